@@ -1,0 +1,14 @@
+#include "cards/room.h"
+
+#include "app/app_context.h"
+#include "cards/carta.h"
+#include "cards/click.h"
+
+namespace game::cards {
+
+void install(app::AppContext& context) {
+    context.engine.registry().add<carta>("carta");
+    context.engine.registry().add<click>("click");
+}
+
+}  // namespace game::cards
