@@ -1,0 +1,19 @@
+#pragma once
+// `brumedal`: places the splash logo's object at a random height when the splash scene starts.
+//
+// The height is the runtime generator's `range(-25, -105)`: the first bound is inclusive and the
+// second exclusive also when they are reversed, so the local y is a whole number from -25 down
+// to -104 (-25 can be drawn, -105 cannot). The local x and z stay as the scene set them.
+
+#include "runtime/schema/component_schema.h"
+
+namespace game {
+
+class brumedal : public rt::Component {
+public:
+    static void describe(rt::ComponentSchema<brumedal>& s);
+
+    void start() override;
+};
+
+}  // namespace game

@@ -1,0 +1,81 @@
+#include "launch/loading.h"
+
+#include "platform/settings.h"
+#include "runtime/engine/engine.h"
+
+namespace game {
+namespace {
+
+// Length of the white-space character at the front of `text` (UTF-8), or 0 when it starts with
+// anything else. White space is Unicode's: tab to carriage return, space, next line, no-break
+// space, the spaces of U+1680, U+2000..U+200A, U+202F, U+205F, U+3000, and the line and
+// paragraph separators.
+std::size_t white_space_at(std::string_view text) {
+    auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned b0 = byte(0);
+    if (b0 == ' ' || (b0 >= '\t' && b0 <= '\r')) return 1;
+    if (b0 == 0xC2 && (byte(1) == 0x85 || byte(1) == 0xA0)) return 2;
+    if (b0 == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80) return 3;
+    if (b0 == 0xE2 && byte(1) == 0x80) {
+        const unsigned b2 = byte(2);
+        if ((b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF) return 3;
+    }
+    if (b0 == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F) return 3;
+    if (b0 == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) return 3;
+    return 0;
+}
+
+}  // namespace
+
+std::optional<bool> loading::m_isGDPRApplicable;
+std::string loading::consent_host_;
+platform::http::Options loading::http_options_;
+
+void loading::describe(rt::ComponentSchema<loading>& /*s*/) {}
+
+std::string loading::EU_QUERY_URL() { return platform::http::url_at_host(consent_host_, EU_QUERY_PATH); }
+
+void loading::configure(std::string consent_host, platform::http::Options options) {
+    consent_host_ = std::move(consent_host);
+    http_options_ = options;
+}
+
+void loading::configure(const platform::Settings& settings) { configure(settings.consent_host); }
+
+bool loading::IsGDPRApplicable() {
+    if (!m_isGDPRApplicable) m_isGDPRApplicable = run_check();
+    return *m_isGDPRApplicable;
+}
+
+bool loading::run_check() {
+    const std::string url = EU_QUERY_URL();
+    // No host configured: nothing can be asked, and a doubt means the consent screen.
+    if (url.empty()) return true;
+    // The client lives for this one request and is released on every path out of here.
+    platform::http::HttpClient client(http_options_);
+    const platform::http::Response response = client.get(url);
+    if (!response.ok) return true;
+    return applicable_for_body(response.body);
+}
+
+bool loading::applicable_for_body(std::string_view body) {
+    const std::size_t p = body.find(EU_QUERY_KEY);
+    if (p == std::string_view::npos) return true;
+    if (p + EU_QUERY_KEY.size() >= body.size()) return true;   // nothing follows the key
+    std::string_view rest = body.substr(p + EU_QUERY_KEY.size());
+    // The value is compared as text, not parsed: after leading white space it must begin with
+    // "false" exactly (so "False", "\"false\"", null or true all mean a consent region).
+    while (std::size_t n = white_space_at(rest)) rest.remove_prefix(n);
+    return !rest.starts_with("false");
+}
+
+void loading::start() {
+    rt::Engine& e = engine();
+    if (e.prefs().get("result_gdpr", 0) == 0) {
+        e.request_load(IsGDPRApplicable() ? "GDPR" : "brumedal");
+    } else {
+        e.request_load("brumedal");
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,70 @@
+#pragma once
+// `loading`: the launch scene's router and the consent-region check.
+//
+// When the launch scene starts, the router opens the consent scene "GDPR" if the consent
+// question has not been answered ("result_gdpr" reads 0) and the consent-region check says the
+// user may be in a consent region; otherwise it opens the splash scene "brumedal". An answered
+// question skips the check, so no request is sent.
+//
+// The check (`IsGDPRApplicable`) downloads the advertising service's vendor configuration from
+// the consent host (a setting) once per process run and looks for one key in the body as text.
+// Every doubt counts as a consent region: no host, no network, an HTTP error, a body too long or
+// without the key. The answer is cached in a static for the rest of the run, across scenes.
+//
+// The check is static and has no engine, so the room's `install` hands it the settings through
+// `configure`; tests point it at their own server.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/http/http_client.h"
+#include "runtime/schema/component_schema.h"
+
+namespace platform {
+struct Settings;
+}
+
+namespace game {
+
+class loading : public rt::Component {
+public:
+    static void describe(rt::ComponentSchema<loading>& s);
+
+    /// The path of the vendor-configuration resource at the consent host.
+    static constexpr std::string_view EU_QUERY_PATH = "/getconfig/pubvendors";
+    /// The key text searched for in the body: the key name, a double quote and a colon (30 chars).
+    static constexpr std::string_view EU_QUERY_KEY = "is_request_in_eea_or_unknown\":";
+
+    /// The address of the consent-region endpoint: the configured host (https:// when it names
+    /// no scheme) followed by `EU_QUERY_PATH`; "" when no host is configured.
+    static std::string EU_QUERY_URL();
+
+    /// True when the consent screen is to be shown. The first read in a process run blocks for
+    /// one HTTP request (bounded by the client's time-outs); later reads return the cached answer.
+    static bool IsGDPRApplicable();
+
+    /// The answer for a downloaded body: false only when the key text is followed, after any
+    /// leading white space, by the five characters "false".
+    static bool applicable_for_body(std::string_view body);
+
+    /// Sets the consent host (and the client's limits) for the checks that follow.
+    static void configure(std::string consent_host, platform::http::Options options = {});
+    static void configure(const platform::Settings& settings);
+
+    /// Forgets the cached answer, so the next read asks again. The app never calls this; tests
+    /// do, to run several checks in one process.
+    static void forget_answer() { m_isGDPRApplicable.reset(); }
+
+    /// The routing step.
+    void start() override;
+
+private:
+    static bool run_check();
+
+    static std::optional<bool> m_isGDPRApplicable;
+    static std::string consent_host_;
+    static platform::http::Options http_options_;
+};
+
+}  // namespace game

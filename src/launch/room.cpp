@@ -1,0 +1,34 @@
+#include "launch/room.h"
+
+#include <memory>
+
+#include "app/app_context.h"
+#include "launch/android_permissions_manager.h"
+#include "launch/android_permissions_usage_example.h"
+#include "launch/brumedal.h"
+#include "launch/carga.h"
+#include "launch/gdpr.h"
+#include "launch/loading.h"
+#include "platform/permissions/desktop_permission_service.h"
+
+namespace game::launch {
+
+void install(app::AppContext& context) {
+    rt::ComponentRegistry& registry = context.engine.registry();
+    registry.add<loading>("loading");
+    registry.add<GDPR>("GDPR");
+    registry.add<brumedal>("brumedal");
+    registry.add<carga>("carga");
+    registry.add<AndroidPermissionsUsageExample>("AndroidPermissionsUsageExample");
+
+    // The consent-region check is static and reads its host from here.
+    loading::configure(context.settings);
+
+    // The desktop answers the permission gate's bridge calls itself.
+    auto permissions = std::make_shared<platform::DesktopPermissionService>(context.engine.main_thread());
+    context.engine.services().provide<platform::PermissionBridge>(permissions.get());
+    AndroidPermissionsManager::use_bridge(permissions.get());
+    context.keep_alive.push_back(permissions);
+}
+
+}  // namespace game::launch
