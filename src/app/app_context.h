@@ -1,0 +1,26 @@
+#pragma once
+// What the app hands each room at start: the engine, the settings and the run's options. A room
+// registers its components, provides the services it brings (`engine.services().provide`), keeps
+// them alive in `keep_alive`, and may add commands to the script runner.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/settings.h"
+#include "runtime/engine/engine.h"
+#include "runtime/runner/script_runner.h"
+
+namespace app {
+
+struct AppContext {
+    rt::Engine& engine;
+    platform::Settings settings;
+    bool headless = true;
+    /// Objects the rooms made that must live as long as the engine (services, networks...).
+    std::vector<std::shared_ptr<void>> keep_alive;
+    /// Commands the rooms add to the script runner, applied when a script runs.
+    std::vector<std::pair<std::string, rt::ScriptRunner::Command>> runner_commands;
+};
+
+}  // namespace app

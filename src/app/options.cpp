@@ -1,0 +1,108 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+template <class T>
+bool parse_whole(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return R"(Usage: orvanthe [OPTIONS]
+
+Orvanthe: a tarot reading at a candle-lit table. With no options it opens its window.
+
+Options:
+  --headless          run without a window or sound, on a fixed frame time
+  --script FILE       run the runner commands in FILE (- for standard input)
+  --frames N          quit after N frames
+  --seed N            fix the random generator's seed (reproducible shuffles)
+  --fps N             frames per second of a headless run (default 60)
+  --lang LOCALE       the device language and culture, e.g. es_ES, en_GB, fr_FR
+  --now DATE[THH:MM[:SS]]  the local date and time the app sees
+  --prefs FILE        the preferences file (default $XDG_CONFIG_HOME/orvanthe/prefs.json)
+  --ads SETTINGS      fill and failures of the offline ad network, e.g. rewarded=fail
+  --scene NAME        start in that scene instead of build index 0
+  --assets DIR        the assets folder (default: the one this build was made from)
+  --help              show this text
+  --version           show the version
+
+Runner commands (one a line, # starts a comment):
+  wait S | frames N | press PATH | tap PATH | key NAME | send PATH MESSAGE [INT]
+  list | dump PATH | prefs | scene | ads | screenshot FILE (windowed only)
+
+Exit codes: 0 done, 2 bad command line, 3 bad script command or path, 4 bad scene,
+5 no window could be opened (try --headless).
+)";
+}
+
+ParseResult parse_options(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return r;
+        } else if (a == "--lang") {
+            if (!value(o.lang)) return r;
+        } else if (a == "--now") {
+            if (!value(o.now)) return r;
+        } else if (a == "--prefs") {
+            if (!value(o.prefs)) return r;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return r;
+        } else if (a == "--assets") {
+            if (!value(o.assets)) return r;
+        } else if (a == "--ads") {
+            if (!value(v)) return r;
+            o.ads = v;
+        } else if (a == "--seed") {
+            std::uint64_t seed;
+            if (!value(v)) return r;
+            if (!parse_whole(v, seed)) {
+                r.error = "--seed needs a whole number, not \"" + v + "\"";
+                return r;
+            }
+            o.seed = seed;
+        } else if (a == "--fps") {
+            if (!value(v)) return r;
+            if (!parse_whole(v, o.fps) || o.fps < 1 || o.fps > 1000) {
+                r.error = "--fps needs a whole number from 1 to 1000, not \"" + v + "\"";
+                return r;
+            }
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            if (!parse_whole(v, o.frames) || o.frames < 1) {
+                r.error = "--frames needs a whole number above 0, not \"" + v + "\"";
+                return r;
+            }
+        } else {
+            r.error = "unknown option \"" + a + "\"";
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of `orvanthe`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string script;              // "" none, "-" standard input
+    std::optional<std::uint64_t> seed;
+    int fps = 60;
+    std::string lang;                // "" from the environment
+    std::string now;                 // "" the real clock
+    std::string prefs;               // "" the default file
+    std::optional<std::string> ads;  // overrides ORVANTHE_ADS
+    std::string scene;               // "" build index 0
+    std::string assets;              // "" the built-in assets folder (or ORVANTHE_ASSETS)
+    std::int64_t frames = 0;         // 0 runs until the app quits
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;   // not empty when the command line is wrong
+};
+
+ParseResult parse_options(const std::vector<std::string>& args);
+
+/// The text of --help.
+std::string usage_text();
+
+}  // namespace app

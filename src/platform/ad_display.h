@@ -1,0 +1,31 @@
+#pragma once
+// What the front-end needs to draw the ads the ad network shows: the banner and the full-screen
+// ad in progress, and the close control's action. The ad network provides it as a service
+// (`engine.services().find<platform::AdDisplay>()`); headless runs have no one drawing it.
+
+#include <string>
+
+namespace platform {
+
+class AdDisplay {
+public:
+    virtual ~AdDisplay() = default;
+
+    struct View {
+        bool banner_visible = false;
+        std::string banner_image;        // path under the assets folder
+        std::string banner_line;
+        bool full_screen = false;        // a full-screen ad is showing
+        std::string full_screen_image;
+        std::string full_screen_line;
+        double seconds_left = 0;         // countdown of a rewarded format (0 when none)
+        bool can_close = false;          // the close control may be used now
+    };
+
+    /// The state to draw this frame (main thread).
+    virtual View view() const = 0;
+    /// The user pressed the full-screen ad's close control (main thread).
+    virtual void close_full_screen() = 0;
+};
+
+}  // namespace platform

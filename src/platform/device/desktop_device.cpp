@@ -1,0 +1,142 @@
+#include "platform/device/desktop_device.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "runtime/core/log.h"
+#include "runtime/engine/engine.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+bool has_executable_on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::stringstream ss(path);
+    std::string dir;
+    while (std::getline(ss, dir, ':')) {
+        if (dir.empty()) continue;
+        std::filesystem::path p = std::filesystem::path(dir) / name;
+        if (::access(p.c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// Starts `xdg-open url` without a shell and without waiting for the browser: the opener runs in
+// a grandchild, so nothing is left for us to reap.
+void spawn_opener(const std::string& url) {
+    pid_t child = ::fork();
+    if (child < 0) return;
+    if (child == 0) {
+        ::setsid();
+        pid_t grandchild;
+        char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+        posix_spawnp(&grandchild, "xdg-open", nullptr, nullptr, argv, environ);
+        ::_exit(0);
+    }
+    int status;
+    ::waitpid(child, &status, 0);
+}
+
+}  // namespace
+
+bool is_openable_url(const std::string& url) {
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f) return false;
+    for (const char* scheme : {"https://", "http://", "file://"})
+        if (url.rfind(scheme, 0) == 0 && url.size() > std::char_traits<char>::length(scheme)) return true;
+    return false;
+}
+
+std::string format_long_date(std::time_t when, const std::string& culture) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale(culture.empty() ? "en" : culture.c_str());
+    std::unique_ptr<icu::DateFormat> fmt(icu::DateFormat::createDateInstance(icu::DateFormat::kLong, locale));
+    if (!fmt) return {};
+    icu::UnicodeString out;
+    fmt->format(static_cast<UDate>(when) * 1000.0, out);
+    (void)status;
+    std::string utf8;
+    out.toUTF8String(utf8);
+    return utf8;
+}
+
+std::optional<std::time_t> parse_local_time(const std::string& text) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, used = 0;
+    bool ok = false;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &sec, &used) == 6) {
+        ok = static_cast<std::size_t>(used) == text.size();
+    } else if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &y, &mo, &d, &h, &mi, &used) == 5) {
+        ok = static_cast<std::size_t>(used) == text.size();
+    } else if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &used) == 3) {
+        ok = static_cast<std::size_t>(used) == text.size();
+    }
+    if (!ok || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 60) return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = sec;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    return t;
+}
+
+DesktopDevice::DesktopDevice(rt::Engine& engine, SystemLocale locale, std::optional<std::time_t> fixed_now,
+                             bool launch_browser)
+    : engine_(engine), locale_(std::move(locale)), fixed_now_(fixed_now), launch_browser_(launch_browser) {}
+
+std::string DesktopDevice::long_date_now() const {
+    // A fixed --now moves with scene time, so a long run crosses midnight as a real one would.
+    std::time_t now = fixed_now_ ? *fixed_now_ + static_cast<std::time_t>(engine_.clock().time()) : std::time(nullptr);
+    return format_long_date(now, ui_culture());
+}
+
+void DesktopDevice::open_url(const std::string& url) {
+    if (!is_openable_url(url)) {
+        rt::log_error("[device] refused to open \"" + url + "\": only https:, http: and file: addresses open");
+        return;
+    }
+    opened_.push_back(url);
+    if (!launch_browser_) {
+        rt::log("[device] open " + url);
+        return;
+    }
+    // SDL and most toolkits report success even with no opener installed; look for it first.
+    if (!has_executable_on_path("xdg-open")) {
+        rt::log("[device] no web browser opener (xdg-open) found; the address is " + url);
+        return;
+    }
+    spawn_opener(url);
+}
+
+void DesktopDevice::quit() { engine_.request_quit(); }
+
+void DesktopDevice::set_screen_sleep(bool allowed) {
+    sleep_allowed_ = allowed;
+    if (sleep_) sleep_(allowed);
+}
+
+void DesktopDevice::request_screen_capture(const std::string& file_name) {
+    if (capture_) {
+        capture_(file_name);
+        return;
+    }
+    rt::log("[device] screen capture \"" + file_name + "\" requested (no window to capture in a headless run)");
+}
+
+}  // namespace platform

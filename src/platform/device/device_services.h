@@ -1,0 +1,40 @@
+#pragma once
+// What the game asks of the device: its language and culture, the date, a web page, quitting,
+// screen sleep and a screen capture. The app provides one implementation through the engine's
+// services (`engine.services().find<platform::DeviceServices>()`); tests provide their own.
+
+#include <string>
+
+namespace rt {
+class Engine;
+}
+
+namespace platform {
+
+class DeviceServices {
+public:
+    virtual ~DeviceServices() = default;
+
+    /// The system language as a lower-case ISO 639 code ("es", "en", "fr", "pt"), or "" when
+    /// none is set (C/POSIX locales), which the game treats as English.
+    virtual std::string system_language() const = 0;
+    /// The user-interface culture as an ICU locale id ("es_ES", "de_DE", "en").
+    virtual std::string ui_culture() const = 0;
+    /// Today's local date in the long date format of the user-interface culture, in its language
+    /// ("23 de diciembre de 2026", "December 23, 2026").
+    virtual std::string long_date_now() const = 0;
+    /// Opens an https:, http: or file: address in the desktop's browser; other schemes are refused
+    /// with a log line. Never blocks on the browser.
+    virtual void open_url(const std::string& url) = 0;
+    /// Asks the app to quit at the end of the frame.
+    virtual void quit() = 0;
+    /// Allows or forbids the screen to dim and sleep while the app runs.
+    virtual void set_screen_sleep(bool allowed) = 0;
+    /// Asks for a capture of the next presented frame into `file_name` in the app's data folder.
+    virtual void request_screen_capture(const std::string& file_name) = 0;
+};
+
+/// The device services of the engine; a quiet stand-in (English, no date) when none is provided.
+DeviceServices& device(rt::Engine& engine);
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+#include "runtime/builtin/box_collider.h"
+
+namespace rt {
+
+void BoxCollider::describe(ComponentSchema<BoxCollider>& s) {
+    s.field("center", &BoxCollider::center);
+    s.field("size", &BoxCollider::size);
+}
+
+}  // namespace rt

@@ -1,0 +1,34 @@
+#pragma once
+// Button: a rect of the canvas that, when pressed, runs its one bound call (a scene message with
+// at most one integer). A press only counts while the button's object is active in the hierarchy
+// and `interactable` is set. Its look (hover, pressed) is the front-end's business; the front-end
+// writes `hovered` and `held` so that `dump` shows them.
+
+#include "runtime/builtin/ui_rect.h"
+#include "runtime/schema/component_schema.h"
+
+namespace rt {
+
+class Button : public Component {
+public:
+    static void describe(ComponentSchema<Button>& s);
+
+    glm::vec4 rect{0.0f, 0.0f, 160.0f, 48.0f};
+    Binding on_press;
+    bool interactable = true;
+
+    bool hovered = false;
+    bool held = false;
+
+    /// Whether a press would be taken now.
+    bool can_press() const;
+    /// Runs the binding if the button can be pressed; returns whether it ran.
+    bool press();
+    int press_count() const { return presses_; }
+    void dump_state(nlohmann::json& out) const override;
+
+private:
+    int presses_ = 0;
+};
+
+}  // namespace rt

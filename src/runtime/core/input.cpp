@@ -1,0 +1,26 @@
+#include "runtime/core/input.h"
+
+namespace rt {
+
+void Input::queue_key(std::string name) { queued_keys_.insert(std::move(name)); }
+
+void Input::queue_tap(std::uint64_t scene_serial, SceneObject* object) {
+    queued_taps_.push_back({scene_serial, object});
+}
+
+void Input::queue_press(std::uint64_t scene_serial, SceneObject* object) {
+    queued_presses_.push_back({scene_serial, object});
+}
+
+bool Input::key_down(std::string_view name) const { return keys_down_.find(name) != keys_down_.end(); }
+
+void Input::begin_frame(std::vector<Target>& taps, std::vector<Target>& presses) {
+    keys_down_ = std::move(queued_keys_);
+    queued_keys_.clear();
+    taps = std::move(queued_taps_);
+    queued_taps_.clear();
+    presses = std::move(queued_presses_);
+    queued_presses_.clear();
+}
+
+}  // namespace rt

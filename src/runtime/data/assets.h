@@ -1,0 +1,41 @@
+#pragma once
+// Assets that scene fields refer to. Paths are relative to the assets folder and are checked by
+// the loader (a missing file is a load issue, never a later crash).
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace rt {
+
+/// A whole text file, read when the scene loads ("texts/cards_en.txt").
+struct TextAsset {
+    std::string path;
+    std::string text;
+};
+
+/// A sound file; the front-end decodes it. The length is read from a WAV header when there is one.
+struct AudioClip {
+    std::string path;
+    double duration_seconds = 0;
+};
+
+/// A piece of a mesh drawn with one material (a texture path relative to the assets folder).
+struct SubMesh {
+    std::string material;
+    int first_index = 0;
+    int index_count = 0;
+};
+
+/// Triangle mesh data. Scenes define meshes by name; a mesh holder shares one and makes its own
+/// copy when the game first asks for it.
+struct Mesh {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;
+    std::vector<glm::vec2> uvs;
+    std::vector<unsigned> indices;
+    std::vector<SubMesh> submeshes;
+};
+
+}  // namespace rt

@@ -1,0 +1,113 @@
+#pragma once
+// The engine: one running app. It owns the component registry, the build list, the current
+// scene, and the shared clock, input, random generator, preferences and services, and it runs
+// frames in a fixed order:
+//
+//   input (keys, taps, presses) -> update of every active component -> resume due tasks ->
+//   main-thread queue -> built-ins advance (animations, particles, sound) -> draw (windowed) ->
+//   apply a pending scene load
+//
+// A scene load requested during a frame happens at that frame's end: the old scene's components
+// and their tasks are destroyed (never resumed), the new scene's components get awake and start.
+// A scene that fails to load stops the engine with its issues (`failed()`), never half-started.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "runtime/core/clock.h"
+#include "runtime/core/input.h"
+#include "runtime/core/random.h"
+#include "runtime/data/load_issue.h"
+#include "runtime/engine/main_thread_queue.h"
+#include "runtime/engine/services.h"
+#include "runtime/prefs/preferences.h"
+#include "runtime/schema/component_registry.h"
+#include "runtime/scene/scene.h"
+#include "runtime/tasks/task.h"
+
+namespace rt {
+
+struct EngineConfig {
+    std::string assets_dir;          // the folder holding scenes/, textures/, texts/...
+    std::string prefs_path;          // "" keeps preferences in memory
+    std::uint64_t seed = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;   // scenes and components point back at it
+    Engine& operator=(const Engine&) = delete;
+
+    ComponentRegistry& registry() { return registry_; }
+    Clock& clock() { return clock_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    Preferences& prefs() { return prefs_; }
+    Services& services() { return services_; }
+    MainThreadQueue& main_thread() { return main_thread_; }
+    const std::string& assets_dir() const { return config_.assets_dir; }
+
+    /// Reads assets/scenes/build.json ({"scenes": ["launch", ...]}); issues on failure.
+    LoadIssues read_build_list();
+    const std::vector<std::string>& build_list() const { return build_list_; }
+    /// The build index of a scene name, or -1.
+    int build_index_of(const std::string& name) const;
+
+    /// Loads and starts a scene now (before the first frame, or from the runner between frames).
+    /// On failure the current scene stays and the issues are returned.
+    LoadIssues load_now(const std::string& name);
+    LoadIssues load_now(int build_index);
+    /// Loads and starts a scene from JSON text (tests and tools); `name` is its scene name.
+    LoadIssues load_text_now(const std::string& json_text, const std::string& name);
+
+    /// Replaces the current scene at the end of this frame. The last request of a frame wins.
+    void request_load(const std::string& name);
+    void request_load(int build_index);
+    /// Like `request_load`; the returned operation is done once the new scene has started, so a
+    /// task may `co_await rt::wait_for_load(op)` (the old scene's tasks never see it finish).
+    std::shared_ptr<LoadOperation> load_async(const std::string& name);
+    std::shared_ptr<LoadOperation> load_async(int build_index);
+
+    Scene* scene() const { return scene_.get(); }
+
+    /// Runs one frame of `delta_seconds`. `draw` runs in the draw phase (windowed runs).
+    void frame(double delta_seconds, const std::function<void()>& draw = {});
+
+    /// Asks the app to quit after this frame.
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
+    /// True after a scene failed to load while running; the issues say why.
+    bool failed() const { return !failure_.empty(); }
+    const LoadIssues& failure() const { return failure_; }
+
+private:
+    using SceneRef = std::variant<std::string, int>;
+    LoadIssues load_scene(const SceneRef& ref);
+    void apply_pending_load();
+
+    EngineConfig config_;
+    ComponentRegistry registry_;
+    Clock clock_;
+    Input input_;
+    Random random_;
+    Preferences prefs_;
+    Services services_;
+    MainThreadQueue main_thread_;
+    std::vector<std::string> build_list_;
+    std::unique_ptr<Scene> scene_;
+    std::uint64_t next_serial_ = 1;
+    std::optional<SceneRef> pending_;
+    std::vector<std::shared_ptr<LoadOperation>> pending_ops_;
+    bool quit_requested_ = false;
+    LoadIssues failure_;
+};
+
+}  // namespace rt

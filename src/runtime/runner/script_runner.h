@@ -1,0 +1,66 @@
+#pragma once
+// The script runner: drives an engine from a script of one command a line (headless or
+// windowed). Output of commands goes to `out` (standard output), the log to standard error.
+//
+//   wait S              run frames until S more seconds of scene time have passed
+//   frames N            run N frames
+//   press PATH          press the button on the object at PATH (refused when hidden)
+//   tap PATH            tap the object at PATH, as a click on its collider would
+//   key NAME            that key goes down in the next frame
+//   send PATH MESSAGE [INT]   deliver a scene message now
+//   list                every object's path and its component types, one a line
+//   dump PATH           one JSON line describing the object
+//   prefs               the stored preferences as one JSON line
+//   scene               the current scene's name and build index
+//   screenshot FILE     save the frame as a PNG (windowed runs only)
+//
+// "#" starts a comment. The app adds commands of its own with `add_command`.
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace rt {
+
+class Engine;
+class SceneObject;
+
+/// Why a script stopped.
+enum class ScriptOutcome { finished, quit, bad_command, bad_scene };
+
+class ScriptRunner {
+public:
+    /// `run_frame` runs one frame (the headless runner's fixed step, or the window's loop).
+    ScriptRunner(Engine& engine, std::function<void()> run_frame, std::ostream& out);
+
+    /// A command of the app's own: gets the words after the name; returns false (after logging
+    /// why) when they are wrong.
+    using Command = std::function<bool(const std::vector<std::string>& args, std::ostream& out)>;
+    void add_command(std::string name, Command command);
+
+    /// Runs every line of `script`; stops early when the app quits or a command is bad.
+    ScriptOutcome run(std::istream& script);
+    /// Runs one line (empty lines and comments do nothing). False on a bad command.
+    bool run_line(const std::string& line);
+    /// The line number of the last line run, for error messages.
+    int line_number() const { return line_number_; }
+
+    /// The `dump` JSON of one object.
+    static nlohmann::json dump(const SceneObject& object);
+
+private:
+    bool stopped() const;
+    bool run_frames_for(double seconds);
+
+    Engine& engine_;
+    std::function<void()> run_frame_;
+    std::ostream& out_;
+    std::map<std::string, Command, std::less<>> commands_;
+    int line_number_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,114 @@
+#include "runtime/scene/scene.h"
+
+#include "runtime/core/log.h"
+#include "runtime/scene/component.h"
+#include "runtime/scene/scene_object.h"
+#include "runtime/schema/component_schema.h"
+
+namespace rt {
+namespace {
+
+void walk(const SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(const_cast<SceneObject*>(&o));
+    for (const auto& c : o.children()) walk(*c, out);
+}
+
+}  // namespace
+
+Scene::Scene(Engine& engine, std::string name, int build_index, std::uint64_t serial)
+    : engine_(&engine), name_(std::move(name)), build_index_(build_index), serial_(serial) {}
+
+Scene::~Scene() = default;
+
+SceneObject& Scene::add_root(std::string name) {
+    roots_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    return *roots_.back();
+}
+
+SceneObject* Scene::find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    SceneObject* current = nullptr;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (!current) {
+            for (const auto& r : roots_)
+                if (r->name() == part) current = r.get();
+        } else {
+            current = current->find_child(part);
+        }
+        if (!current) return nullptr;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return current;
+}
+
+std::vector<SceneObject*> Scene::all_objects() const {
+    std::vector<SceneObject*> out;
+    for (const auto& r : roots_) walk(*r, out);
+    return out;
+}
+
+void Scene::for_each_component(const std::function<void(Component&)>& fn) const {
+    for (SceneObject* o : all_objects())
+        for (std::size_t i = 0; i < o->components().size(); ++i) fn(*o->components()[i]);
+}
+
+int Scene::send(SceneObject& target, std::string_view message, std::optional<int> argument) {
+    int answered = 0;
+    // Index loop: a handler may not add components, but it may start tasks that grow other lists.
+    for (std::size_t i = 0; i < target.components().size(); ++i) {
+        Component& c = *target.components()[i];
+        if (const MessageInfo* m = c.type_info().message(message)) {
+            ++answered;
+            m->call(c, argument.value_or(0));
+        }
+    }
+    if (answered == 0) {
+        log_error("[message] " + name_ + ": no component on \"" + target.path() + "\" answers \"" +
+                  std::string(message) + "\"");
+    }
+    return answered;
+}
+
+const Mesh* Scene::mesh(std::string_view name) const {
+    for (const auto& [n, m] : meshes_)
+        if (n == name) return m.get();
+    return nullptr;
+}
+
+void Scene::add_mesh(std::string name, Mesh mesh) {
+    meshes_.emplace_back(std::move(name), std::make_shared<const Mesh>(std::move(mesh)));
+}
+
+std::shared_ptr<const Mesh> Scene::shared_mesh(std::string_view name) const {
+    for (const auto& [n, m] : meshes_)
+        if (n == name) return m;
+    return nullptr;
+}
+
+void Scene::awake_and_start() {
+    std::vector<Component*> all;
+    for_each_component([&](Component& c) { all.push_back(&c); });
+    for (Component* c : all) c->awake();
+    for (Component* c : all) c->start();
+}
+
+void Scene::update() {
+    for (SceneObject* o : all_objects()) {
+        if (!o->active_in_hierarchy()) continue;
+        for (std::size_t i = 0; i < o->components().size(); ++i) o->components()[i]->update();
+    }
+}
+
+void Scene::resume_tasks(double now, std::int64_t frame) {
+    for_each_component([&](Component& c) { c.resume_due_tasks(now, frame); });
+}
+
+void Scene::advance(float delta_seconds) {
+    for_each_component([&](Component& c) { c.advance(delta_seconds); });
+}
+
+}  // namespace rt

@@ -1,0 +1,74 @@
+#pragma once
+// A loaded scene: its objects, and the delivery of scene messages.
+//
+// Scenes are made by the `SceneLoader` from JSON and owned by the `Engine`, which replaces the
+// current scene on a load. Objects are kept in file order; "scene order" everywhere means a
+// depth-first walk in that order (parents before children).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/data/assets.h"
+
+namespace rt {
+
+class Component;
+class Engine;
+class SceneObject;
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name, int build_index, std::uint64_t serial);
+    ~Scene();
+    Scene(const Scene&) = delete;   // components point back at their scene
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    const std::string& name() const { return name_; }
+    /// Index in the build list, or -1 for a scene loaded by name that is not in it.
+    int build_index() const { return build_index_; }
+    /// Unique per loaded scene within a run; queued input for an older scene is dropped by it.
+    std::uint64_t serial() const { return serial_; }
+
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    SceneObject& add_root(std::string name);
+
+    /// The object at a path of names joined by "/" ("table", "ui/home/cross"), or null.
+    SceneObject* find(std::string_view path) const;
+    /// Every object in scene order.
+    std::vector<SceneObject*> all_objects() const;
+    /// Calls `fn` for every component of every object in scene order.
+    void for_each_component(const std::function<void(Component&)>& fn) const;
+
+    /// Delivers a scene message to every component on `target` that answers `message`, in
+    /// component order. A handler that is a timed task starts it. A handler that takes an
+    /// integer gets `argument` (0 when none is given); one that takes none ignores it. When no
+    /// component answers, an error line is logged. Returns how many components answered.
+    int send(SceneObject& target, std::string_view message, std::optional<int> argument = std::nullopt);
+
+    /// Meshes defined by the scene file, by name.
+    const Mesh* mesh(std::string_view name) const;
+    void add_mesh(std::string name, Mesh mesh);
+    std::shared_ptr<const Mesh> shared_mesh(std::string_view name) const;
+
+    // Frame phases, run by the engine.
+    void awake_and_start();
+    void update();
+    void resume_tasks(double now, std::int64_t frame);
+    void advance(float delta_seconds);
+
+private:
+    Engine* engine_;
+    std::string name_;
+    int build_index_;
+    std::uint64_t serial_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> meshes_;
+};
+
+}  // namespace rt

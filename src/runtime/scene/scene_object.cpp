@@ -1,0 +1,58 @@
+#include "runtime/scene/scene_object.h"
+
+#include "runtime/scene/component.h"
+#include "runtime/schema/component_schema.h"
+
+namespace rt {
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() {
+    // Components go first, children after: a component's destructor may still look at its
+    // object, never at a sibling's.
+    components_.clear();
+    children_.clear();
+}
+
+bool SceneObject::active_in_hierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+SceneObject* SceneObject::child(std::size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+SceneObject* SceneObject::find_child(std::string_view name) const {
+    for (const auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+SceneObject& SceneObject::add_child(std::string name) {
+    auto child = std::make_unique<SceneObject>(*scene_, std::move(name));
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+std::string SceneObject::path() const {
+    if (!parent_) return name_;
+    return parent_->path() + "/" + name_;
+}
+
+Component* SceneObject::get_component(std::string_view type_name) const {
+    for (const auto& c : components_)
+        if (c->type_name() == type_name) return c.get();
+    return nullptr;
+}
+
+Component& SceneObject::add_component(std::unique_ptr<Component> component, const TypeInfo& type) {
+    component->object_ = this;
+    component->type_ = &type;
+    components_.push_back(std::move(component));
+    return *components_.back();
+}
+
+}  // namespace rt

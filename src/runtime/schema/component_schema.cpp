@@ -1,0 +1,323 @@
+#include "runtime/schema/component_schema.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+namespace rt {
+
+using nlohmann::json;
+
+void Binding::invoke() const {
+    if (!target) return;
+    target->scene().send(*target, message, argument);
+}
+
+namespace detail {
+namespace {
+
+const char* kind_of(const json& j) {
+    if (j.is_null()) return "null";
+    if (j.is_boolean()) return "a boolean";
+    if (j.is_number_integer()) return "an integer";
+    if (j.is_number()) return "a number";
+    if (j.is_string()) return "a string";
+    if (j.is_array()) return "an array";
+    return "an object";
+}
+
+void wrong(FieldContext& c, const json& j, const char* want, std::string_view suffix = {}) {
+    c.issue(LoadError::bad_field_type, std::string("expected ") + want + ", got " + kind_of(j), suffix);
+}
+
+template <class V>
+bool read_floats(V& out, const json& j, FieldContext& c, int n, const char* want) {
+    if (!j.is_array() || static_cast<int>(j.size()) != n) {
+        wrong(c, j, want);
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!j[i].is_number()) {
+            wrong(c, j, want);
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+SceneObject* read_reference(const json& j, FieldContext& c, std::string_view suffix, bool& ok) {
+    ok = true;
+    if (j.is_null()) return nullptr;
+    if (!j.is_string()) {
+        wrong(c, j, "an object path or null", suffix);
+        ok = false;
+        return nullptr;
+    }
+    SceneObject* o = c.resolve(j.get<std::string>());
+    if (!o) ok = false;
+    return o;
+}
+
+json write_reference(const SceneObject* o) { return o ? json(o->path()) : json(nullptr); }
+
+// The length of a PCM WAV file from its header, or 0 when it is not one we can read.
+double wav_duration(const std::string& bytes) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return 0;
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    std::uint32_t byte_rate = 0;
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        std::uint32_t size = u32(at + 4);
+        if (bytes.compare(at, 4, "fmt ") == 0 && at + 20 <= bytes.size()) byte_rate = u32(at + 16);
+        if (bytes.compare(at, 4, "data") == 0) return byte_rate ? static_cast<double>(size) / byte_rate : 0;
+        at += 8 + size + (size & 1u);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void FieldCodec<int>::read(int& out, const json& j, FieldContext& c) {
+    if (!j.is_number_integer()) return wrong(c, j, "an integer");
+    out = j.get<int>();
+}
+json FieldCodec<int>::write(const int& v) { return v; }
+
+void FieldCodec<float>::read(float& out, const json& j, FieldContext& c) {
+    if (!j.is_number()) return wrong(c, j, "a number");
+    out = j.get<float>();
+}
+json FieldCodec<float>::write(const float& v) { return v; }
+
+void FieldCodec<bool>::read(bool& out, const json& j, FieldContext& c) {
+    if (!j.is_boolean()) return wrong(c, j, "true or false");
+    out = j.get<bool>();
+}
+json FieldCodec<bool>::write(const bool& v) { return v; }
+
+void FieldCodec<std::string>::read(std::string& out, const json& j, FieldContext& c) {
+    if (!j.is_string()) return wrong(c, j, "a string");
+    out = j.get<std::string>();
+}
+json FieldCodec<std::string>::write(const std::string& v) { return v; }
+
+void FieldCodec<std::vector<std::string>>::read(std::vector<std::string>& out, const json& j, FieldContext& c) {
+    if (!j.is_array()) return wrong(c, j, "an array of strings");
+    out.clear();
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_string()) return wrong(c, j[i], "a string", "[" + std::to_string(i) + "]");
+        out.push_back(j[i].get<std::string>());
+    }
+}
+json FieldCodec<std::vector<std::string>>::write(const std::vector<std::string>& v) { return v; }
+
+void FieldCodec<std::vector<int>>::read(std::vector<int>& out, const json& j, FieldContext& c) {
+    if (!j.is_array()) return wrong(c, j, "an array of integers");
+    out.clear();
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number_integer()) return wrong(c, j[i], "an integer", "[" + std::to_string(i) + "]");
+        out.push_back(j[i].get<int>());
+    }
+}
+json FieldCodec<std::vector<int>>::write(const std::vector<int>& v) { return v; }
+
+void FieldCodec<std::vector<float>>::read(std::vector<float>& out, const json& j, FieldContext& c) {
+    if (!j.is_array()) return wrong(c, j, "an array of numbers");
+    out.clear();
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return wrong(c, j[i], "a number", "[" + std::to_string(i) + "]");
+        out.push_back(j[i].get<float>());
+    }
+}
+json FieldCodec<std::vector<float>>::write(const std::vector<float>& v) { return v; }
+
+void FieldCodec<glm::vec2>::read(glm::vec2& out, const json& j, FieldContext& c) {
+    glm::vec2 v;
+    if (read_floats(v, j, c, 2, "an array of 2 numbers")) out = v;
+}
+json FieldCodec<glm::vec2>::write(const glm::vec2& v) { return {v.x, v.y}; }
+
+void FieldCodec<glm::vec3>::read(glm::vec3& out, const json& j, FieldContext& c) {
+    glm::vec3 v;
+    if (read_floats(v, j, c, 3, "an array of 3 numbers")) out = v;
+}
+json FieldCodec<glm::vec3>::write(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+
+void FieldCodec<glm::vec4>::read(glm::vec4& out, const json& j, FieldContext& c) {
+    glm::vec4 v;
+    if (read_floats(v, j, c, 4, "an array of 4 numbers")) out = v;
+}
+json FieldCodec<glm::vec4>::write(const glm::vec4& v) { return {v.x, v.y, v.z, v.w}; }
+
+void FieldCodec<glm::quat>::read(glm::quat& out, const json& j, FieldContext& c) {
+    glm::vec4 v;
+    if (read_floats(v, j, c, 4, "a quaternion [x, y, z, w]")) out = glm::normalize(glm::quat(v.w, v.x, v.y, v.z));
+}
+json FieldCodec<glm::quat>::write(const glm::quat& v) { return {v.x, v.y, v.z, v.w}; }
+
+void FieldCodec<SceneObject*>::read(SceneObject*& out, const json& j, FieldContext& c) {
+    bool ok;
+    SceneObject* o = read_reference(j, c, {}, ok);
+    if (ok) out = o;
+}
+json FieldCodec<SceneObject*>::write(SceneObject* const& v) { return write_reference(v); }
+
+void FieldCodec<Transform*>::read(Transform*& out, const json& j, FieldContext& c) {
+    bool ok;
+    SceneObject* o = read_reference(j, c, {}, ok);
+    if (ok) out = o ? &o->transform() : nullptr;
+}
+json FieldCodec<Transform*>::write(Transform* const& v) { return write_reference(v ? &v->object() : nullptr); }
+
+void FieldCodec<std::vector<SceneObject*>>::read(std::vector<SceneObject*>& out, const json& j, FieldContext& c) {
+    if (!j.is_array()) return wrong(c, j, "an array of object paths");
+    out.clear();
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        bool ok;
+        out.push_back(read_reference(j[i], c, "[" + std::to_string(i) + "]", ok));
+    }
+}
+json FieldCodec<std::vector<SceneObject*>>::write(const std::vector<SceneObject*>& v) {
+    json a = json::array();
+    for (auto* o : v) a.push_back(write_reference(o));
+    return a;
+}
+
+void FieldCodec<std::vector<Transform*>>::read(std::vector<Transform*>& out, const json& j, FieldContext& c) {
+    if (!j.is_array()) return wrong(c, j, "an array of object paths");
+    out.clear();
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        bool ok;
+        SceneObject* o = read_reference(j[i], c, "[" + std::to_string(i) + "]", ok);
+        out.push_back(o ? &o->transform() : nullptr);
+    }
+}
+json FieldCodec<std::vector<Transform*>>::write(const std::vector<Transform*>& v) {
+    json a = json::array();
+    for (auto* t : v) a.push_back(write_reference(t ? &t->object() : nullptr));
+    return a;
+}
+
+void FieldCodec<TextAsset>::read(TextAsset& out, const json& j, FieldContext& c) {
+    if (!j.is_string()) return wrong(c, j, "a text asset path");
+    TextAsset a{j.get<std::string>(), {}};
+    if (c.read_asset(a.path, a.text)) out = std::move(a);
+}
+json FieldCodec<TextAsset>::write(const TextAsset& v) { return v.path; }
+
+void FieldCodec<std::vector<TextAsset>>::read(std::vector<TextAsset>& out, const json& j, FieldContext& c) {
+    if (!j.is_array()) return wrong(c, j, "an array of text asset paths");
+    out.clear();
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_string()) return wrong(c, j[i], "a text asset path", "[" + std::to_string(i) + "]");
+        TextAsset a{j[i].get<std::string>(), {}};
+        c.read_asset(a.path, a.text);
+        out.push_back(std::move(a));
+    }
+}
+json FieldCodec<std::vector<TextAsset>>::write(const std::vector<TextAsset>& v) {
+    json a = json::array();
+    for (const auto& t : v) a.push_back(t.path);
+    return a;
+}
+
+void FieldCodec<AudioClip>::read(AudioClip& out, const json& j, FieldContext& c) {
+    if (j.is_null()) {
+        out = {};
+        return;
+    }
+    if (!j.is_string()) return wrong(c, j, "an audio clip path or null");
+    AudioClip clip{j.get<std::string>(), 0};
+    std::string bytes;
+    if (!c.read_asset(clip.path, bytes)) return;
+    clip.duration_seconds = wav_duration(bytes);
+    out = std::move(clip);
+}
+json FieldCodec<AudioClip>::write(const AudioClip& v) { return v.path.empty() ? json(nullptr) : json(v.path); }
+
+void FieldCodec<Binding>::read(Binding& out, const json& j, FieldContext& c) {
+    if (j.is_null()) {
+        out = {};
+        return;
+    }
+    if (!j.is_object() || !j.contains("target") || !j.contains("message") || !j["message"].is_string() ||
+        (j.contains("arg") && !j["arg"].is_number_integer())) {
+        return wrong(c, j, "a binding {\"target\": PATH, \"message\": NAME, \"arg\": INT}");
+    }
+    for (const auto& [key, value] : j.items()) {
+        (void)value;
+        if (key != "target" && key != "message" && key != "arg")
+            c.issue(LoadError::unknown_field, "unknown key \"" + key + "\" in a binding", "." + key);
+    }
+    bool ok;
+    Binding b;
+    b.target = read_reference(j["target"], c, ".target", ok);
+    if (!ok) return;
+    b.message = j["message"].get<std::string>();
+    if (j.contains("arg")) b.argument = j["arg"].get<int>();
+    out = std::move(b);
+}
+json FieldCodec<Binding>::write(const Binding& v) {
+    if (!v.target) return nullptr;
+    json j{{"target", v.target->path()}, {"message", v.message}};
+    if (v.argument) j["arg"] = *v.argument;
+    return j;
+}
+
+void FieldCodec<EventHook>::read(EventHook& out, const json& j, FieldContext& c) {
+    if (!j.is_array()) return wrong(c, j, "an array of bindings");
+    out.calls.clear();
+    for (const auto& item : j) {
+        Binding b;
+        FieldCodec<Binding>::read(b, item, c);
+        if (b.target) out.calls.push_back(std::move(b));
+    }
+}
+json FieldCodec<EventHook>::write(const EventHook& v) {
+    json a = json::array();
+    for (const auto& b : v.calls) a.push_back(FieldCodec<Binding>::write(b));
+    return a;
+}
+
+std::size_t element_count(const std::vector<std::string>& v) { return v.size(); }
+
+SceneObject* referenced_object(SceneObject* o) { return o; }
+SceneObject* referenced_object(Transform* t) { return t ? &t->object() : nullptr; }
+
+}  // namespace detail
+
+void check_text_lines(const TextAsset& asset, std::size_t lines, std::size_t fields, char separator,
+                      CheckContext& ctx, const std::string& place) {
+    std::vector<std::string_view> split;
+    std::string_view text = asset.text;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', start);
+        split.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (split.size() < lines) {
+        ctx.issue(LoadError::bad_size, place,
+                  asset.path + " has " + std::to_string(split.size()) + " lines, needs at least " + std::to_string(lines));
+        return;
+    }
+    if (fields == 0) return;
+    for (std::size_t i = 0; i < lines; ++i) {
+        std::size_t n = 1;
+        for (char ch : split[i])
+            if (ch == separator) ++n;
+        if (n < fields) {
+            ctx.issue(LoadError::bad_content, place,
+                      asset.path + " line " + std::to_string(i + 1) + " has " + std::to_string(n) + " fields, needs at least " +
+                          std::to_string(fields));
+        }
+    }
+}
+
+}  // namespace rt
