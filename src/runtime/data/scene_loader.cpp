@@ -73,6 +73,7 @@ private:
         Component* component;
         json fields;
         std::string where;   // "table: principal"
+        bool fields_ok = true;
     };
 
     void build_object(const json& j, SceneObject* parent, const std::string& where_in_file, std::set<std::string>& siblings);
@@ -344,6 +345,7 @@ void Build::read_objects(const json& root) {
 void Build::set_fields() {
     for (auto& p : pending_) {
         const TypeInfo& info = p.component->type_info();
+        const std::size_t issues_before = issues.size();
         for (const auto& [key, value] : p.fields.items()) {
             if (key == "type") continue;
             const FieldInfo* f = info.field(key);
@@ -354,11 +356,15 @@ void Build::set_fields() {
             Context ctx(*this, p.where + "." + key);
             f->set(*p.component, value, ctx);
         }
+        p.fields_ok = issues.size() == issues_before;
     }
 }
 
 void Build::run_checks() {
     for (auto& p : pending_) {
+        // A component whose fields did not all read is already reported; its checks would only
+        // repeat the same fault in other words.
+        if (!p.fields_ok) continue;
         const TypeInfo& info = p.component->type_info();
         Context ctx(*this, p.where);
         CheckContext& check = ctx;

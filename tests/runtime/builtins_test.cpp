@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "runtime/builtin/animator.h"
+#include "runtime/builtin/audio_source.h"
+#include "runtime/builtin/text.h"
+#include "support/test_engine.h"
+
+namespace {
+
+TEST(Animator, CrossFadeBlendsOverItsTimePlaySwitchesAtOnceUnknownClipsChangeNothing) {
+    test::TestEngine t;
+    t.load_text(R"({"objects": [{"name": "f", "components": [
+        {"type": "animator", "clips": ["idle", "pensando", "muerte"], "default_clip": "idle", "fade_seconds": 0.25}]}]})");
+    auto& a = *t.find("f").get_component<rt::Animator>();
+    EXPECT_EQ(a.current_clip(), "idle");
+    a.cross_fade("pensando");
+    EXPECT_EQ(a.current_clip(), "pensando");
+    EXPECT_EQ(a.previous_clip(), "idle");
+    t.frames(6);   // 0.1 s of 0.25
+    EXPECT_NEAR(a.blend(), 0.4f, 1e-4f);
+    t.frames(10);
+    EXPECT_EQ(a.previous_clip(), "");
+    EXPECT_EQ(a.blend(), 1.0f);
+    a.play("muerte");
+    EXPECT_EQ(a.previous_clip(), "");
+    a.cross_fade("nose");
+    EXPECT_EQ(a.current_clip(), "muerte");
+    EXPECT_TRUE(t.log().contains("has no clip \"nose\""));
+    EXPECT_EQ(a.history(), (std::vector<std::string>{"fade:pensando", "play:muerte"}));
+}
+
+TEST(AudioSource, AClipThatDoesNotLoopEndsAfterItsLengthALoopDoesNot) {
+    test::TestEngine t{test::data_dir()};
+    t.load_text(R"({"objects": [{"name": "s", "components": [
+        {"type": "audio_source", "clip": "tick.wav"}, {"type": "audio_source", "clip": "tick.wav", "loop": true}]}]})");
+    auto& comps = t.find("s").components();
+    auto& once = static_cast<rt::AudioSource&>(*comps[0]);
+    auto& loop = static_cast<rt::AudioSource&>(*comps[1]);
+    EXPECT_NEAR(once.clip.duration_seconds, 0.1, 1e-6);
+    once.play();
+    loop.play();
+    t.seconds(0.2);
+    EXPECT_FALSE(once.is_playing());
+    EXPECT_TRUE(loop.is_playing());
+    EXPECT_EQ(once.play_count(), 1);
+}
+
+TEST(Text, PlainTextDropsOnlyTheRichTextTags) {
+    rt::Text text;
+    text.text = "\n\n<color=blue> <b> Learn how</b> </color> a<c";
+    EXPECT_EQ(text.plain_text(), "\n\n  Learn how  a<c");
+    text.rich_text = false;
+    EXPECT_EQ(text.plain_text(), text.text);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "runtime/builtin/particle_effect.h"
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "runtime/runner/script_runner.h"
+#include "support/test_engine.h"
+
+namespace {
+
+struct Runner : testing::Test {
+    test::TestEngine t;
+    std::ostringstream out;
+    rt::ScriptRunner runner{t.engine(), [this] { t.frames(1); }, out};
+    Runner() { t.load("demo"); }
+    std::vector<std::string> lines() {
+        std::vector<std::string> v;
+        std::istringstream in(out.str());
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        return v;
+    }
+};
+
+TEST_F(Runner, ListAndDumpDescribeTheScene) {
+    std::istringstream script("list\ndump lantern   # the effect\npress ui/light\nframes 1\ndump lantern\nwait 0.5\nscene\n");
+    EXPECT_EQ(runner.run(script), rt::ScriptOutcome::finished);
+    auto l = lines();
+    EXPECT_NE(std::find(l.begin(), l.end(), "ui/light image button"), l.end());
+    EXPECT_NE(std::find(l.begin(), l.end(), "lantern/flame box_collider"), l.end());
+    auto dumps = std::vector<nlohmann::json>{};
+    for (const auto& s : l)
+        if (!s.empty() && s[0] == '{') dumps.push_back(nlohmann::json::parse(s));
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0]["path"], "lantern");
+    EXPECT_EQ(dumps[0]["position"], nlohmann::json({0.0, 1.0, 0.0}));
+    EXPECT_EQ(dumps[0]["components"]["particle_effect"]["playing"], false);
+    EXPECT_EQ(dumps[1]["components"]["particle_effect"]["playing"], true);   // the press reached the binding
+    EXPECT_EQ(dumps[2]["name"], "demo");
+    EXPECT_NEAR(t.now(), 1.0 / 60 + 0.5, 1e-9);
+}
+
+TEST_F(Runner, BadCommandsAndPathsStopTheScript) {
+    for (const char* bad : {"jump 3", "dump nowhere", "press ui/hidden", "tap ui/title", "wait soon", "frames -1", "screenshot x.png"}) {
+        std::istringstream script(std::string(bad) + "\nlist\n");
+        EXPECT_EQ(runner.run(script), rt::ScriptOutcome::bad_command) << bad;
+    }
+    EXPECT_EQ(out.str(), "");   // nothing after a bad line ran
+}
+
+TEST_F(Runner, SendDeliversWithAnIntegerAndPathsMayHoldBlanks) {
+    t.load_text(R"({"objects": [{"name": "card 07", "components": [{"type": "particle_effect"}]}]})");
+    std::istringstream script("send card 07 play\n");
+    EXPECT_EQ(runner.run(script), rt::ScriptOutcome::finished);
+    EXPECT_TRUE(t.find("card 07").get_component<rt::ParticleEffect>()->is_playing());
+}
+
+}  // namespace
