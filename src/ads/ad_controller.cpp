@@ -1,0 +1,339 @@
+#include "ads/ad_controller.h"
+
+#include <charconv>
+
+#include "reading/principal.h"
+#include "runtime/core/log.h"
+#include "runtime/engine/engine.h"
+
+namespace game {
+
+namespace {
+
+using namespace platform::ads;
+
+// A double in its shortest round-trip decimal form: 1 -> "1", 2.5 -> "2.5".
+std::string number_text(double value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc{} ? std::string(buffer, end) : std::to_string(value);
+}
+
+// The paid-event line. It has no closing parenthesis: that is the line's established format,
+// which log readers match.
+std::string paid_line(const std::string& event, const AdValue& value) {
+    return event + " (currency: " + value.currency_code + ", value: " + std::to_string(value.value);
+}
+
+}  // namespace
+
+void AdController::describe(rt::ComponentSchema<AdController>& s) {
+    s.field("OnAdLoadedEvent", &AdController::OnAdLoadedEvent);
+    s.field("OnAdFailedToLoadEvent", &AdController::OnAdFailedToLoadEvent);
+    s.field("OnAdOpeningEvent", &AdController::OnAdOpeningEvent);
+    s.field("OnAdFailedToShowEvent", &AdController::OnAdFailedToShowEvent);
+    s.field("OnUserEarnedRewardEvent", &AdController::OnUserEarnedRewardEvent);
+    s.field("OnAdClosedEvent", &AdController::OnAdClosedEvent);
+    s.field("showFpsMeter", &AdController::showFpsMeter);
+    s.field("fpsMeter", &AdController::fpsMeter);
+    s.check([](const AdController& c, rt::CheckContext& ctx) {
+        if (c.fpsMeter && !c.fpsMeter->get_component("text"))
+            ctx.issue(rt::LoadError::missing_component, "fpsMeter", "\"" + c.fpsMeter->path() + "\" has no text component");
+    });
+
+    s.message("Init", &AdController::Init);
+    s.message("ensena_publi", &AdController::ensena_publi);
+    s.message("ensena_video", &AdController::ensena_video);
+    s.message("pide_publi", &AdController::pide_publi);
+    // The other public operations, for controls and hooks of the scene.
+    s.message("toma_premio", &AdController::toma_premio);
+    s.message("RequestBannerAd", &AdController::RequestBannerAd);
+    s.message("DestroyBannerAd", &AdController::DestroyBannerAd);
+    s.message("RequestAndLoadInterstitialAd", &AdController::RequestAndLoadInterstitialAd);
+    s.message("ShowInterstitialAd", &AdController::ShowInterstitialAd);
+    s.message("DestroyInterstitialAd", &AdController::DestroyInterstitialAd);
+    s.message("RequestAndLoadRewardedAd", &AdController::RequestAndLoadRewardedAd);
+    s.message("ShowRewardedAd", &AdController::ShowRewardedAd);
+    s.message("RequestAndLoadRewardedInterstitialAd", &AdController::RequestAndLoadRewardedInterstitialAd);
+    s.message("ShowRewardedInterstitialAd", &AdController::ShowRewardedInterstitialAd);
+    s.message("OpenAdInspector", &AdController::OpenAdInspector);
+}
+
+void AdController::start() {
+    sdk_ = engine().services().find<AdSdk>();
+    const auto* settings = engine().services().find<platform::Settings>();
+    settings_ = settings ? *settings : platform::Settings::defaults(engine().assets_dir());
+    if (!sdk_) {
+        rt::log_error("AdController: no advertising SDK is provided; no ads will be requested");
+        return;
+    }
+
+    sdk_->set_ios_app_pause_on_background(true);
+
+    RequestConfiguration configuration;
+    configuration.tag_for_child_directed_treatment = ChildDirectedTreatment::no;
+    configuration.test_device_ids = {"SIMULATOR", settings_.test_device_id};
+    sdk_->set_request_configuration(configuration);
+
+    sdk_->initialize(guarded([this](const InitializationStatus& status) { HandleInitCompleteAction(status); }));
+}
+
+void AdController::HandleInitCompleteAction(const InitializationStatus& /*status*/) {
+    rt::log("Initialization complete.");
+}
+
+void AdController::PrintStatus(const std::string& message) {
+    rt::log(message);
+    if (sdk_) sdk_->main_thread_queue([message] { rt::log(message); });
+}
+
+AdRequest AdController::CreateAdRequest() {
+    if (engine().prefs().get("result_gdpr_sdk", 0) == 0) npa = 1;
+    AdRequest request;
+    request.add_keyword("game");
+    request.add_extra("npa", std::to_string(npa));
+    return request;
+}
+
+void AdController::Init() {
+    RequestBannerAd();
+    RequestAndLoadInterstitialAd();
+    cual = 0;
+    RequestAndLoadRewardedAd();
+}
+
+void AdController::RequestBannerAd() {
+    PrintStatus("Requesting Banner ad.");
+    if (!sdk_) return;
+    if (bannerView) bannerView->destroy();
+    bannerView = sdk_->create_banner(settings_.ad_unit_banner, AdSize::banner, AdPosition::top);
+    if (!bannerView) return;
+
+    bannerView->on_ad_loaded.subscribe(guarded([this] {
+        PrintStatus("Banner ad loaded.");
+        OnAdLoadedEvent.invoke();
+    }));
+    bannerView->on_ad_failed_to_load.subscribe(guarded([this](const AdError& error) {
+        PrintStatus("Banner ad failed to load with error: " + error.message);
+        OnAdFailedToLoadEvent.invoke();
+    }));
+    bannerView->on_ad_opening.subscribe(guarded([this] {
+        PrintStatus("Banner ad opening.");
+        OnAdOpeningEvent.invoke();
+    }));
+    bannerView->on_ad_closed.subscribe(guarded([this] {
+        PrintStatus("Banner ad closed.");
+        OnAdClosedEvent.invoke();
+    }));
+    bannerView->on_paid_event.subscribe(guarded([this](const AdValue& value) {
+        PrintStatus(paid_line("Banner ad received a paid event.", value));
+    }));
+
+    bannerView->load_ad(CreateAdRequest());
+}
+
+void AdController::DestroyBannerAd() {
+    if (bannerView) bannerView->destroy();
+}
+
+void AdController::RequestAndLoadInterstitialAd() {
+    PrintStatus("Requesting Interstitial ad.");
+    if (!sdk_) return;
+    if (interstitialAd) interstitialAd->destroy();
+    interstitialAd = sdk_->create_interstitial(settings_.ad_unit_interstitial);
+    if (!interstitialAd) return;
+
+    interstitialAd->on_ad_loaded.subscribe(guarded([this] {
+        PrintStatus("Interstitial ad loaded.");
+        OnAdLoadedEvent.invoke();
+    }));
+    interstitialAd->on_ad_failed_to_load.subscribe(guarded([this](const AdError& error) {
+        PrintStatus("Interstitial ad failed to load with error: " + error.message);
+        OnAdFailedToLoadEvent.invoke();
+    }));
+    interstitialAd->on_ad_opening.subscribe(guarded([this] {
+        PrintStatus("Interstitial ad opening.");
+        OnAdOpeningEvent.invoke();
+    }));
+    interstitialAd->on_ad_closed.subscribe(guarded([this] {
+        PrintStatus("Interstitial ad closed.");
+        OnAdClosedEvent.invoke();
+        RequestAndLoadInterstitialAd();
+        // The spell video was asked for and no rewarded format was ready: the interstitial
+        // that ran instead grants the spell.
+        if (principal::muestro_video) toma_premio();
+    }));
+    interstitialAd->on_ad_did_record_impression.subscribe(
+        guarded([this] { PrintStatus("Interstitial ad recorded an impression."); }));
+    interstitialAd->on_ad_failed_to_show.subscribe(
+        guarded([this](const AdError&) { PrintStatus("Interstitial ad failed to show."); }));
+    interstitialAd->on_paid_event.subscribe(guarded([this](const AdValue& value) {
+        PrintStatus(paid_line("Interstitial ad received a paid event.", value));
+    }));
+
+    interstitialAd->load_ad(CreateAdRequest());
+}
+
+void AdController::ShowInterstitialAd() {
+    if (interstitialAd && interstitialAd->is_loaded()) {
+        interstitialAd->show();
+    } else {
+        PrintStatus("Interstitial ad is not ready yet.");
+        RequestAndLoadInterstitialAd();
+    }
+}
+
+void AdController::ensena_publi() { ShowInterstitialAd(); }
+
+void AdController::DestroyInterstitialAd() {
+    if (interstitialAd) interstitialAd->destroy();
+}
+
+void AdController::RequestAndLoadRewardedAd() {
+    PrintStatus("Requesting Rewarded ad.");
+    if (!sdk_) return;
+    // The previous rewarded ad is dropped without a destroy call.
+    rewardedAd = sdk_->create_rewarded(settings_.ad_unit_rewarded);
+    if (!rewardedAd) return;
+
+    rewardedAd->on_ad_loaded.subscribe(guarded([this] {
+        PrintStatus("Reward ad loaded.");
+        OnAdLoadedEvent.invoke();
+        cual = 1;
+    }));
+    rewardedAd->on_ad_failed_to_load.subscribe(guarded([this](const AdError&) {
+        PrintStatus("Reward ad failed to load.");
+        OnAdFailedToLoadEvent.invoke();
+        RequestAndLoadRewardedInterstitialAd();
+    }));
+    rewardedAd->on_ad_opening.subscribe(guarded([this] {
+        PrintStatus("Reward ad opening.");
+        OnAdOpeningEvent.invoke();
+    }));
+    rewardedAd->on_ad_failed_to_show.subscribe(guarded([this](const AdError& error) {
+        PrintStatus("Reward ad failed to show with error: " + error.message);
+        OnAdFailedToShowEvent.invoke();
+        RequestAndLoadRewardedInterstitialAd();
+    }));
+    rewardedAd->on_ad_closed.subscribe(guarded([this] {
+        PrintStatus("Reward ad closed.");
+        OnAdClosedEvent.invoke();
+    }));
+    rewardedAd->on_user_earned_reward.subscribe(guarded([this](const Reward& reward) {
+        PrintStatus("User earned Reward ad reward: " + number_text(reward.amount));
+        OnUserEarnedRewardEvent.invoke();
+        toma_premio();
+    }));
+    rewardedAd->on_ad_did_record_impression.subscribe(
+        guarded([this] { PrintStatus("Reward ad recorded an impression."); }));
+    rewardedAd->on_paid_event.subscribe(guarded([this](const AdValue& value) {
+        PrintStatus(paid_line("Rewarded ad received a paid event.", value));
+    }));
+
+    rewardedAd->load_ad(CreateAdRequest());
+}
+
+void AdController::ShowRewardedAd() {
+    if (rewardedAd) {
+        rewardedAd->show();
+    } else {
+        PrintStatus("Rewarded ad is not ready yet.");
+    }
+}
+
+void AdController::RequestAndLoadRewardedInterstitialAd() {
+    PrintStatus("Requesting Rewarded Interstitial ad.");
+    if (!sdk_) return;
+    AdRequest request = CreateAdRequest();
+    sdk_->load_rewarded_interstitial(
+        settings_.ad_unit_rewarded_interstitial, request,
+        guarded([this](std::shared_ptr<RewardedInterstitialAd> ad, std::optional<AdError> error) {
+            if (error || !ad) {
+                PrintStatus("Rewarded Interstitial ad load failed with error: " +
+                            (error ? error->to_string() : std::string("no ad")));
+                RequestAndLoadInterstitialAd();
+                return;
+            }
+            rewardedInterstitialAd = ad;
+            PrintStatus("Rewarded Interstitial ad loaded.");
+            cual = 2;
+
+            ad->on_ad_did_present_full_screen.subscribe(
+                guarded([this] { PrintStatus("Rewarded Interstitial ad presented."); }));
+            ad->on_ad_did_dismiss_full_screen.subscribe(guarded([this] {
+                PrintStatus("Rewarded Interstitial ad dismissed.");
+                rewardedInterstitialAd = nullptr;
+            }));
+            ad->on_ad_failed_to_present_full_screen.subscribe(guarded([this](const AdError& e) {
+                PrintStatus("Rewarded Interstitial ad failed to present with error: " + e.message);
+                rewardedInterstitialAd = nullptr;
+                RequestAndLoadInterstitialAd();
+            }));
+            ad->on_paid_event.subscribe(guarded([this](const AdValue& value) {
+                PrintStatus(paid_line("Rewarded Interstitial ad received a paid event.", value));
+                toma_premio();
+            }));
+            ad->on_ad_did_record_impression.subscribe(
+                guarded([this] { PrintStatus("Rewarded Interstitial ad recorded an impression."); }));
+        }));
+}
+
+void AdController::ShowRewardedInterstitialAd() {
+    if (rewardedInterstitialAd) {
+        rewardedInterstitialAd->show(guarded([this](const Reward& reward) {
+            PrintStatus("Rewarded Interstitial ad Rewarded : " + number_text(reward.amount));
+        }));
+    } else {
+        PrintStatus("Rewarded Interstitial ad is not ready yet.");
+    }
+}
+
+void AdController::ensena_video() {
+    rt::log("ensena hechizo " + std::to_string(cual));
+
+    // Each test reads `cual` as it is at that moment: an SDK that raises a callback during a
+    // show call may change it, and a later test then fires within this same message.
+    if (cual == 1) {
+        if (!rewardedAd) return;
+        // `cual` 1 means the rewarded ad has loaded; the SDK is not asked again.
+        rewardedAd->show();
+    }
+    if (cual == 2) {
+        if (!rewardedInterstitialAd) return;
+        rewardedInterstitialAd->show(guarded([this](const Reward& reward) {
+            PrintStatus("Rewarded Interstitial ad Rewarded : " + number_text(reward.amount));
+            toma_premio();
+        }));
+    }
+    if (cual == 0 && interstitialAd && interstitialAd->is_loaded()) interstitialAd->show();
+}
+
+void AdController::pide_publi() {
+    cual = 0;
+    RequestAndLoadRewardedAd();
+}
+
+void AdController::toma_premio() { scene().send(object(), "hechizo"); }
+
+void AdController::OpenAdInspector() {
+    PrintStatus("Open ad Inspector.");
+    if (!sdk_) return;
+    sdk_->open_ad_inspector(guarded([this](std::optional<AdError> error) {
+        if (error) {
+            PrintStatus("ad Inspector failed to open with error: " + error->to_string());
+        } else {
+            PrintStatus("Ad Inspector opened successfully.");
+        }
+    }));
+}
+
+void AdController::dump_state(nlohmann::json& out) const {
+    out["npa"] = npa;
+    out["cual"] = cual;
+    out["bannerView"] = bannerView != nullptr;
+    out["interstitialAd"] = interstitialAd != nullptr;
+    out["rewardedAd"] = rewardedAd != nullptr;
+    out["rewardedInterstitialAd"] = rewardedInterstitialAd != nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#include "ads/room.h"
+
+#include <memory>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/ad_controller.h"
+#include "app/app_context.h"
+#include "platform/ads/offline_ad_network.h"
+#include "platform/device/device_services.h"
+#include "runtime/core/log.h"
+
+namespace game::ads {
+
+void install(app::AppContext& context) {
+    rt::Engine& engine = context.engine;
+    engine.registry().add<AdController>("AdController");
+
+    // The offline ad network stands in for the advertising service: its fill and failures come
+    // from --ads / ORVANTHE_ADS, and headless runs close its full-screen ads by themselves.
+    std::vector<std::string> errors;
+    platform::ads::OfflineNetworkConfig config;
+    config.options = platform::ads::NetworkOptions::parse(context.settings.ads, &errors);
+    for (const auto& e : errors) rt::log_error(e);
+    config.auto_close = context.headless;
+    config.language = [&engine] { return platform::device(engine).system_language(); };
+
+    auto network = std::make_shared<platform::ads::OfflineAdNetwork>(engine, std::move(config));
+    engine.services().provide<platform::ads::AdSdk>(network.get());
+    engine.services().provide<platform::AdDisplay>(network.get());
+    context.keep_alive.push_back(network);
+
+    // `ads` prints the request record and the network's state as one JSON line; `ads close`
+    // presses the full-screen ad's close control (for scripts driving the window).
+    platform::ads::OfflineAdNetwork* net = network.get();
+    context.runner_commands.emplace_back(
+        "ads", [net](const std::vector<std::string>& args, std::ostream& out) {
+            if (args.empty()) {
+                out << net->record_json().dump() << '\n';
+                return true;
+            }
+            if (args.size() == 1 && args[0] == "close") {
+                if (!net->showing()) {
+                    rt::log_error("ads close: no full-screen ad is showing");
+                    return false;
+                }
+                if (!net->view().can_close) {
+                    rt::log_error("ads close: the ad's close control is not offered yet");
+                    return false;
+                }
+                net->close_full_screen();
+                return true;
+            }
+            rt::log_error("ads: expected no argument or \"close\"");
+            return false;
+        });
+}
+
+}  // namespace game::ads

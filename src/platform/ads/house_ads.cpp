@@ -1,0 +1,129 @@
+#include "platform/ads/house_ads.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace platform::ads {
+
+namespace {
+
+using nlohmann::json;
+
+// Reads one format's entry; returns none (after adding issues) when it is unusable.
+std::optional<HouseAd> read_format(AdFormat format, const json& j, std::vector<std::string>& issues) {
+    const std::string where = "formats." + std::string(to_string(format)) + ": ";
+    const auto bad = [&](const std::string& what) {
+        issues.push_back(where + what);
+        return std::optional<HouseAd>{};
+    };
+    if (!j.is_object()) return bad("must be an object");
+
+    HouseAd ad;
+    if (!j.contains("image") || !j["image"].is_string() || j["image"].get<std::string>().empty())
+        return bad("image must be a path under the assets folder");
+    ad.image = j["image"].get<std::string>();
+    if (ad.image.find("..") != std::string::npos || ad.image.front() == '/')
+        return bad("image must stay inside the assets folder");
+
+    if (!j.contains("lines") || !j["lines"].is_object()) return bad("lines must map languages to lists of texts");
+    for (const auto& [language, list] : j["lines"].items()) {
+        if (!list.is_array() || list.empty()) return bad("lines." + language + " must be a non-empty list");
+        std::vector<std::string> texts;
+        for (const auto& t : list) {
+            if (!t.is_string()) return bad("lines." + language + " must hold only texts");
+            texts.push_back(t.get<std::string>());
+        }
+        ad.lines[language] = std::move(texts);
+    }
+    if (!ad.lines.count("en")) return bad("lines.en is required");
+
+    if (j.contains("paid_value")) {
+        if (!j["paid_value"].is_number_integer() || j["paid_value"].get<std::int64_t>() < 0)
+            return bad("paid_value must be a whole number of millionths, 0 or more");
+        ad.paid_value = j["paid_value"].get<std::int64_t>();
+    }
+
+    if (format != AdFormat::banner) {
+        if (!j.contains("duration_seconds") || !j["duration_seconds"].is_number() ||
+            j["duration_seconds"].get<double>() <= 0)
+            return bad("duration_seconds must be a number above 0");
+        ad.duration_seconds = j["duration_seconds"].get<double>();
+    }
+    if (format == AdFormat::interstitial && j.contains("close_after_seconds")) {
+        const auto& c = j["close_after_seconds"];
+        if (!c.is_number() || c.get<double>() < 0 || c.get<double>() > ad.duration_seconds)
+            return bad("close_after_seconds must be a number from 0 to duration_seconds");
+        ad.close_after_seconds = c.get<double>();
+    }
+    if (is_rewarded(format)) {
+        const auto& r = j.contains("reward") ? j["reward"] : json();
+        if (!r.is_object() || !r.contains("type") || !r["type"].is_string() || !r.contains("amount") ||
+            !r["amount"].is_number())
+            return bad("reward must be {\"type\": text, \"amount\": number}");
+        ad.reward.type = r["type"].get<std::string>();
+        ad.reward.amount = r["amount"].get<double>();
+    }
+    return ad;
+}
+
+}  // namespace
+
+const std::string& HouseAd::line(const std::string& language, std::size_t index) const {
+    auto it = lines.find(language);
+    if (it == lines.end()) it = lines.find("en");
+    // `parse` admits no ad without English lines, so `it` is valid here.
+    return it->second[index % it->second.size()];
+}
+
+HouseAds HouseAds::parse(const std::string& json_text, std::vector<std::string>& issues) {
+    HouseAds ads;
+    const json j = json::parse(json_text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) {
+        issues.push_back("not a JSON object");
+        return ads;
+    }
+    if (j.contains("currency_code")) {
+        const auto& c = j["currency_code"];
+        if (c.is_string() && c.get<std::string>().size() == 3) {
+            ads.currency_code = c.get<std::string>();
+        } else {
+            issues.push_back("currency_code must be a three-letter code");
+        }
+    }
+    if (!j.contains("formats") || !j["formats"].is_object()) {
+        issues.push_back("formats must be an object");
+        return ads;
+    }
+    for (const auto& [name, entry] : j["formats"].items()) {
+        if (auto format = format_from_string(name)) {
+            ads.formats[static_cast<int>(*format)] = read_format(*format, entry, issues);
+        } else {
+            issues.push_back("formats." + name + ": unknown format");
+        }
+    }
+    for (int i = 0; i < kAdFormatCount; ++i) {
+        const auto f = static_cast<AdFormat>(i);
+        if (!j["formats"].contains(std::string(to_string(f))))
+            issues.push_back("formats." + std::string(to_string(f)) + ": missing");
+    }
+    return ads;
+}
+
+HouseAds HouseAds::load(const std::string& assets_dir, std::vector<std::string>& issues) {
+    const std::string path = assets_dir + "/ads/house_ads.json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        issues.push_back(path + ": cannot be read");
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> found;
+    HouseAds ads = parse(text.str(), found);
+    for (auto& f : found) issues.push_back(path + ": " + f);
+    return ads;
+}
+
+}  // namespace platform::ads
