@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "platform/device/desktop_device.h"
+#include "support/test_engine.h"
+
+namespace {
+
+TEST(OpenUrl, OnlyWebAndFileAddressesAreAccepted) {
+    for (const char* ok : {"https://example.org/privacy", "http://127.0.0.1:8080/x", "file:///opt/orvanthe/privacy/index.html"})
+        EXPECT_TRUE(platform::is_openable_url(ok)) << ok;
+    for (const char* bad : {"javascript:alert(1)", "ftp://host/x", "-–help", "https://", "https://x\n--arg", "", "mailto:a@b"})
+        EXPECT_FALSE(platform::is_openable_url(bad)) << bad;
+}
+
+TEST(OpenUrl, HeadlessRunsLogTheAddressAndRefuseOthers) {
+    test::TestEngine t;
+    platform::DesktopDevice d(t.engine(), {"en", "en_GB"}, std::nullopt, /*launch_browser=*/false);
+    d.open_url("https://example.org/privacy");
+    d.open_url("javascript:alert(1)");
+    EXPECT_EQ(d.opened_urls(), std::vector<std::string>{"https://example.org/privacy"});
+    EXPECT_TRUE(t.log().contains("[device] open https://example.org/privacy"));
+    EXPECT_TRUE(t.log().contains("refused to open \"javascript:alert(1)\""));
+}
+
+TEST(LongDate, IsTheCulturesLongFormatInItsLanguage) {
+    auto when = platform::parse_local_time("2026-12-23T10:00:00");
+    ASSERT_TRUE(when);
+    EXPECT_EQ(platform::format_long_date(*when, "es_ES"), "23 de diciembre de 2026");
+    EXPECT_EQ(platform::format_long_date(*when, "en_US"), "December 23, 2026");
+    EXPECT_EQ(platform::format_long_date(*when, "fr_FR"), "23 décembre 2026");
+    EXPECT_EQ(platform::format_long_date(*when, "de_DE"), "23. Dezember 2026");
+}
+
+TEST(LongDate, FollowsTheFixedClockAsSceneTimePasses) {
+    test::TestEngine t;
+    auto when = platform::parse_local_time("2026-12-31T23:59:59");
+    platform::DesktopDevice d(t.engine(), {"en", "en_US"}, when, false);
+    EXPECT_EQ(d.long_date_now(), "December 31, 2026");
+    t.seconds(2);
+    EXPECT_EQ(d.long_date_now(), "January 1, 2027");
+}
+
+TEST(LocalTime, ParsesDatesWithOrWithoutTimeAndRefusesTheRest) {
+    EXPECT_TRUE(platform::parse_local_time("2026-12-23"));
+    EXPECT_TRUE(platform::parse_local_time("2026-12-23T10:00"));
+    for (const char* bad : {"", "2026-13-01", "2026-12-23T25:00:00", "2026-12-23T10:00:00Z", "yesterday"})
+        EXPECT_FALSE(platform::parse_local_time(bad)) << bad;
+}
+
+TEST(DesktopDevice, QuitAsksTheEngineAndCapturesGoToTheHandler) {
+    test::TestEngine t;
+    platform::DesktopDevice d(t.engine(), {}, std::nullopt, false);
+    EXPECT_EQ(d.ui_culture(), "en");
+    d.request_screen_capture("Screenshot.png");
+    EXPECT_TRUE(t.log().contains("Screenshot.png"));
+    std::string captured;
+    d.set_capture_handler([&](const std::string& f) { captured = f; });
+    d.request_screen_capture("Screenshot.png");
+    EXPECT_EQ(captured, "Screenshot.png");
+    d.quit();
+    EXPECT_TRUE(t.engine().quit_requested());
+}
+
+}  // namespace
