@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds Orvanthe and runs every test suite: the normal build, the
+# address + undefined-behaviour sanitizer build, and the thread-sanitizer build of the ad
+# network's tests. Render tests run in a real window under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+
+cmake --preset default
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+
+# The sanitizer build runs the suites without the window (Mesa's modules leak by design).
+cmake --preset sanitize
+cmake --build --preset sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
+
+# The ad network's worker thread under ThreadSanitizer.
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs" --target ads_tests
+ctest --preset tsan -j "$jobs" -L ads
