@@ -42,6 +42,17 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* us
     return n;
 }
 
+Failure failure_of(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT: return Failure::connect;
+        case CURLE_OPERATION_TIMEDOUT: return Failure::timeout;
+        case CURLE_URL_MALFORMAT: return Failure::bad_address;
+        default: return Failure::transfer;
+    }
+}
+
 }  // namespace
 
 HttpClient::HttpClient(Options options) : options_(options), handle_(nullptr) {
@@ -57,11 +68,13 @@ Response HttpClient::get(const std::string& url) {
     Response r;
     auto* curl = static_cast<CURL*>(handle_);
     if (!curl) {
+        r.failure = Failure::no_client;
         r.error = "the HTTP client could not be created";
         return r;
     }
     const bool is_https = starts_with_nocase(url, "https://");
     if (!is_https && !starts_with_nocase(url, "http://")) {
+        r.failure = Failure::bad_address;
         r.error = "only http: and https: addresses are fetched";
         return r;
     }
@@ -71,6 +84,7 @@ Response HttpClient::get(const std::string& url) {
             auto u = static_cast<unsigned char>(c);
             return u <= 0x20 || u == 0x7f;
         })) {
+        r.failure = Failure::bad_address;
         r.error = "the address holds white space or control characters";
         return r;
     }
@@ -103,12 +117,15 @@ Response HttpClient::get(const std::string& url) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);   // `error_text` is about to go
 
-    if (sink.over_cap) {
+    if (sink.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
+        r.failure = Failure::too_large;
         r.error = "the body is longer than " + std::to_string(options_.max_body_bytes) + " bytes";
-    } else if (code != CURLE_OK) {
-        r.error = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(code));
-    } else if (r.status >= 400) {
+    } else if (code == CURLE_HTTP_RETURNED_ERROR || (code == CURLE_OK && r.status >= 400)) {
+        r.failure = Failure::http_status;
         r.error = "HTTP status " + std::to_string(r.status);
+    } else if (code != CURLE_OK) {
+        r.failure = failure_of(code);
+        r.error = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(code));
     } else {
         r.ok = true;
     }

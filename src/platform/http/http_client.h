@@ -31,9 +31,22 @@ struct Options {
     long max_redirects = 3;
 };
 
+/// Why a request failed.
+enum class Failure {
+    none,
+    bad_address,    // not an http:/https: address, or white space/control characters in it; not sent
+    no_client,      // libcurl could not make a handle
+    connect,        // name lookup or connection failed (refused, unreachable...)
+    timeout,        // the connect or the total time-out passed
+    http_status,    // the status was 400 or more
+    too_large,      // the body passed `max_body_bytes`
+    transfer,       // anything else: a broken connection, a refused redirect, bad TLS...
+};
+
 struct Response {
     /// True when a complete body arrived with a status below 400.
     bool ok = false;
+    Failure failure = Failure::none;
     /// The last HTTP status seen, or 0 when none arrived.
     long status = 0;
     /// The body as received (may be partial on failure; not to be trusted unless `ok`).
