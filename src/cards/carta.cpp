@@ -4,7 +4,6 @@
 
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/particle_effect.h"
-#include "runtime/core/log.h"
 
 namespace game {
 namespace {
@@ -35,14 +34,20 @@ void carta::describe(rt::ComponentSchema<carta>& s) {
     s.field("fx", &carta::fx);
     s.check([](const carta& c, rt::CheckContext& ctx) {
         const rt::SceneObject& o = c.object();
-        if (!o.get_component("mesh_holder"))
-            ctx.issue(rt::LoadError::missing_component, "carta", "a card needs a mesh_holder for its face");
+        const auto* holder = o.get_component<rt::MeshHolder>();
+        if (!holder) {
+            ctx.issue(rt::LoadError::missing_component, "mesh", "a card needs a mesh_holder for its face");
+        } else if (!holder->mesh_name().empty() && holder->shared_mesh().uvs.size() < 4) {
+            // An empty name means the holder's own field failed and reported already.
+            ctx.issue(rt::LoadError::bad_content, "mesh",
+                      "the card mesh \"" + holder->mesh_name() + "\" needs at least four texture coordinates");
+        }
         const rt::SceneObject* sparks = o.child(1);
         if (!sparks) {
-            ctx.issue(rt::LoadError::missing_component, "carta.fx",
+            ctx.issue(rt::LoadError::missing_component, "fx",
                       "a card needs a child at index 1 carrying its travel particle_effect");
         } else if (!sparks->get_component("particle_effect")) {
-            ctx.issue(rt::LoadError::missing_component, "carta.fx",
+            ctx.issue(rt::LoadError::missing_component, "fx",
                       "child 1 \"" + sparks->path() + "\" has no particle_effect");
         }
     });
@@ -61,10 +66,7 @@ void carta::set_carta() {
     if (!holder) return;   // refused by the scene check; never reached in a loaded scene
     mesh = &holder->mesh();
     uvs = holder->uvs();
-    if (uvs.size() < 4) {
-        rt::log_error("[carta] " + object().path() + ": the card mesh has fewer than four texture coordinates");
-        return;
-    }
+    if (uvs.size() < 4) return;   // refused by the scene check
     int column = num % 13;
     int row = 5 - num / 13;
     float u = static_cast<float>(column) * cell_width;

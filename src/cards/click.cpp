@@ -9,8 +9,8 @@ void click::describe(rt::ComponentSchema<click>& s) {
     s.field("num", &click::num);
     s.field("funcion", &click::funcion);
     s.check([](const click& c, rt::CheckContext& ctx) {
-        if (!c.object) ctx.issue(rt::LoadError::dangling_reference, "click.object", "no receiver set");
-        if (c.funcion.empty()) ctx.issue(rt::LoadError::bad_content, "click.funcion", "no message name set");
+        if (!c.object) ctx.issue(rt::LoadError::dangling_reference, "object", "no receiver set");
+        if (c.funcion.empty()) ctx.issue(rt::LoadError::bad_content, "funcion", "no message name set");
     });
 }
 

@@ -1,0 +1,451 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/main.json, the reading table.
+
+The scene is generated so that its poses are computed rather than typed: the camera, the sheet
+in front of it, the spread layouts on the table, the deck stack and the piles. The string tables
+come from assets/texts/strings_<es|en|fr>.json. Run it again after changing this file or the
+string tables, and commit both:
+
+    python3 tools/scenes/make_main_scene.py            # writes assets/scenes/main.json
+    python3 tools/scenes/make_main_scene.py --check    # exit 1 if the committed file is stale
+
+World layout (shared with the front-end): y is up, metres. The table top is at y = 0.92 and a
+card lying on it is at y = 0.9214. The user sits on the +z side; the camera looks from about
+(0, 1.55, 1.85) toward (0, 0.92, 0.62). The fortune-teller stands behind the table, facing +z.
+Euler angles are degrees, applied about Z, then X, then Y (fixed axes), as the runtime does.
+
+Interface elements are laid out on the 1280 x 720 canvas (origin top left, y down).
+"""
+
+import argparse
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+ASSETS = os.path.join(ROOT, "assets")
+OUTPUT = os.path.join(ASSETS, "scenes", "main.json")
+
+LANGUAGES = ["es", "en", "fr"]
+DECK_SIZE = 78
+
+TABLE_Y = 0.92
+CARD_Y = 0.9214
+CARD_W = 0.07
+CARD_H = 0.12
+# Half the card's thickness: the face and the back are two single-sided quads this far apart.
+CARD_HALF_THICKNESS = 0.0001
+
+CAMERA_POS = (0.0, 1.55, 1.85)
+CAMERA_TARGET = (0.0, 0.92, 0.62)
+CAMERA_FOV = 50.0
+CANVAS_W, CANVAS_H = 1280.0, 720.0
+
+CLIPS = ["idle", "2manos", "rezando", "idle_mesa", "pensando", "YES_parado", "NO_parado", "nose", "muerte"]
+
+# Colours of the interface: one palette (night blue panels, gold ink and borders, parchment ink).
+PANEL = [0.07, 0.05, 0.12, 0.82]
+BUTTON = [0.22, 0.12, 0.30, 0.92]
+GOLD = [0.95, 0.80, 0.45, 1.0]
+INK = [0.23, 0.14, 0.06, 1.0]
+LIGHT = [0.96, 0.92, 0.84, 1.0]
+
+
+def r6(x):
+    """Rounds a float for a stable, readable file."""
+    return round(x, 6) + 0.0
+
+
+def vec(*xs):
+    return [r6(x) for x in xs]
+
+
+# --- Camera and sheet geometry ----------------------------------------------------------------
+
+def camera_pitch_degrees():
+    dy = CAMERA_TARGET[1] - CAMERA_POS[1]
+    dz = CAMERA_TARGET[2] - CAMERA_POS[2]
+    # The camera looks down its local -z; a negative rotation about x tilts that axis downward.
+    return math.degrees(math.atan2(dy, -dz))
+
+
+def camera_forward():
+    p = math.radians(camera_pitch_degrees())
+    return (0.0, math.sin(p), -math.cos(p))
+
+
+def in_front_of_camera(distance, canvas_x, canvas_y):
+    """World point `distance` metres in front of the camera that appears at the canvas point."""
+    f = camera_forward()
+    up = (0.0, math.cos(math.radians(camera_pitch_degrees())), math.sin(math.radians(camera_pitch_degrees())))
+    metres_per_unit = 2.0 * distance * math.tan(math.radians(CAMERA_FOV / 2.0)) / CANVAS_H
+    dx = (canvas_x - CANVAS_W / 2.0) * metres_per_unit
+    dy = (CANVAS_H / 2.0 - canvas_y) * metres_per_unit
+    return tuple(CAMERA_POS[i] + f[i] * distance + up[i] * dy + (dx if i == 0 else 0.0) for i in range(3))
+
+
+def canvas_size_at(distance):
+    """Canvas units per metre at `distance` in front of the camera."""
+    return CANVAS_H / (2.0 * distance * math.tan(math.radians(CAMERA_FOV / 2.0)))
+
+
+# The sheet: a parchment quad facing the camera, the sheet card in front of its left half and
+# the five sheet texts (interface elements) over its right half.
+SHEET_DISTANCE = 0.6
+SHEET_W, SHEET_H = 0.8, 0.48
+SHEET_CARD_DISTANCE = 0.35
+SHEET_CARD_CANVAS = (380.0, 360.0)
+
+# --- Table layout -----------------------------------------------------------------------------
+
+# Where the deck is gathered (left of the fan, toward the user) and its rotation: back up, the
+# card's long side along z.
+DECK_POS = (-0.55, CARD_Y, 0.95)
+FACE_DOWN = (90.0, 0.0, 0.0)
+FACE_UP = (-90.0, 0.0, 0.0)          # face up, its top away from the user: readable from the seat
+FACE_UP_ACROSS = (-90.0, 0.0, 90.0)  # face up, turned a quarter
+
+PILES_Z = 1.0
+PILES_X = (-0.22, 0.0, 0.22)
+
+SPREAD_CENTRE = (0.0, 0.62)
+# The cross: positions 0 to 5 in a cross (1 across 0), the staff of four beside it, bottom up.
+CROSS_CENTRE = (-0.12, 0.62)
+CROSS_DX, CROSS_DZ = 0.135, 0.155
+STAFF_X = CROSS_CENTRE[0] + 0.31
+
+
+def cross_poses():
+    cx, cz = CROSS_CENTRE
+    poses = [
+        ((cx, CARD_Y, cz), FACE_UP),
+        ((cx, CARD_Y + 0.001, cz), FACE_UP_ACROSS),   # lies across the first card
+        ((cx, CARD_Y, cz + CROSS_DZ), FACE_UP),       # below
+        ((cx - CROSS_DX, CARD_Y, cz), FACE_UP),       # left
+        ((cx, CARD_Y, cz - CROSS_DZ), FACE_UP),       # above
+        ((cx + CROSS_DX, CARD_Y, cz), FACE_UP),       # right
+    ]
+    for k in range(4):
+        poses.append(((STAFF_X, CARD_Y, cz + 1.5 * CROSS_DZ - k * CROSS_DZ), FACE_UP))
+    return poses
+
+
+def love_poses():
+    cx, cz = SPREAD_CENTRE
+    return [((cx + dx, CARD_Y, cz), FACE_UP) for dx in (-0.12, 0.0, 0.12)]
+
+
+def single_pose():
+    return [((SPREAD_CENTRE[0], CARD_Y, SPREAD_CENTRE[1]), FACE_UP)]
+
+
+def single_rest_pose():
+    # A one-card reading ends at once; the card is laid to the right of the centre, face up.
+    return [((0.42, CARD_Y, 0.72), FACE_UP)]
+
+
+# --- Meshes -----------------------------------------------------------------------------------
+
+def card_mesh():
+    w, h, t = CARD_W / 2.0, CARD_H / 2.0, CARD_HALF_THICKNESS
+    # Items 0-3: the face (local +z), bottom-left, bottom-right, top-left, top-right; their
+    # texture coordinates are set per card from the face atlas. Items 4-7: the back (local -z),
+    # listed so that seen from behind they run bottom-left, bottom-right, top-left, top-right.
+    positions = [[-w, -h, t], [w, -h, t], [-w, h, t], [w, h, t],
+                 [w, -h, -t], [-w, -h, -t], [w, h, -t], [-w, h, -t]]
+    normals = [[0, 0, 1]] * 4 + [[0, 0, -1]] * 4
+    uvs = [[0, 0], [1, 0], [0, 1], [1, 1]] * 2
+    indices = [0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6]
+    return {
+        "positions": [vec(*p) for p in positions],
+        "normals": normals,
+        "uvs": uvs,
+        "indices": indices,
+        "submeshes": [
+            {"material": "textures/faces.png", "first": 0, "count": 6},
+            {"material": "textures/card_back.png", "first": 6, "count": 6},
+        ],
+    }
+
+
+def sheet_mesh():
+    w, h = SHEET_W / 2.0, SHEET_H / 2.0
+    return {
+        "positions": [vec(-w, -h, 0), vec(w, -h, 0), vec(-w, h, 0), vec(w, h, 0)],
+        "normals": [[0, 0, 1]] * 4,
+        "uvs": [[0, 0], [1, 0], [0, 1], [1, 1]],
+        "indices": [0, 1, 3, 0, 3, 2],
+        "submeshes": [{"material": "textures/parchment.png", "first": 0, "count": 6}],
+    }
+
+
+# --- Objects ----------------------------------------------------------------------------------
+
+def obj(name, components=None, children=None, position=None, euler=None, active=None, scale=None):
+    o = {"name": name}
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = vec(*position)
+    if euler is not None:
+        o["euler"] = vec(*euler)
+    if scale is not None:
+        o["scale"] = vec(*scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def text(t, rect, size=24, color=LIGHT, align="left", valign="top", bold=False):
+    return {"type": "text", "text": t, "rect": vec(*rect), "size": size, "color": color,
+            "align": align, "valign": valign, "bold": bold}
+
+
+def image(rect, color, radius=10.0):
+    return {"type": "image", "rect": vec(*rect), "color": color, "corner_radius": radius}
+
+
+def button(name, rect, message, arg=None, label=None, label_size=24):
+    """A control: a rounded image, the button with its binding and a child label (text)."""
+    binding = {"target": "table", "message": message}
+    if arg is not None:
+        binding["arg"] = arg
+    x, y, w, h = rect
+    children = []
+    if label is not None:
+        children.append(obj("label", [text(label, (x + 12, y, w - 24, h), size=label_size, color=GOLD,
+                                           align="center", valign="middle", bold=True)]))
+    return obj(name, [image(rect, BUTTON, radius=h / 2.0), {"type": "button", "rect": vec(*rect), "on_press": binding}],
+               children)
+
+
+def pose_objects(prefix, poses):
+    return [obj(f"{prefix}_{k}", position=p, euler=e) for k, (p, e) in enumerate(poses)]
+
+
+def load_strings():
+    tables = {}
+    for lang in LANGUAGES:
+        path = os.path.join(ASSETS, "texts", f"strings_{lang}.json")
+        with open(path, encoding="utf-8") as f:
+            tables[lang] = json.load(f)
+    return tables
+
+
+def build_scene():
+    strings = load_strings()
+    pitch = camera_pitch_degrees()
+    facing_camera = (pitch, 0.0, 0.0)
+
+    objects = []
+
+    objects.append(obj("camera", [{"type": "camera", "fov_degrees": CAMERA_FOV, "backdrop": "table_room"}],
+                       position=CAMERA_POS, euler=facing_camera))
+
+    objects.append(obj("gitana", [{"type": "animator", "model": "figure", "default_clip": "idle", "clips": CLIPS}],
+                       position=(0.0, 0.0, 0.05), euler=(0.0, 0.0, 0.0)))
+
+    # The ritual's particles rise above the middle of the table, in front of the figure.
+    objects.append(obj("ritual_fx", [{"type": "particle_effect", "color": [0.75, 0.55, 1.0, 1.0], "rate": 160.0,
+                                      "lifetime": 1.6, "size": 0.02, "speed": 0.12, "radius": 0.3}],
+                       position=(0.0, 1.05, 0.55)))
+
+    # The 78 cards come before the table object: the runtime starts components in scene order,
+    # and the table's start-up copies a card's face into the sheet card, so every card must have
+    # mapped its face first. They start in one neat stack at the deck's place; the start-up
+    # stacks them again in deck order.
+    cards = []
+    for i in range(DECK_SIZE):
+        cards.append({"prefab": "card", "name": f"card_{i:02d}", "position": vec(*DECK_POS), "euler": vec(*FACE_DOWN),
+                      "overrides": {"carta": {"num": i}}})
+    objects.append(obj("deck", children=cards))
+
+    # Three pile markers on the user's side of the table; a tap on one sends escoje(pile).
+    piles = []
+    for p, x in enumerate(PILES_X):
+        piles.append(obj(f"pile_{p}", [
+            {"type": "box_collider", "center": [0.0, 0.008, 0.0], "size": vec(CARD_W + 0.03, 0.03, CARD_H + 0.03)},
+            {"type": "click", "object": "table", "num": p, "funcion": "escoje"},
+        ], position=(x, CARD_Y, PILES_Z)))
+    objects.append(obj("piles", children=piles))
+
+    # Spread poses and rest poses. The cross and the love cards rest where they were laid, so the
+    # whole reading stays in view; a one-card reading lays its card aside to the right.
+    cross, love = cross_poses(), love_poses()
+    objects.append(obj("poses", children=[
+        obj("cross", children=pose_objects("pos", cross)),
+        obj("cross_rest", children=pose_objects("rest", cross)),
+        obj("love", children=pose_objects("pos", love)),
+        obj("love_rest", children=pose_objects("rest", love)),
+        obj("yes_no", children=pose_objects("pos", single_pose())),
+        obj("yes_no_rest", children=pose_objects("rest", single_rest_pose())),
+        obj("day", children=pose_objects("pos", single_pose())),
+        obj("day_rest", children=pose_objects("rest", single_rest_pose())),
+        # On the way to the sheet: above the near edge of the table, tilted toward the user.
+        obj("to_sheet", position=in_front_of_camera(0.75, 640.0, 470.0), euler=(pitch - 35.0, 0.0, 0.0)),
+        obj("table_centre", position=(0.0, TABLE_Y, 0.62)),
+    ]))
+
+    # The reading sheet faces the camera; the sheet card (same mesh as a card) is its child, so
+    # it shows and hides with the sheet.
+    sheet_pos = in_front_of_camera(SHEET_DISTANCE, CANVAS_W / 2.0, CANVAS_H / 2.0)
+    card_world = in_front_of_camera(SHEET_CARD_DISTANCE, *SHEET_CARD_CANVAS)
+    p = math.radians(pitch)
+    offset = [card_world[i] - sheet_pos[i] for i in range(3)]
+    # Into the sheet's frame (a rotation about x by the pitch): local y up the sheet, z toward the camera.
+    card_local = (offset[0], offset[1] * math.cos(p) + offset[2] * math.sin(p),
+                  -offset[1] * math.sin(p) + offset[2] * math.cos(p))
+    objects.append(obj("sheet", [{"type": "mesh_holder", "mesh": "parchment"}], [
+        obj("sheet_card", [{"type": "mesh_holder", "mesh": "card"}], position=card_local),
+    ], position=sheet_pos, euler=facing_camera))
+
+    objects.append(obj("click_sound", [{"type": "audio_source", "clip": "audio/click.wav", "loop": False}]))
+
+    objects.append(build_ui(strings))
+
+    objects.append(obj("table", [
+        {"type": "audio_source", "clip": "audio/music.wav", "loop": True},
+        principal_fields(strings),
+        {"type": "AdController"},
+    ]))
+
+    return {
+        "meshes": {"card": card_mesh(), "parchment": sheet_mesh()},
+        "prefabs": {"card": obj("card", [
+            {"type": "carta", "num": 0},
+            {"type": "mesh_holder", "mesh": "card"},
+        ], [
+            obj("marker"),
+            obj("sparks", [{"type": "particle_effect", "color": [1.0, 0.82, 0.45, 1.0], "rate": 40.0, "lifetime": 0.5,
+                            "size": 0.006, "speed": 0.04, "radius": 0.02}]),
+        ])},
+        "objects": objects,
+    }
+
+
+def build_ui(strings):
+    es_menu = strings["es"]["menu"]
+    home = [
+        # Left: the four readings (labels boton_text 0 to 3).
+        button("cross", (40, 200, 280, 60), "boton", 0, es_menu[0]),
+        button("love", (40, 280, 280, 60), "boton", 1, es_menu[1]),
+        button("yes_no", (40, 360, 280, 60), "boton", 2, es_menu[2]),
+        button("day", (40, 440, 280, 60), "boton", 3, es_menu[3]),
+        # Right: the spell offer, lay out again, music, privacy (labels boton_text 4 to 7).
+        button("spell", (960, 200, 280, 60), "boton", 4, es_menu[9]),
+        button("again", (960, 280, 280, 60), "boton", 6, es_menu[10]),
+        button("music", (960, 360, 280, 60), "gomusica", None, es_menu[11]),
+        button("privacy", (960, 440, 280, 60), "privacidad", None, es_menu[12]),
+    ]
+    # The horn icon sits at the music control's left end; only its alpha follows the music.
+    home[6]["children"].append(obj("horn", [image((976, 374, 32, 32), GOLD, radius=16.0)]))
+
+    question = [
+        obj("box", [image((240, 36, 800, 130), PANEL, radius=14.0)]),
+        obj("prompt", [text("", (264, 48, 752, 106), size=26, color=LIGHT, align="center", valign="middle")]),
+    ]
+
+    # Over the right half of the sheet as the camera sees it.
+    sheet_x, sheet_w = 668.0, 440.0
+    sheet_texts = [
+        obj("title", [text("", (sheet_x, 92, sheet_w, 40), size=30, color=INK, bold=True)]),
+        obj("subtitle", [text("", (sheet_x, 134, sheet_w, 66), size=18, color=INK)]),
+        obj("day_line", [text("", (sheet_x, 202, sheet_w, 30), size=20, color=INK)]),
+        obj("card_name", [text("", (sheet_x, 236, sheet_w, 40), size=28, color=INK, bold=True)]),
+        obj("meaning", [text("", (sheet_x, 282, sheet_w, 300), size=18, color=INK)]),
+        button("next", (1010, 592, 110, 52), "sig_carta", None, "\u25b6", label_size=26),
+    ]
+
+    offer = [
+        obj("box", [image((340, 190, 600, 320), PANEL, radius=18.0)]),
+        obj("message", [text("", (372, 222, 536, 180), size=24, color=LIGHT, align="center", valign="middle")]),
+        button("accept", (560, 420, 160, 60), "boton", 5, "\u25b6", label_size=28),
+        button("close", (880, 202, 48, 48), "boton", 6, "\u2715", label_size=22),
+    ]
+
+    return obj("ui", children=[
+        obj("home", children=home),
+        obj("question", children=question),
+        obj("sheet_panel", children=sheet_texts),
+        obj("offer", children=offer),
+    ])
+
+
+def principal_fields(strings):
+    def paths(prefix, n):
+        return [f"{prefix}_{k}" for k in range(n)]
+
+    fields = {
+        "type": "principal",
+        "fx": "ritual_fx",
+        "gitana": "gitana",
+        "boton_text": [
+            "ui/home/cross/label", "ui/home/love/label", "ui/home/yes_no/label", "ui/home/day/label",
+            "ui/home/spell/label", "ui/home/again/label", "ui/home/music/label", "ui/home/privacy/label",
+            "ui/offer/message",
+        ],
+        "papiro": "sheet",
+        "panel_cruz": "ui/sheet_panel",
+        "panel_pregunta": "ui/question",
+        "panel_home": "ui/home",
+        "panel_video": "ui/offer",
+        "pregunta": "ui/question/prompt",
+        "cartas_cruz": [None] * 10,
+        "cruz_posicion": paths("poses/cross/pos", 10),
+        "amor_posicion": paths("poses/love/pos", 3),
+        "sino_posicion": paths("poses/yes_no/pos", 1),
+        "dia_posicion": paths("poses/day/pos", 1),
+        "cruz_posicion2": paths("poses/cross_rest/rest", 10),
+        "amor_posicion2": paths("poses/love_rest/rest", 3),
+        "sino_posicion2": paths("poses/yes_no_rest/rest", 1),
+        "dia_posicion2": paths("poses/day_rest/rest", 1),
+        "centro_mesa": "poses/table_centre",
+        "montos": ["piles/pile_0", "piles/pile_1", "piles/pile_2"],
+    }
+    for k, lang in enumerate(LANGUAGES):
+        fields[f"menu{k}"] = strings[lang]["menu"]
+    for k, lang in enumerate(LANGUAGES):
+        fields[f"tit_text{k}"] = strings[lang]["tit_text"]
+        fields[f"sub_text{k}"] = strings[lang]["sub_text"]
+    fields.update({
+        "texto_titulo": "ui/sheet_panel/title",
+        "texto_subtitulo": "ui/sheet_panel/subtitle",
+        "texto_dia": "ui/sheet_panel/day_line",
+        "texto_titcarta": "ui/sheet_panel/card_name",
+        "texto_significado": "ui/sheet_panel/meaning",
+        "carta_papiro": "poses/to_sheet",
+        "carta_papiro2": "sheet/sheet_card",
+        "cartas": [f"deck/card_{i:02d}" for i in range(DECK_SIZE)],
+        "info_txt": [f"texts/cards_{lang}.txt" for lang in LANGUAGES],
+        "corneta": "ui/home/music/horn",
+        "sonido": "click_sound",
+    })
+    return fields
+
+
+def render():
+    return json.dumps(build_scene(), ensure_ascii=False, indent=1) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="fail if the committed scene differs")
+    parser.add_argument("--output", default=OUTPUT)
+    args = parser.parse_args()
+    content = render()
+    if args.check:
+        with open(args.output, encoding="utf-8") as f:
+            if f.read() != content:
+                print(f"{args.output} is stale: run tools/scenes/make_main_scene.py", file=sys.stderr)
+                return 1
+        return 0
+    with open(args.output, "w", encoding="utf-8") as f:
+        f.write(content)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
