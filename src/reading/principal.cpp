@@ -8,6 +8,7 @@
 #include "runtime/builtin/animator.h"
 #include "runtime/builtin/audio_source.h"
 #include "runtime/builtin/image.h"
+#include "runtime/builtin/mesh_holder.h"
 
 namespace game {
 namespace {
@@ -124,6 +125,16 @@ void principal::describe(rt::ComponentSchema<principal>& s) {
         if (!p.object().get_component("audio_source"))
             ctx.issue(rt::LoadError::missing_component, "audio_source",
                       "the table object needs an audio_source for the music");
+        // The sheet card takes a card's whole texture-coordinate array, so its mesh must have
+        // the card mesh's layout.
+        if (p.carta_papiro2 && !p.cartas.empty() && p.cartas[0]) {
+            const auto* sheet = p.carta_papiro2->object().get_component<rt::MeshHolder>();
+            const auto* first = p.cartas[0]->get_component<rt::MeshHolder>();
+            if (sheet && first && !sheet->mesh_name().empty() && !first->mesh_name().empty() &&
+                sheet->shared_mesh().uvs.size() != first->shared_mesh().uvs.size())
+                ctx.issue(rt::LoadError::bad_content, "carta_papiro2",
+                          "the sheet card's mesh needs as many texture coordinates as the card mesh");
+        }
         // The card first in deck slot i must show face i, so that its text line (picked by the
         // slot, num2) and its face (num) are the same card.
         for (std::size_t i = 0; i < p.cartas.size(); ++i) {
