@@ -208,9 +208,14 @@ void draw_pips(cairo_t* cr, Suit s, int count) {
 
 void draw_ace(cairo_t* cr, Suit s, Rgb accent) {
     const double cx = W / 2, cy = 166;
+    // The radiance stays inside the inner frame line.
+    cairo_save(cr);
+    rounded_rect_path(cr, 15.5, 15.5, W - 31, H - 31, 4);
+    cairo_clip(cr);
     glow(cr, cx, cy, 92, pal::gold_light, 0.9);
     rays(cr, cx, cy, 46, 92, 48, pal::gold, 1.0, 0.55);
     rays(cr, cx, cy, 40, 100, 12, pal::gold_dark, 1.6, 0.7, std::numbers::pi / 12);
+    cairo_restore(cr);
     circle_path(cr, cx, cy, 58);
     stroke(cr, accent, 1.2, 0.6);
     const double h = s == Suit::pentacles ? 108 : s == Suit::cups ? 150 : 178;
