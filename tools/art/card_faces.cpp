@@ -195,7 +195,7 @@ void draw_pips(cairo_t* cr, Suit s, int count) {
     const double h = pip_height(s, count);
     const double top = 64 + h / 2 - 6, bottom = 272 - h / 2 + 2;
     const double column_dx = 40;
-    // A faint diamond lattice behind the pips ties the face to the panel.
+    // A soft gold glow behind each pip lifts it off the parchment.
     for (const auto& [col, row] : pip_layout(count)) {
         const double x = W / 2 + col * column_dx;
         const double y = top + row * (bottom - top);
