@@ -54,7 +54,9 @@ ServeAnswer AdServer::answer(const ServeJob& job) const {
                                             "\": the offline network serves only the orvanthe-offline/... units.");
             } else if (unit_format != static_cast<int>(job.format)) {
                 a.error = offline_error(OfflineError::invalid_request,
-                                        "Ad unit \"" + job.ad_unit_id + "\" is not a " + format_name + " unit.");
+                                        "Ad unit \"" + job.ad_unit_id + "\" serves " +
+                                            std::string(to_string(static_cast<AdFormat>(unit_format))) + " ads, not " +
+                                            format_name + " ads.");
             } else if (!options_.fills_format(job.format)) {
                 a.error = offline_error(OfflineError::no_fill,
                                         "No fill: " + format_name + " loads are set to fail (" + format_name + "=fail).");
