@@ -76,6 +76,8 @@ struct OfferCase {
     const char* clip;
 };
 
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+
 class OfferPanel : public Extras, public ::testing::WithParamInterface<OfferCase> {};
 
 TEST_P(OfferPanel, ShowsItsTextInTheLanguage) {

@@ -24,6 +24,8 @@ struct WalkCase {
     std::vector<rt::Transform*> game::principal::*positions;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.task; }
+
 class SpreadWalk : public Reading, public ::testing::WithParamInterface<WalkCase> {};
 
 TEST_P(SpreadWalk, LaysThePileIntoThePositionsAndReturnsTheRest) {
@@ -115,6 +117,8 @@ struct CloseCase {
     std::vector<std::string> gestures;
     int frames;      // from the next action to the next step, at 60 fps
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class ClosingACard : public Reading, public ::testing::WithParamInterface<CloseCase> {};
 

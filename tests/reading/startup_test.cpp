@@ -62,6 +62,8 @@ struct MusicCase {
     int primera_after, musica_after;
 };
 
+void PrintTo(const MusicCase& c, std::ostream* os) { *os << c.name; }
+
 class StartupMusic : public TableTest, public ::testing::WithParamInterface<MusicCase> {};
 
 TEST_P(StartupMusic, PreferencesDecideMusicAndHorn) {
