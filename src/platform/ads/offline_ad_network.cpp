@@ -361,8 +361,8 @@ void OfflineAdNetwork::main_thread_queue(std::function<void()> action) { engine_
 
 std::shared_ptr<BannerView> OfflineAdNetwork::create_banner(const std::string& ad_unit_id, AdSize /*size*/,
                                                             AdPosition /*position*/) {
-    // One size and the top of the screen are all the front-end draws; the values are kept by
-    // the caller's request record only.
+    // The front-end draws one banner, the standard size at the top of the screen, so size and
+    // position change nothing here.
     return std::make_shared<OfflineBanner>(*this, ad_unit_id);
 }
 
