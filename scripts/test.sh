@@ -20,5 +20,5 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sani
 
 # The ad network's worker thread under ThreadSanitizer.
 cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target ads_tests
+cmake --build --preset tsan -j "$jobs" --target ads_tests orvanthe
 ctest --preset tsan -j "$jobs" -L ads
