@@ -1,0 +1,259 @@
+#include "frontend/figure_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+
+#include "frontend/rich_text.h"
+
+namespace fe {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr float pi = 3.14159265358979f;
+
+glm::vec3 read_vec3(const json& j) { return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()}; }
+
+glm::quat read_quat(const json& j) {
+    // Stored as [x, y, z, w], the order scene files use.
+    glm::quat q(j.at(3).get<float>(), j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>());
+    float length = glm::length(q);
+    if (!(length > 1e-6f)) throw std::runtime_error("a rotation of zero length");
+    return q / length;
+}
+
+// Builds flat-shaded triangles of one convex shape; each triangle faces away from `inside`.
+class ShapeBuilder {
+public:
+    ShapeBuilder(std::vector<FigureVertex>& out, int bone, glm::vec4 color, glm::vec3 position, glm::quat rotation)
+        : out_(out), bone_(bone), color_(color), position_(position), rotation_(rotation) {}
+
+    void triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside) {
+        glm::vec3 n = glm::cross(b - a, c - a);
+        float length = glm::length(n);
+        if (length < 1e-10f) return;   // a degenerate sliver at a pole or a pointed cap
+        n /= length;
+        if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) {
+            n = -n;
+            std::swap(b, c);
+        }
+        for (glm::vec3 p : {a, b, c})
+            out_.push_back({position_ + rotation_ * p, rotation_ * n, color_, bone_});
+    }
+    void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 inside) {
+        triangle(a, b, c, inside);
+        triangle(a, c, d, inside);
+    }
+
+private:
+    std::vector<FigureVertex>& out_;
+    int bone_;
+    glm::vec4 color_;
+    glm::vec3 position_;
+    glm::quat rotation_;
+};
+
+void build_box(ShapeBuilder& b, glm::vec3 size) {
+    glm::vec3 h = size * 0.5f;
+    auto corner = [&](int x, int y, int z) { return glm::vec3(x ? h.x : -h.x, y ? h.y : -h.y, z ? h.z : -h.z); };
+    glm::vec3 c(0.0f);
+    b.quad(corner(0, 0, 0), corner(1, 0, 0), corner(1, 1, 0), corner(0, 1, 0), c);
+    b.quad(corner(0, 0, 1), corner(1, 0, 1), corner(1, 1, 1), corner(0, 1, 1), c);
+    b.quad(corner(0, 0, 0), corner(0, 1, 0), corner(0, 1, 1), corner(0, 0, 1), c);
+    b.quad(corner(1, 0, 0), corner(1, 1, 0), corner(1, 1, 1), corner(1, 0, 1), c);
+    b.quad(corner(0, 0, 0), corner(1, 0, 0), corner(1, 0, 1), corner(0, 0, 1), c);
+    b.quad(corner(0, 1, 0), corner(1, 1, 0), corner(1, 1, 1), corner(0, 1, 1), c);
+}
+
+void build_cylinder(ShapeBuilder& b, float bottom_radius, float height, float top_radius, int segments) {
+    glm::vec3 inside(0.0f, height * 0.5f, 0.0f);
+    auto ring = [&](int i, float radius, float y) {
+        float a = 2.0f * pi * static_cast<float>(i) / static_cast<float>(segments);
+        return glm::vec3(std::sin(a) * radius, y, std::cos(a) * radius);
+    };
+    for (int i = 0; i < segments; ++i) {
+        glm::vec3 b0 = ring(i, bottom_radius, 0), b1 = ring(i + 1, bottom_radius, 0);
+        glm::vec3 t0 = ring(i, top_radius, height), t1 = ring(i + 1, top_radius, height);
+        b.triangle(b0, b1, t1, inside);
+        b.triangle(b0, t1, t0, inside);
+        b.triangle(glm::vec3(0.0f), b0, b1, inside);
+        b.triangle(glm::vec3(0.0f, height, 0.0f), t0, t1, inside);
+    }
+}
+
+void build_sphere(ShapeBuilder& b, glm::vec3 radii, int segments) {
+    int rings = std::max(2, segments / 2);
+    auto point = [&](int ring_index, int i) {
+        float polar = pi * static_cast<float>(ring_index) / static_cast<float>(rings);
+        float a = 2.0f * pi * static_cast<float>(i) / static_cast<float>(segments);
+        return glm::vec3(std::sin(polar) * std::sin(a) * radii.x, std::cos(polar) * radii.y,
+                         std::sin(polar) * std::cos(a) * radii.z);
+    };
+    glm::vec3 c(0.0f);
+    for (int r = 0; r < rings; ++r) {
+        for (int i = 0; i < segments; ++i) {
+            glm::vec3 p00 = point(r, i), p01 = point(r, i + 1), p10 = point(r + 1, i), p11 = point(r + 1, i + 1);
+            b.triangle(p00, p10, p11, c);
+            b.triangle(p00, p11, p01, c);
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<FigureModel> FigureModel::parse(std::string_view json_text, std::string& error) {
+    FigureModel model;
+    try {
+        json root = json::parse(json_text);
+        for (const json& b : root.at("bones")) {
+            FigureBone bone;
+            bone.name = b.at("name").get<std::string>();
+            std::string parent = b.value("parent", std::string());
+            if (!parent.empty()) {
+                bone.parent = model.bone_index(parent);
+                if (bone.parent < 0) throw std::runtime_error("bone \"" + bone.name + "\": parent \"" + parent +
+                                                              "\" is not listed before it");
+            }
+            if (model.bone_index(bone.name) >= 0) throw std::runtime_error("bone \"" + bone.name + "\" twice");
+            if (b.contains("position")) bone.position = read_vec3(b.at("position"));
+            model.bones_.push_back(std::move(bone));
+        }
+        if (model.bones_.empty()) throw std::runtime_error("no bones");
+
+        for (const json& p : root.at("parts")) {
+            std::string name = p.value("name", std::string("?"));
+            std::string bone_name = p.at("bone").get<std::string>();
+            int bone = model.bone_index(bone_name);
+            if (bone < 0) throw std::runtime_error("part \"" + name + "\": no bone \"" + bone_name + "\"");
+            auto color = parse_color(p.value("color", std::string("#ffffff")));
+            if (!color) throw std::runtime_error("part \"" + name + "\": bad colour");
+            glm::vec3 position = p.contains("position") ? read_vec3(p.at("position")) : glm::vec3(0.0f);
+            glm::quat rotation = p.contains("rotation") ? read_quat(p.at("rotation")) : glm::quat(1, 0, 0, 0);
+            int segments = std::clamp(p.value("segments", 8), 3, 64);
+            glm::vec3 size = read_vec3(p.at("size"));
+            ShapeBuilder builder(model.triangles_, bone, *color, position, rotation);
+            std::string shape = p.at("shape").get<std::string>();
+            if (shape == "box") {
+                build_box(builder, size);
+            } else if (shape == "cylinder") {
+                build_cylinder(builder, size.x, size.y, size.z, segments);
+            } else if (shape == "sphere") {
+                build_sphere(builder, size, segments);
+            } else {
+                throw std::runtime_error("part \"" + name + "\": unknown shape \"" + shape + "\"");
+            }
+        }
+
+        for (const auto& [clip_name, c] : root.at("clips").items()) {
+            FigureClip clip;
+            clip.name = clip_name;
+            clip.seconds = c.at("seconds").get<float>();
+            clip.loop = c.value("loop", true);
+            if (!(clip.seconds > 0)) throw std::runtime_error("clip \"" + clip_name + "\": length must be positive");
+            for (const json& t : c.at("tracks")) {
+                FigureTrack track;
+                std::string bone_name = t.at("bone").get<std::string>();
+                track.bone = model.bone_index(bone_name);
+                if (track.bone < 0) throw std::runtime_error("clip \"" + clip_name + "\": no bone \"" + bone_name + "\"");
+                track.times = t.at("times").get<std::vector<float>>();
+                for (const json& r : t.at("rotations")) track.rotations.push_back(read_quat(r));
+                if (t.contains("offsets"))
+                    for (const json& o : t.at("offsets")) track.offsets.push_back(read_vec3(o));
+                bool sizes_ok = !track.times.empty() && track.rotations.size() == track.times.size() &&
+                                (track.offsets.empty() || track.offsets.size() == track.times.size());
+                if (!sizes_ok || !std::is_sorted(track.times.begin(), track.times.end()))
+                    throw std::runtime_error("clip \"" + clip_name + "\", bone \"" + bone_name +
+                                             "\": times and keys do not match");
+                clip.tracks.push_back(std::move(track));
+            }
+            model.clips_.push_back(std::move(clip));
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    return model;
+}
+
+std::optional<FigureModel> FigureModel::load_file(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto model = parse(text.str(), error);
+    if (!model) error = path + ": " + error;
+    return model;
+}
+
+int FigureModel::bone_index(std::string_view name) const {
+    for (std::size_t i = 0; i < bones_.size(); ++i)
+        if (bones_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const FigureClip* FigureModel::clip(std::string_view name) const {
+    for (const auto& c : clips_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+FigurePose FigureModel::rest_pose() const {
+    FigurePose pose;
+    pose.rotations.assign(bones_.size(), glm::quat(1, 0, 0, 0));
+    for (const auto& b : bones_) pose.positions.push_back(b.position);
+    return pose;
+}
+
+FigurePose FigureModel::sample(const FigureClip& clip, double seconds) const {
+    FigurePose pose = rest_pose();
+    double t = seconds;
+    if (clip.loop) {
+        t = std::fmod(seconds, static_cast<double>(clip.seconds));
+        if (t < 0) t += clip.seconds;
+    } else {
+        t = std::clamp(seconds, 0.0, static_cast<double>(clip.seconds));
+    }
+    auto time = static_cast<float>(t);
+    for (const FigureTrack& track : clip.tracks) {
+        const auto& times = track.times;
+        std::size_t hi = static_cast<std::size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+        std::size_t a = hi == 0 ? 0 : hi - 1;
+        std::size_t b = std::min(hi, times.size() - 1);
+        float w = 0;
+        if (b != a && times[b] > times[a]) w = std::clamp((time - times[a]) / (times[b] - times[a]), 0.0f, 1.0f);
+        pose.rotations[track.bone] = glm::slerp(track.rotations[a], track.rotations[b], w);
+        if (!track.offsets.empty())
+            pose.positions[track.bone] = bones_[track.bone].position + glm::mix(track.offsets[a], track.offsets[b], w);
+    }
+    return pose;
+}
+
+FigurePose FigureModel::blend(const FigurePose& from, const FigurePose& to, float weight) {
+    float w = std::clamp(weight, 0.0f, 1.0f);
+    FigurePose out = to;
+    for (std::size_t i = 0; i < out.rotations.size() && i < from.rotations.size(); ++i) {
+        out.rotations[i] = glm::slerp(from.rotations[i], to.rotations[i], w);
+        out.positions[i] = glm::mix(from.positions[i], to.positions[i], w);
+    }
+    return out;
+}
+
+std::vector<glm::mat4> FigureModel::bone_matrices(const FigurePose& pose, const glm::mat4& model_world) const {
+    std::vector<glm::mat4> world(bones_.size());
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+        const glm::mat4& parent = bones_[i].parent < 0 ? model_world : world[bones_[i].parent];
+        world[i] = parent * glm::translate(glm::mat4(1.0f), pose.positions[i]) * glm::mat4_cast(pose.rotations[i]);
+    }
+    return world;
+}
+
+}  // namespace fe

@@ -1,0 +1,68 @@
+#pragma once
+// The interface's type: DejaVu Sans and Sans Bold through FreeType, rasterised on demand at the
+// pixel sizes the canvas needs and packed into one glyph-coverage texture. Also the metrics the
+// text layout asks for, at the size chosen with `set_pixel_size`.
+//
+// When the texture is full it is cleared at the next `begin_frame`, and the glyphs that did not
+// fit draw blank for that one frame. Needs a current GL context.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "frontend/gl/gl_resources.h"
+#include "frontend/text_layout.h"
+
+namespace fe {
+
+class FontAtlas : public GlyphMetrics {
+public:
+    FontAtlas();
+    ~FontAtlas() override;
+    FontAtlas(const FontAtlas&) = delete;   // owns FreeType handles
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    /// Opens both faces; false with the reason in `error` when either cannot be read.
+    bool load(const std::string& regular_path, const std::string& bold_path, std::string& error);
+    bool is_loaded() const { return faces_[0] != nullptr; }
+
+    /// Clears a full texture (see above). Call before a frame's text.
+    void begin_frame();
+    /// The size (pixels per em, rounded, 4..256) that the following calls use.
+    void set_pixel_size(float pixels);
+
+    struct Glyph {
+        glm::vec2 offset{0.0f};   // from the pen to the bitmap's top-left corner, pixels, y down
+        glm::vec2 size{0.0f};     // bitmap size in pixels
+        glm::vec2 uv0{0.0f};      // texture coordinates of the top-left and bottom-right corners
+        glm::vec2 uv1{0.0f};
+        float advance = 0;
+        bool blank = true;        // nothing to draw (a space, or it did not fit)
+    };
+    const Glyph& glyph(char32_t code, bool bold);
+
+    float advance(char32_t code, bool bold) override;
+    float kerning(char32_t left, char32_t right, bool bold) override;
+    float ascender() override;
+    float line_height() override;
+
+    const gl::Texture& texture() const { return texture_; }
+
+private:
+    void* face(bool bold);
+    bool select_size(bool bold);
+
+    static constexpr int atlas_size = 1024;
+    void* library_ = nullptr;     // FT_Library
+    void* faces_[2] = {nullptr, nullptr};   // FT_Face regular, bold
+    int face_pixels_[2] = {0, 0};            // the size each face is set to now
+    int pixels_ = 16;
+    gl::Texture texture_;
+    int shelf_x_ = 1, shelf_y_ = 1, shelf_height_ = 0;
+    bool full_ = false;
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+};
+
+}  // namespace fe

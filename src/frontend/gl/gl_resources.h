@@ -1,0 +1,106 @@
+#pragma once
+// Move-only owners of OpenGL objects. They must be created and destroyed while the GL context
+// that made them is current; the renderers that own them live inside that context's lifetime.
+// A default-constructed or failed object is `is_valid() == false`.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <epoxy/gl.h>
+
+namespace fe::gl {
+
+class Texture {
+public:
+    Texture() = default;
+    ~Texture();
+    Texture(Texture&& other) noexcept;
+    Texture& operator=(Texture&& other) noexcept;
+    Texture(const Texture&) = delete;   // one owner per GL name
+    Texture& operator=(const Texture&) = delete;
+
+    enum class Wrap { clamp, repeat };
+
+    /// An RGBA texture from `rows` (the first row is v = 0), with mipmaps when `mipmaps`.
+    static Texture rgba(int width, int height, const std::uint8_t* rows, bool mipmaps, Wrap wrap);
+    /// A one-channel texture (glyph coverage), cleared to 0.
+    static Texture single_channel(int width, int height);
+    /// Replaces a region of a one-channel texture.
+    void update_single_channel(int x, int y, int width, int height, const std::uint8_t* rows);
+
+    GLuint id() const { return id_; }
+    bool is_valid() const { return id_ != 0; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void bind(int unit) const;
+
+private:
+    GLuint id_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+class Buffer {
+public:
+    Buffer() = default;
+    explicit Buffer(GLenum target);
+    ~Buffer();
+    Buffer(Buffer&& other) noexcept;
+    Buffer& operator=(Buffer&& other) noexcept;
+    Buffer(const Buffer&) = delete;   // one owner per GL name
+    Buffer& operator=(const Buffer&) = delete;
+
+    /// Replaces the whole contents (the old storage is orphaned, so a draw in flight is safe).
+    void upload(const void* data, std::size_t bytes, GLenum usage);
+    void bind() const;
+    GLuint id() const { return id_; }
+    bool is_valid() const { return id_ != 0; }
+
+private:
+    GLuint id_ = 0;
+    GLenum target_ = GL_ARRAY_BUFFER;
+};
+
+class VertexArray {
+public:
+    VertexArray() = default;
+    /// A new vertex array object (needs the context).
+    static VertexArray make();
+    ~VertexArray();
+    VertexArray(VertexArray&& other) noexcept;
+    VertexArray& operator=(VertexArray&& other) noexcept;
+    VertexArray(const VertexArray&) = delete;   // one owner per GL name
+    VertexArray& operator=(const VertexArray&) = delete;
+
+    void bind() const;
+    /// Declares float attribute `index` of `components` at `offset` in vertices of `stride` bytes
+    /// of the bound array buffer; `normalized_bytes` for colours stored as four bytes.
+    static void attribute(GLuint index, int components, std::size_t stride, std::size_t offset,
+                          bool normalized_bytes = false);
+
+private:
+    GLuint id_ = 0;
+};
+
+class Program {
+public:
+    Program() = default;
+    ~Program();
+    Program(Program&& other) noexcept;
+    Program& operator=(Program&& other) noexcept;
+    Program(const Program&) = delete;   // one owner per GL name
+    Program& operator=(const Program&) = delete;
+
+    /// Compiles and links; on failure the program is invalid and `error` holds the GL log.
+    static Program build(const std::string& vertex_source, const std::string& fragment_source, std::string& error);
+
+    void use() const;
+    GLint uniform(const char* name) const;
+    bool is_valid() const { return id_ != 0; }
+
+private:
+    GLuint id_ = 0;
+};
+
+}  // namespace fe::gl

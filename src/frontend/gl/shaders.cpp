@@ -1,0 +1,145 @@
+#include "frontend/gl/shaders.h"
+
+namespace fe::gl {
+
+namespace {
+
+std::string header(ShaderDialect dialect, bool fragment) {
+    if (dialect == ShaderDialect::es_300)
+        return fragment ? "#version 300 es\nprecision mediump float;\n" : "#version 300 es\n";
+    return "#version 330 core\n";
+}
+
+const char* scene_vertex_body = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+
+uniform mat4 u_view_projection;
+
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+
+void main() {
+    v_world = a_position;
+    v_normal = a_normal;
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+const char* scene_fragment_body = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+
+uniform sampler2D u_texture;
+uniform vec4 u_tint;
+uniform int u_lit;
+uniform float u_alpha_cut;
+uniform vec3 u_camera;
+uniform vec3 u_ambient;
+uniform vec3 u_light_position[3];
+uniform vec3 u_light_color[3];
+uniform float u_light_range[3];
+
+layout(location = 0) out vec4 o_color;
+
+void main() {
+    vec4 base = texture(u_texture, v_uv) * v_color * u_tint;
+    if (base.a < u_alpha_cut) discard;
+    vec3 rgb = base.rgb;
+    if (u_lit == 1) {
+        vec3 light = u_ambient;
+        float n_length = length(v_normal);
+        if (n_length > 0.001) {
+            vec3 n = v_normal / n_length;
+            if (dot(n, u_camera - v_world) < 0.0) discard;
+            for (int i = 0; i < 3; ++i) {
+                vec3 d = u_light_position[i] - v_world;
+                float distance = length(d);
+                float falloff = distance / u_light_range[i];
+                float attenuation = 1.0 / (1.0 + falloff * falloff);
+                // Wrapped diffuse: light creeps a little past the terminator, as in a soft room.
+                float diffuse = clamp((dot(n, d / distance) + 0.25) / 1.25, 0.0, 1.0);
+                light += u_light_color[i] * diffuse * attenuation;
+            }
+        } else {
+            light += u_light_color[0] * 0.6;
+        }
+        rgb *= light;
+    }
+    o_color = vec4(rgb, base.a);
+}
+)";
+
+const char* ui_vertex_body = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_shape;
+layout(location = 4) in vec4 a_params;
+
+uniform vec2 u_screen;
+
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_shape;
+out vec4 v_params;
+
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_shape = a_shape;
+    v_params = a_params;
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// v_shape: position relative to the rect's centre (xy) and the rect's half size (zw), in pixels.
+// v_params: corner radius, ring width (0 fills), texture mode (0 RGBA, 1 glyph coverage).
+const char* ui_fragment_body = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shape;
+in vec4 v_params;
+
+uniform sampler2D u_texture;
+
+layout(location = 0) out vec4 o_color;
+
+void main() {
+    vec4 texel = texture(u_texture, v_uv);
+    vec4 c = v_color;
+    if (v_params.z > 0.5) {
+        c.a *= texel.r;
+    } else {
+        c *= texel;
+    }
+    float radius = v_params.x;
+    float ring = v_params.y;
+    if (radius > 0.0 || ring > 0.0) {
+        vec2 q = abs(v_shape.xy) - (v_shape.zw - vec2(radius));
+        float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - radius;
+        float coverage = clamp(0.5 - d, 0.0, 1.0);
+        if (ring > 0.0) coverage *= clamp(d + ring + 0.5, 0.0, 1.0);
+        c.a *= coverage;
+    }
+    if (c.a <= 0.0) discard;
+    o_color = c;
+}
+)";
+
+}  // namespace
+
+std::string scene_vertex_shader(ShaderDialect dialect) { return header(dialect, false) + scene_vertex_body; }
+std::string scene_fragment_shader(ShaderDialect dialect) { return header(dialect, true) + scene_fragment_body; }
+std::string ui_vertex_shader(ShaderDialect dialect) { return header(dialect, false) + ui_vertex_body; }
+std::string ui_fragment_shader(ShaderDialect dialect) { return header(dialect, true) + ui_fragment_body; }
+
+}  // namespace fe::gl

@@ -1,0 +1,55 @@
+#include "frontend/image_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+namespace fe {
+
+RgbaImage read_image(const std::string& path, std::string& error) {
+    RgbaImage image;
+    int channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
+    if (!data) {
+        const char* reason = stbi_failure_reason();
+        error = path + ": " + (reason ? reason : "cannot be decoded");
+        image.width = image.height = 0;
+        return image;
+    }
+    image.pixels.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
+    stbi_image_free(data);
+    return image;
+}
+
+bool write_png(const std::string& path, int width, int height, const std::uint8_t* rgba, bool bottom_up,
+               std::string& error) {
+    if (width <= 0 || height <= 0 || !rgba) {
+        error = "nothing to write";
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    const std::uint8_t* first_row = rgba;
+    int row_step = static_cast<int>(stride);
+    if (bottom_up) {
+        // A negative stride walks the rows from the last one up, without copying the frame.
+        first_row = rgba + stride * static_cast<std::size_t>(height - 1);
+        row_step = -row_step;
+    }
+    std::string temporary = path + ".part";
+    if (!stbi_write_png(temporary.c_str(), width, height, 4, first_row, row_step)) {
+        error = "cannot write " + temporary;
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot rename " + temporary + ": " + std::strerror(errno);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace fe

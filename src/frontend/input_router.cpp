@@ -1,0 +1,188 @@
+#include "frontend/input_router.h"
+
+#include <vector>
+
+#include "frontend/ad_layout.h"
+#include "frontend/picking.h"
+#include "platform/ad_display.h"
+#include "runtime/builtin/button.h"
+#include "runtime/engine/engine.h"
+#include "runtime/scene/scene.h"
+#include "runtime/scene/scene_object.h"
+
+namespace fe {
+
+namespace {
+
+bool pressable(rt::SceneObject* object) {
+    if (!object || !object->active_in_hierarchy()) return false;
+    auto* button = object->get_component<rt::Button>();
+    return button && button->can_press();
+}
+
+int pile_number(const std::string& key) {
+    if (key == "1" || key == "keypad_1") return 1;
+    if (key == "2" || key == "keypad_2") return 2;
+    if (key == "3" || key == "keypad_3") return 3;
+    return 0;
+}
+
+}  // namespace
+
+InputRouter::InputRouter(rt::Engine& engine) : engine_(engine) {}
+
+rt::Scene* InputRouter::current_scene() {
+    rt::Scene* scene = engine_.scene();
+    std::uint64_t serial = scene ? scene->serial() : 0;
+    if (serial != serial_) {
+        // Everything we point at belonged to the scene that was replaced.
+        serial_ = serial;
+        hovered_ = pressed_ = focused_ = nullptr;
+    }
+    return scene;
+}
+
+void InputRouter::set_view(const Canvas& canvas, const std::optional<ViewCamera>& camera) {
+    canvas_ = canvas;
+    camera_ = camera;
+}
+
+bool InputRouter::full_screen_ad_showing() const { return ads_ && ads_->view().full_screen; }
+
+void InputRouter::pointer_moved(glm::vec2 pixel) {
+    pointer_ = pixel;
+    refresh();
+}
+
+void InputRouter::pointer_left() {
+    pointer_.reset();
+    refresh();
+}
+
+void InputRouter::pointer_down(glm::vec2 pixel) {
+    pointer_ = pixel;
+    rt::Scene* scene = current_scene();
+    glm::vec2 canvas_point = canvas_.to_canvas(pixel);
+    if (ads_) {
+        platform::AdDisplay::View view = ads_->view();
+        if (view.full_screen) {
+            // The ad covers everything: only its close control answers.
+            if (view.can_close && rect_contains(ad_layout().close, canvas_point)) ads_->close_full_screen();
+            return;
+        }
+    }
+    if (!scene) return;
+    if (rt::SceneObject* button = button_at(*scene, canvas_point)) {
+        pressed_ = button;
+        refresh();
+        return;
+    }
+    if (camera_) {
+        if (rt::SceneObject* hit = collider_hit(*scene, camera_->ray_through(pixel)))
+            engine_.input().queue_tap(scene->serial(), hit);
+    }
+}
+
+void InputRouter::pointer_up(glm::vec2 pixel) {
+    pointer_ = pixel;
+    rt::Scene* scene = current_scene();
+    rt::SceneObject* started_on = pressed_;
+    pressed_ = nullptr;
+    // A press counts when the pointer comes up over the button it went down on, as buttons do.
+    if (scene && started_on && !full_screen_ad_showing() && button_at(*scene, canvas_.to_canvas(pixel)) == started_on)
+        press(started_on);
+    refresh();
+}
+
+void InputRouter::press(rt::SceneObject* button_object) {
+    rt::Scene* scene = current_scene();
+    if (scene && pressable(button_object)) engine_.input().queue_press(scene->serial(), button_object);
+}
+
+void InputRouter::key_down(const std::string& name, bool shift) {
+    rt::Scene* scene = current_scene();
+    if (ads_) {
+        platform::AdDisplay::View view = ads_->view();
+        if (view.full_screen) {
+            if (name == "escape" || name == "return" || name == "keypad_enter" || name == "space") {
+                // The back key closes a full-screen ad instead of reaching the game.
+                if (view.can_close) ads_->close_full_screen();
+                return;
+            }
+            engine_.input().queue_key(name);
+            return;
+        }
+    }
+    engine_.input().queue_key(name);
+    if (!scene) return;
+
+    if (name == "tab") {
+        move_focus(shift);
+    } else if (name == "return" || name == "keypad_enter") {
+        if (pressable(focused_)) press(focused_);
+    } else if (name == "space") {
+        if (rt::SceneObject* next = next_control(*scene)) press(next);
+    } else if (int number = pile_number(name)) {
+        rt::SceneObject* pile = pile_for_key(*scene, number);
+        if (pile && pile->active_in_hierarchy()) engine_.input().queue_tap(scene->serial(), pile);
+    }
+}
+
+void InputRouter::move_focus(bool backwards) {
+    rt::Scene* scene = current_scene();
+    if (!scene) return;
+    std::vector<rt::SceneObject*> candidates;
+    for (rt::SceneObject* object : scene->all_objects())
+        if (object->get_component<rt::Button>() && pressable(object)) candidates.push_back(object);
+    if (candidates.empty()) {
+        focused_ = nullptr;
+        return;
+    }
+    std::size_t at = candidates.size();
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i] == focused_) at = i;
+    std::size_t n = candidates.size();
+    if (at == n) {
+        focused_ = backwards ? candidates.back() : candidates.front();
+    } else {
+        focused_ = candidates[backwards ? (at + n - 1) % n : (at + 1) % n];
+    }
+}
+
+rt::SceneObject* InputRouter::focused() {
+    current_scene();
+    return pressable(focused_) ? focused_ : nullptr;
+}
+
+void InputRouter::refresh() {
+    rt::Scene* scene = current_scene();
+    if (!scene) return;
+    bool blocked = full_screen_ad_showing();
+    hovered_ = (pointer_ && !blocked) ? button_at(*scene, canvas_.to_canvas(*pointer_)) : nullptr;
+    if (blocked) pressed_ = nullptr;
+    for (rt::SceneObject* object : scene->all_objects()) {
+        auto* button = object->get_component<rt::Button>();
+        if (!button) continue;
+        button->hovered = object == hovered_;
+        button->held = object == pressed_ && object == hovered_;
+    }
+}
+
+rt::SceneObject* InputRouter::pile_for_key(const rt::Scene& scene, int number) {
+    if (number < 1) return nullptr;
+    int seen = 0;
+    for (rt::SceneObject* object : scene.all_objects()) {
+        if (object->get_component("click") && ++seen == number) return object;
+    }
+    return nullptr;
+}
+
+rt::SceneObject* InputRouter::next_control(const rt::Scene& scene) {
+    for (rt::SceneObject* object : scene.all_objects()) {
+        auto* button = object->get_component<rt::Button>();
+        if (button && button->on_press.message == "sig_carta" && pressable(object)) return object;
+    }
+    return nullptr;
+}
+
+}  // namespace fe

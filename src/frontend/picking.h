@@ -1,0 +1,25 @@
+#pragma once
+// What a click or touch at a point reaches: the topmost pressable button whose rect holds the
+// point, else the nearest collider on the camera's ray through it.
+
+#include <glm/glm.hpp>
+
+#include "frontend/view_camera.h"
+
+namespace rt {
+class Button;
+class Scene;
+class SceneObject;
+}  // namespace rt
+
+namespace fe {
+
+/// The topmost (last in scene order) button that can be pressed now and whose rect holds
+/// `canvas_point`, or null.
+rt::SceneObject* button_at(const rt::Scene& scene, glm::vec2 canvas_point);
+
+/// The object whose box collider the ray meets first, among objects active in the hierarchy;
+/// null on a miss. Ties go to the first in scene order.
+rt::SceneObject* collider_hit(const rt::Scene& scene, const Ray& ray);
+
+}  // namespace fe

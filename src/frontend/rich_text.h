@@ -1,0 +1,34 @@
+#pragma once
+// Rich-text markup of interface texts, turned into styled characters.
+//
+// Understood tags: <b>...</b> (bold) and <color=NAME>, <color=#RRGGBB>, <color=#RRGGBBAA>
+// ... </color>, nested as a stack. A tag that is not one of these, a colour that does not parse
+// and a closing tag with nothing open are kept as literal text, so a typo shows on screen instead
+// of swallowing words. Unclosed tags run to the end. The input is UTF-8; an invalid byte becomes
+// U+FFFD and decoding goes on with the next byte.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace fe {
+
+struct StyledChar {
+    char32_t code;
+    bool bold;
+    glm::vec4 color;
+};
+
+/// Decodes UTF-8 into code points (invalid sequences become U+FFFD, one per bad byte).
+std::u32string decode_utf8(std::string_view text);
+
+/// A colour tag's value: a name ("red", "orange"...) or "#RRGGBB" / "#RRGGBBAA"; case-insensitive.
+std::optional<glm::vec4> parse_color(std::string_view value);
+
+/// Styles `text` starting from `color` and `bold`; with `rich` false every character is literal.
+std::vector<StyledChar> style_text(std::string_view text, glm::vec4 color, bool bold, bool rich);
+
+}  // namespace fe

@@ -1,0 +1,480 @@
+#include "frontend/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "frontend/gl/shaders.h"
+#include "runtime/builtin/animator.h"
+#include "runtime/builtin/camera.h"
+#include "runtime/builtin/mesh_holder.h"
+#include "runtime/core/log.h"
+#include "runtime/scene/scene.h"
+#include "runtime/scene/scene_object.h"
+
+namespace fe {
+
+namespace {
+
+// The room's light: a warm lamp above the user's shoulder and the two candles on the table.
+constexpr glm::vec3 key_light_position{0.45f, 2.3f, 1.55f};
+constexpr glm::vec3 key_light_color{1.05f, 0.86f, 0.66f};
+constexpr float key_light_range = 3.2f;
+constexpr glm::vec3 candle_light_color{0.9f, 0.5f, 0.2f};
+constexpr float candle_light_range = 0.7f;
+constexpr glm::vec3 ambient_light{0.24f, 0.19f, 0.25f};
+
+// Shadows: only meshes no bigger than this, lying at most this high over the cloth.
+constexpr float shadow_max_extent = 0.5f;
+constexpr float shadow_max_height = 0.25f;
+
+std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// A flame's brightness at time t: two slow waves and a quicker one, different for each candle.
+float flicker(double seconds, int candle) {
+    auto t = static_cast<float>(seconds);
+    float k = static_cast<float>(candle) * 1.7f;
+    return 0.86f + 0.08f * std::sin(t * 7.3f + k) + 0.06f * std::sin(t * 13.1f + k * 2.3f) * std::sin(t * 2.1f + k);
+}
+
+RgbaImage paint_soft_rect(int size) {
+    RgbaImage image;
+    image.width = image.height = size;
+    image.pixels.resize(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+            float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v)) / 0.32f;
+            float a = std::clamp(edge, 0.0f, 1.0f);
+            a = a * a * (3.0f - 2.0f * a);
+            std::size_t i = (static_cast<std::size_t>(y) * size + x) * 4;
+            image.pixels[i] = image.pixels[i + 1] = image.pixels[i + 2] = 0;
+            image.pixels[i + 3] = to_byte(a);
+        }
+    return image;
+}
+
+RgbaImage paint_spark(int size) {
+    RgbaImage image;
+    image.width = image.height = size;
+    image.pixels.resize(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            glm::vec2 d((static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f,
+                        (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
+            float r = std::min(glm::length(d), 1.0f);
+            float a = (1.0f - r) * (1.0f - r);
+            float core = std::exp(-r * r * 18.0f);
+            std::size_t i = (static_cast<std::size_t>(y) * size + x) * 4;
+            image.pixels[i] = image.pixels[i + 1] = image.pixels[i + 2] = 255;
+            image.pixels[i + 3] = to_byte(a * 0.7f + core * 0.3f);
+        }
+    return image;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(std::string assets_dir, TextureCache& textures)
+    : assets_dir_(std::move(assets_dir)), textures_(textures) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::init(std::string& error) {
+    program_ = gl::Program::build(gl::scene_vertex_shader(gl::ShaderDialect::desktop_330),
+                                  gl::scene_fragment_shader(gl::ShaderDialect::desktop_330), error);
+    if (!program_.is_valid()) return false;
+    dynamic_vao_ = gl::VertexArray::make();
+    dynamic_vertices_ = gl::Buffer(GL_ARRAY_BUFFER);
+    dynamic_indices_ = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);
+    dynamic_vao_.bind();
+    dynamic_vertices_.bind();
+    dynamic_indices_.bind();
+    gl::VertexArray::attribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+    gl::VertexArray::attribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+    gl::VertexArray::attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+    gl::VertexArray::attribute(3, 4, sizeof(Vertex), offsetof(Vertex, color), true);
+    glBindVertexArray(0);
+    return true;
+}
+
+const FigureModel* SceneRenderer::figure() {
+    if (!figure_tried_) {
+        figure_tried_ = true;
+        std::string error;
+        figure_ = FigureModel::load_file(assets_dir_ + "/figure/figure.json", error);
+        if (!figure_) rt::log_warning("the figure cannot be drawn: " + error);
+    }
+    return figure_ ? &*figure_ : nullptr;
+}
+
+std::optional<FigurePose> SceneRenderer::pose_of(const rt::Animator& animator) {
+    if (animator.model != "figure") return std::nullopt;
+    const FigureModel* model = figure();
+    if (!model) return std::nullopt;
+    const FigureClip* current = model->clip(animator.current_clip());
+    FigurePose pose = current ? model->sample(*current, animator.clip_seconds()) : model->rest_pose();
+    if (!animator.previous_clip().empty() && animator.blend() < 1.0f) {
+        if (const FigureClip* previous = model->clip(animator.previous_clip()))
+            pose = FigureModel::blend(model->sample(*previous, animator.previous_clip_seconds()), pose, animator.blend());
+    }
+    return pose;
+}
+
+void SceneRenderer::advance(const rt::Scene& scene, float delta_seconds) { particles_.advance(scene, delta_seconds); }
+
+unsigned SceneRenderer::push_vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 color) {
+    Vertex v{p, n, uv, {to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a)}};
+    vertices_.push_back(v);
+    return static_cast<unsigned>(vertices_.size() - 1);
+}
+
+void SceneRenderer::ensure_backdrop() {
+    if (backdrop_) return;
+    backdrop_ = std::make_unique<BackdropGpu>();
+    backdrop_->vao = gl::VertexArray::make();
+    backdrop_->shape = build_table_room();
+    std::vector<Vertex> vertices;
+    std::vector<unsigned> indices;
+    for (const BackdropPiece& piece : backdrop_->shape.pieces) {
+        auto base = static_cast<unsigned>(vertices.size());
+        for (const BackdropVertex& v : piece.vertices)
+            vertices.push_back({v.position, v.normal, v.uv,
+                                {to_byte(v.color.r), to_byte(v.color.g), to_byte(v.color.b), to_byte(v.color.a)}});
+        std::size_t first = indices.size();
+        for (unsigned i : piece.indices) indices.push_back(base + i);
+        int size = piece.texture == "cloth" ? 512 : piece.texture == "plain" ? 1 : 256;
+        std::string key = "backdrop/" + piece.texture;
+        const gl::Texture* texture = nullptr;
+        if (textures_.has_painted(key)) {
+            texture = &textures_.painted(key, 0, 0, nullptr, gl::Texture::Wrap::repeat);
+        } else {
+            RgbaImage image = paint_backdrop_texture(piece.texture, size);
+            auto wrap = piece.texture == "cloth" ? gl::Texture::Wrap::clamp : gl::Texture::Wrap::repeat;
+            texture = &textures_.painted(key, image.width, image.height, image.pixels.data(), wrap);
+        }
+        backdrop_->ranges.push_back({texture, first, piece.indices.size()});
+    }
+    backdrop_->vao.bind();
+    backdrop_->vertices.upload(vertices.data(), vertices.size() * sizeof(Vertex), GL_STATIC_DRAW);
+    backdrop_->indices.upload(indices.data(), indices.size() * sizeof(unsigned), GL_STATIC_DRAW);
+    gl::VertexArray::attribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+    gl::VertexArray::attribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+    gl::VertexArray::attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+    gl::VertexArray::attribute(3, 4, sizeof(Vertex), offsetof(Vertex, color), true);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::collect_meshes(const rt::Scene& scene) {
+    // One index list per material, filled in scene order, so that every card's front shares a
+    // draw call and every card's back another.
+    struct Batch {
+        TextureCache::Material material;
+        std::vector<unsigned> indices;
+    };
+    std::vector<std::pair<std::string, Batch>> batches;
+    auto batch_for = [&](const std::string& material) -> Batch& {
+        for (auto& [name, batch] : batches)
+            if (name == material) return batch;
+        batches.push_back({material, Batch{textures_.material(material), {}}});
+        return batches.back().second;
+    };
+
+    for (rt::SceneObject* object : scene.all_objects()) {
+        if (!object->active_in_hierarchy()) continue;
+        auto* holder = object->get_component<rt::MeshHolder>();
+        if (!holder) continue;
+        const rt::Mesh& mesh = holder->drawn_mesh();
+        if (mesh.positions.empty()) continue;
+        glm::mat4 world = object->transform().local_to_world();
+        glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(world)));
+        auto base = static_cast<unsigned>(vertices_.size());
+        const std::size_t count = mesh.positions.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            glm::vec3 n = i < mesh.normals.size() ? normal_matrix * mesh.normals[i] : glm::vec3(0.0f);
+            if (glm::dot(n, n) > 1e-12f) n = glm::normalize(n);
+            glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f);
+            push_vertex(glm::vec3(world * glm::vec4(mesh.positions[i], 1.0f)), n, uv, glm::vec4(1.0f));
+        }
+        auto add_range = [&](const std::string& material, std::size_t first, std::size_t n) {
+            Batch& batch = batch_for(material);
+            std::size_t end = std::min(mesh.indices.size(), first + n);
+            for (std::size_t k = first; k + 3 <= end; k += 3) {
+                unsigned a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
+                // An index past the vertices would read garbage: such a triangle is left out.
+                if (a >= count || b >= count || c >= count) continue;
+                batch.indices.insert(batch.indices.end(), {base + a, base + b, base + c});
+            }
+        };
+        if (mesh.submeshes.empty()) {
+            add_range("", 0, mesh.indices.size());
+        } else {
+            for (const rt::SubMesh& sub : mesh.submeshes) {
+                if (sub.first_index < 0 || sub.index_count <= 0) continue;
+                add_range(sub.material, static_cast<std::size_t>(sub.first_index),
+                          static_cast<std::size_t>(sub.index_count));
+            }
+        }
+    }
+    for (auto& [name, batch] : batches) {
+        if (batch.indices.empty()) continue;
+        commands_.push_back({batch.material.texture, batch.material.tint, Command::Pass::lit, indices_.size(),
+                             batch.indices.size()});
+        indices_.insert(indices_.end(), batch.indices.begin(), batch.indices.end());
+    }
+}
+
+void SceneRenderer::collect_figures(const rt::Scene& scene) {
+    std::size_t first = indices_.size();
+    for (rt::SceneObject* object : scene.all_objects()) {
+        if (!object->active_in_hierarchy()) continue;
+        auto* animator = object->get_component<rt::Animator>();
+        if (!animator || animator->model.empty()) continue;
+        if (animator->model != "figure") {
+            if (std::find(warned_models_.begin(), warned_models_.end(), animator->model) == warned_models_.end()) {
+                warned_models_.push_back(animator->model);
+                rt::log_warning("no model \"" + animator->model + "\" to draw at \"" + object->path() + "\"");
+            }
+            continue;
+        }
+        auto pose = pose_of(*animator);
+        const FigureModel* model = figure();
+        if (!pose || !model) continue;
+        std::vector<glm::mat4> bones = model->bone_matrices(*pose, object->transform().local_to_world());
+        std::vector<glm::mat3> normals(bones.size());
+        for (std::size_t i = 0; i < bones.size(); ++i) normals[i] = glm::transpose(glm::inverse(glm::mat3(bones[i])));
+        for (const FigureVertex& v : model->triangles()) {
+            glm::vec3 p = glm::vec3(bones[v.bone] * glm::vec4(v.position, 1.0f));
+            glm::vec3 n = glm::normalize(normals[v.bone] * v.normal);
+            indices_.push_back(push_vertex(p, n, {0.5f, 0.5f}, v.color));
+        }
+    }
+    if (indices_.size() > first)
+        commands_.push_back({&textures_.white(), glm::vec4(1.0f), Command::Pass::lit, first, indices_.size() - first});
+}
+
+void SceneRenderer::collect_shadows(const rt::Scene& scene) {
+    const TableArea& table = backdrop_->shape.table;
+    std::size_t first = indices_.size();
+    for (rt::SceneObject* object : scene.all_objects()) {
+        if (!object->active_in_hierarchy()) continue;
+        auto* holder = object->get_component<rt::MeshHolder>();
+        if (!holder) continue;
+        const rt::Mesh& mesh = holder->drawn_mesh();
+        if (mesh.positions.empty()) continue;
+        glm::vec3 lo = mesh.positions.front(), hi = lo;
+        for (const glm::vec3& p : mesh.positions) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        glm::vec3 extent = hi - lo;
+        if (std::max({extent.x, extent.y, extent.z}) > shadow_max_extent) continue;
+        // The footprint: the box's face across its two largest local axes, laid on the cloth.
+        int thin = 0;
+        for (int axis = 1; axis < 3; ++axis)
+            if (extent[axis] < extent[thin]) thin = axis;
+        int a = (thin + 1) % 3, b = (thin + 2) % 3;
+        glm::mat4 world = object->transform().local_to_world();
+        glm::vec3 centre_local = (lo + hi) * 0.5f;
+        glm::vec3 centre = glm::vec3(world * glm::vec4(centre_local, 1.0f));
+        float height = centre.y - table.top_y;
+        if (height < -0.01f || height > shadow_max_height || !table.contains(centre)) continue;
+        glm::vec3 axis_a(0.0f), axis_b(0.0f);
+        axis_a[a] = extent[a] * 0.5f;
+        axis_b[b] = extent[b] * 0.5f;
+        glm::vec3 wa = glm::vec3(world * glm::vec4(axis_a, 0.0f));
+        glm::vec3 wb = glm::vec3(world * glm::vec4(axis_b, 0.0f));
+        wa.y = wb.y = 0.0f;
+        // Higher cards cast wider, fainter shadows, pushed away from the lamp.
+        float lift = std::max(height, 0.0f);
+        float margin = 0.008f + lift * 0.2f;
+        auto grow = [margin](glm::vec3 v) {
+            float length = glm::length(v);
+            return length > 1e-6f ? v * ((length + margin) / length) : glm::vec3(margin, 0.0f, 0.0f);
+        };
+        wa = grow(wa);
+        wb = grow(wb);
+        glm::vec3 away = centre - key_light_position;
+        away.y = 0.0f;
+        if (glm::dot(away, away) > 1e-8f) away = glm::normalize(away);
+        glm::vec3 c(centre.x, table.top_y + 0.0004f, centre.z);
+        c += away * lift * 0.35f;
+        float alpha = 0.55f * (1.0f - lift / shadow_max_height);
+        glm::vec4 color(0.0f, 0.0f, 0.0f, alpha);
+        glm::vec3 up(0.0f, 1.0f, 0.0f);
+        unsigned i0 = push_vertex(c - wa - wb, up, {0, 0}, color);
+        unsigned i1 = push_vertex(c + wa - wb, up, {1, 0}, color);
+        unsigned i2 = push_vertex(c + wa + wb, up, {1, 1}, color);
+        unsigned i3 = push_vertex(c - wa + wb, up, {0, 1}, color);
+        indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
+    }
+    if (indices_.size() > first) {
+        if (!textures_.has_painted("shadow")) {
+            RgbaImage image = paint_soft_rect(64);
+            textures_.painted("shadow", image.width, image.height, image.pixels.data(), gl::Texture::Wrap::clamp);
+        }
+        const gl::Texture* texture = &textures_.painted("shadow", 0, 0, nullptr, gl::Texture::Wrap::clamp);
+        commands_.push_back({texture, glm::vec4(1.0f), Command::Pass::shadow, first, indices_.size() - first});
+    }
+}
+
+void SceneRenderer::add_billboard(const ViewCamera& view, glm::vec3 centre, glm::vec2 half_size, glm::vec4 color) {
+    glm::vec3 r = view.right() * half_size.x;
+    glm::vec3 u = view.up() * half_size.y;
+    glm::vec3 n = -view.forward();
+    unsigned i0 = push_vertex(centre - r - u, n, {0, 0}, color);
+    unsigned i1 = push_vertex(centre + r - u, n, {1, 0}, color);
+    unsigned i2 = push_vertex(centre + r + u, n, {1, 1}, color);
+    unsigned i3 = push_vertex(centre - r + u, n, {0, 1}, color);
+    indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
+}
+
+void SceneRenderer::collect_particles(const ViewCamera& view, double seconds) {
+    std::size_t first = indices_.size();
+    for (const Particle* p : particles_.particles()) {
+        float half = p->current_size() * 0.5f;
+        add_billboard(view, p->position, {half, half}, p->current_color());
+    }
+    if (draw_backdrop_) {
+        const auto& flames = backdrop_->shape.candle_flames;
+        for (std::size_t i = 0; i < flames.size(); ++i) {
+            float f = flicker(seconds, static_cast<int>(i));
+            add_billboard(view, flames[i], glm::vec2(0.05f, 0.05f) * f, {1.0f, 0.55f, 0.22f, 0.22f});
+            add_billboard(view, flames[i], glm::vec2(0.009f, 0.018f) * f, {1.0f, 0.82f, 0.45f, 0.95f});
+            add_billboard(view, flames[i] - glm::vec3(0, 0.004f, 0), glm::vec2(0.004f, 0.007f), {1.0f, 1.0f, 0.9f, 0.9f});
+        }
+    }
+    if (indices_.size() > first) {
+        if (!textures_.has_painted("spark")) {
+            RgbaImage image = paint_spark(32);
+            textures_.painted("spark", image.width, image.height, image.pixels.data(), gl::Texture::Wrap::clamp);
+        }
+        const gl::Texture* texture = &textures_.painted("spark", 0, 0, nullptr, gl::Texture::Wrap::clamp);
+        commands_.push_back({texture, glm::vec4(1.0f), Command::Pass::additive, first, indices_.size() - first});
+    }
+}
+
+void SceneRenderer::set_lights(double seconds) {
+    glm::vec3 positions[gl::scene_light_count] = {key_light_position, key_light_position, key_light_position};
+    glm::vec3 colors[gl::scene_light_count] = {key_light_color, glm::vec3(0.0f), glm::vec3(0.0f)};
+    float ranges[gl::scene_light_count] = {key_light_range, 1.0f, 1.0f};
+    if (draw_backdrop_) {
+        const auto& flames = backdrop_->shape.candle_flames;
+        for (std::size_t i = 0; i < flames.size() && i + 1 < gl::scene_light_count; ++i) {
+            positions[i + 1] = flames[i];
+            colors[i + 1] = candle_light_color * flicker(seconds, static_cast<int>(i));
+            ranges[i + 1] = candle_light_range;
+        }
+    }
+    glUniform3fv(program_.uniform("u_light_position"), gl::scene_light_count, glm::value_ptr(positions[0]));
+    glUniform3fv(program_.uniform("u_light_color"), gl::scene_light_count, glm::value_ptr(colors[0]));
+    glUniform1fv(program_.uniform("u_light_range"), gl::scene_light_count, ranges);
+    glUniform3fv(program_.uniform("u_ambient"), 1, glm::value_ptr(ambient_light));
+}
+
+void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color,
+                         double seconds) {
+    draw_calls_ = 0;
+    glClearColor(clear_color.r, clear_color.g, clear_color.b, 1.0f);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!view) return;
+
+    rt::Camera* camera = find_active_camera(scene);
+    draw_backdrop_ = camera && camera->backdrop == "table_room";
+    if (camera && !camera->backdrop.empty() && !draw_backdrop_ &&
+        std::find(warned_models_.begin(), warned_models_.end(), "backdrop:" + camera->backdrop) == warned_models_.end()) {
+        warned_models_.push_back("backdrop:" + camera->backdrop);
+        rt::log_warning("no backdrop \"" + camera->backdrop + "\" to draw");
+    }
+    if (draw_backdrop_) ensure_backdrop();
+
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+    collect_meshes(scene);
+    collect_figures(scene);
+    if (draw_backdrop_) collect_shadows(scene);
+    collect_particles(*view, seconds);
+
+    program_.use();
+    glm::mat4 view_projection = view->view_projection();
+    glUniformMatrix4fv(program_.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
+    glm::vec3 eye = view->position();
+    glUniform3fv(program_.uniform("u_camera"), 1, glm::value_ptr(eye));
+    glUniform1i(program_.uniform("u_texture"), 0);
+    set_lights(seconds);
+    GLint tint = program_.uniform("u_tint");
+    GLint lit = program_.uniform("u_lit");
+    GLint alpha_cut = program_.uniform("u_alpha_cut");
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    if (draw_backdrop_) {
+        backdrop_->vao.bind();
+        glUniform4f(tint, 1, 1, 1, 1);
+        glUniform1i(lit, 1);
+        glUniform1f(alpha_cut, 0.0f);
+        for (const auto& range : backdrop_->ranges) {
+            range.texture->bind(0);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(range.first * sizeof(unsigned)));
+            ++draw_calls_;
+        }
+    }
+
+    if (!commands_.empty()) {
+        dynamic_vao_.bind();
+        dynamic_vertices_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex), GL_STREAM_DRAW);
+        dynamic_indices_.upload(indices_.data(), indices_.size() * sizeof(unsigned), GL_STREAM_DRAW);
+        for (const Command& command : commands_) {
+            switch (command.pass) {
+            case Command::Pass::lit:
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_TRUE);
+                glDisable(GL_STENCIL_TEST);
+                glUniform1i(lit, 1);
+                glUniform1f(alpha_cut, 0.02f);
+                break;
+            case Command::Pass::shadow:
+                // Each pixel of cloth darkens once, however many cards overlap above it.
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_EQUAL, 0, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                glUniform1i(lit, 0);
+                glUniform1f(alpha_cut, 0.03f);
+                break;
+            case Command::Pass::additive:
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_STENCIL_TEST);
+                glUniform1i(lit, 0);
+                glUniform1f(alpha_cut, 0.004f);
+                break;
+            }
+            command.texture->bind(0);
+            glUniform4fv(tint, 1, glm::value_ptr(command.tint));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.index_count), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(command.first_index * sizeof(unsigned)));
+            ++draw_calls_;
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace fe

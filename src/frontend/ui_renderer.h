@@ -1,0 +1,80 @@
+#pragma once
+// Draws the interface over the 3D scene, in scene order: image elements (colour with alpha, an
+// optional texture region, rounded corners), text elements (through the font atlas and the text
+// layout) and buttons (an image on a button's object brightens while hovered and darkens while
+// held; a button without an image gets a soft highlight instead), then the keyboard focus ring,
+// then the ad network's banner and full-screen ad over everything. Needs a current GL context.
+//
+// Texture regions are (u0, v0, u1, v1) with v = 0 at the image's bottom, as for meshes.
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "frontend/canvas.h"
+#include "frontend/font_atlas.h"
+#include "frontend/gl/gl_resources.h"
+#include "frontend/texture_cache.h"
+#include "platform/ad_display.h"
+
+namespace rt {
+class Scene;
+class SceneObject;
+class Text;
+}  // namespace rt
+
+namespace fe {
+
+class UiRenderer {
+public:
+    UiRenderer(std::string assets_dir, TextureCache& textures);
+    UiRenderer(const UiRenderer&) = delete;   // owns GL objects
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    /// Compiles the shader and opens the fonts; false with the reason in `error`.
+    bool init(std::string& error);
+
+    /// Draws the scene's interface; `focused` gets the focus ring; `ads` may be null.
+    void draw(const rt::Scene& scene, const Canvas& canvas, const rt::SceneObject* focused,
+              const platform::AdDisplay::View* ads);
+
+    FontAtlas& fonts() { return fonts_; }
+
+private:
+    struct Vertex {
+        glm::vec2 position;
+        glm::vec2 uv;
+        std::uint8_t color[4];
+        glm::vec4 shape;    // position from the rect's centre, half size (pixels)
+        glm::vec4 params;   // corner radius, ring width, texture mode, unused
+    };
+    struct Batch {
+        const gl::Texture* texture;
+        std::size_t first_index;
+        std::size_t index_count;
+    };
+
+    /// A rect in pixels (x, y, w, h) with a texture region given as its top-left and
+    /// bottom-right texture coordinates.
+    void quad(glm::vec4 rect, glm::vec4 color, const gl::Texture* texture, glm::vec2 uv_top_left,
+              glm::vec2 uv_bottom_right, float radius = 0, float ring = 0, bool glyphs = false);
+    void text(const std::string& content, glm::vec4 rect, float size, glm::vec4 color, const std::string& align,
+              const std::string& valign, bool bold, bool rich, bool wrap, const Canvas& canvas);
+    void draw_ads(const platform::AdDisplay::View& ads, const Canvas& canvas);
+    void image_in(const std::string& path, glm::vec4 canvas_rect, const Canvas& canvas, bool keep_aspect);
+    void flush(glm::ivec2 pixels);
+
+    std::string assets_dir_;
+    TextureCache& textures_;
+    FontAtlas fonts_;
+    gl::Program program_;
+    gl::VertexArray vao_;
+    gl::Buffer vertex_buffer_;
+    gl::Buffer index_buffer_;
+    std::vector<Vertex> vertices_;
+    std::vector<unsigned> indices_;
+    std::vector<Batch> batches_;
+};
+
+}  // namespace fe
