@@ -39,7 +39,10 @@ rt::Task principal::montos3() {
     }
     clicable = true;
     co_await rt::wait_seconds(0.2);
-    mensaje();
+    // Taps count from the 78th card on, so a quick tap may already have chosen a pile during
+    // these 0.2 s; its restack has closed the piles, and opening the prompt now would leave it
+    // over the whole reading.
+    if (clicable) mensaje();
 }
 
 rt::Task principal::escoje(int num) {

@@ -124,4 +124,18 @@ TEST_F(Dealing, TapBeforeTheDealEndsIsDropped) {
     EXPECT_TRUE(active(p.panel_pregunta));
 }
 
+TEST_F(Dealing, PileTappedBeforeThePromptOpensKeepsThePromptClosed) {
+    game::principal& p = table();
+    p.boton(0);
+    t.frames(316);   // the 78th card is dealt and taps count; the prompt is 0.2 s away
+    ASSERT_TRUE(game::principal::clicable);
+    ASSERT_FALSE(active(p.panel_pregunta));
+    tap("piles/pile_2");
+    t.frames(1);
+    EXPECT_EQ(p.escojido, 2);
+    t.frames(60);
+    EXPECT_FALSE(active(p.panel_pregunta)) << "the prompt would stay over the whole reading";
+    EXPECT_EQ(clips().back(), "fade:2manos") << "the restack goes on";
+}
+
 }  // namespace
