@@ -109,9 +109,9 @@ FACE_UP_ACROSS = (-90.0, 0.0, 90.0)  # face up, turned a quarter
 PILES_Z = 1.0
 PILES_X = (-0.22, 0.0, 0.22)
 
-SPREAD_CENTRE = (0.0, 0.62)
+SPREAD_CENTRE = (0.0, 0.72)
 # The cross: positions 0 to 5 in a cross (1 across 0), the staff of four beside it, bottom up.
-CROSS_CENTRE = (-0.12, 0.62)
+CROSS_CENTRE = (-0.12, 0.70)
 CROSS_DX, CROSS_DZ = 0.135, 0.155
 STAFF_X = CROSS_CENTRE[0] + 0.31
 
@@ -343,19 +343,21 @@ def build_ui(strings):
     # The horn icon sits at the music control's left end; only its alpha follows the music.
     home[6]["children"].append(obj("horn", [image((976, 374, 32, 32), GOLD, radius=16.0)]))
 
+    # Below the piles: the top of the screen belongs to the banner.
     question = [
-        obj("box", [image((240, 36, 800, 130), PANEL, radius=14.0)]),
-        obj("prompt", [text("", (264, 48, 752, 106), size=26, color=LIGHT, align="center", valign="middle")]),
+        obj("box", [image((240, 566, 800, 124), PANEL, radius=14.0)]),
+        obj("prompt", [text("", (264, 576, 752, 104), size=26, color=LIGHT, align="center", valign="middle")]),
     ]
 
     # Over the right half of the sheet as the camera sees it.
     sheet_x, sheet_w = 668.0, 440.0
+    # The texts start below the banner's strip at the top of the screen.
     sheet_texts = [
-        obj("title", [text("", (sheet_x, 92, sheet_w, 40), size=30, color=INK, bold=True)]),
-        obj("subtitle", [text("", (sheet_x, 134, sheet_w, 66), size=18, color=INK)]),
-        obj("day_line", [text("", (sheet_x, 202, sheet_w, 30), size=20, color=INK)]),
-        obj("card_name", [text("", (sheet_x, 236, sheet_w, 40), size=28, color=INK, bold=True)]),
-        obj("meaning", [text("", (sheet_x, 282, sheet_w, 300), size=18, color=INK)]),
+        obj("title", [text("", (sheet_x, 116, sheet_w, 40), size=30, color=INK, bold=True)]),
+        obj("subtitle", [text("", (sheet_x, 158, sheet_w, 66), size=18, color=INK)]),
+        obj("day_line", [text("", (sheet_x, 226, sheet_w, 30), size=20, color=INK)]),
+        obj("card_name", [text("", (sheet_x, 260, sheet_w, 40), size=28, color=INK, bold=True)]),
+        obj("meaning", [text("", (sheet_x, 306, sheet_w, 280), size=18, color=INK)]),
         button("next", (1010, 592, 110, 52), "sig_carta", None, "\u25b6", label_size=26),
     ]
 
