@@ -83,8 +83,9 @@ void draw_top_label(cairo_t* cr, const char* label, Rgb accent) {
     text_centred(cr, label, W / 2, cy + 6.2, 17.0, true, accent, 48);
 }
 
-// The name on a ribbon at the foot of the card.
-void draw_name_ribbon(cairo_t* cr, const std::string& name, Rgb accent) {
+// A ribbon at the foot of the card. It carries an ornament, not the card's name: one atlas
+// serves every language, and the reading sheet names the card in the reader's own.
+void draw_name_ribbon(cairo_t* cr, const std::string& /*name*/, Rgb accent) {
     const double top = 284.0, bottom = 306.0, mid = (top + bottom) / 2;
     const Rgb fill = mix(accent, pal::ink, 0.25);
     const Rgb fold = mix(accent, pal::ink, 0.55);
@@ -105,7 +106,17 @@ void draw_name_ribbon(cairo_t* cr, const std::string& name, Rgb accent) {
     cairo_curve_to(cr, W / 2 + 30, bottom - 3, W / 2 - 30, bottom - 3, W / 2 - 72, bottom);
     cairo_close_path(cr);
     fill_stroke(cr, fill, pal::gold, 1.1);
-    text_centred(cr, name.c_str(), W / 2, mid + 4.0, 12.0, false, pal::cream, 136);
+    // A small diamond between two dots.
+    cairo_move_to(cr, W / 2, mid - 5);
+    cairo_line_to(cr, W / 2 + 5, mid);
+    cairo_line_to(cr, W / 2, mid + 5);
+    cairo_line_to(cr, W / 2 - 5, mid);
+    cairo_close_path(cr);
+    fill_stroke(cr, pal::gold, pal::gold_dark, 0.6);
+    for (double side : {-1.0, 1.0}) {
+        cairo_arc(cr, W / 2 + side * 16, mid, 1.8, 0, 2 * 3.14159265358979);
+        fill_stroke(cr, pal::cream, pal::gold_dark, 0.4);
+    }
 }
 
 // The arched window path of majors and courts, in cell coordinates.
