@@ -8,7 +8,6 @@
 namespace game {
 namespace {
 
-constexpr int deck_size = 78;
 constexpr double card_wait_seconds = 0.02;
 
 }  // namespace

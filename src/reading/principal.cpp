@@ -68,8 +68,8 @@ void principal::describe(rt::ComponentSchema<principal>& s) {
     s.field("ncarta", &principal::ncarta);
     s.field("ncarta2", &principal::ncarta2);
     s.field("carta_base", &principal::carta_base);
-    s.field("cartas", &principal::cartas).exactly(78).with_component("carta");
-    s.field("info_txt", &principal::info_txt).exactly(3).text_lines(78, 8);
+    s.field("cartas", &principal::cartas).exactly(deck_size).with_component("carta");
+    s.field("info_txt", &principal::info_txt).exactly(3).text_lines(deck_size, 8);
     s.field("centrox", &principal::centrox);
     s.field("centroz", &principal::centroz);
     s.field("distancia", &principal::distancia);

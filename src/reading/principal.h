@@ -178,6 +178,8 @@ public:
 
     /// Cards per spread, indexed by the spread index.
     static constexpr int cards_per_spread[4] = {10, 3, 1, 1};
+    /// Cards in the deck array, card-text lines per language.
+    static constexpr int deck_size = 78;
     /// Height between two layers of the deck stack and of the piles.
     static constexpr float layer_height = 0.0003f;
 

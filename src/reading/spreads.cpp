@@ -9,7 +9,6 @@
 namespace game {
 namespace {
 
-constexpr int deck_size = 78;
 // The pile choice has laid the 52 cards of the other two piles from height 0 in steps of
 // 0.0003; the unused cards of the chosen pile continue the stack from 52 layers up.
 constexpr float first_return_height = 0.0156f;

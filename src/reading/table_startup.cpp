@@ -13,7 +13,6 @@
 namespace game {
 namespace {
 
-constexpr int deck_size = 78;
 // Height of the home fan's first card, and the step between fan cards in deck order.
 constexpr float fan_height = 0.9214f;
 constexpr float fan_step = 0.00001f;
