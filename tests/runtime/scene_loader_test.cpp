@@ -70,7 +70,7 @@ TEST_P(SceneLoaderBadInput, ReportsCodeAndPlaceAndStartsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SceneLoaderBadInput, testing::ValuesIn(kBadScenes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(SceneLoader, ParseErrorsNameTheLine) {
     test::TestEngine t{test::data_dir()};
