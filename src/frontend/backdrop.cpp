@@ -20,16 +20,29 @@ public:
     }
     void triangle(unsigned a, unsigned b, unsigned c) { piece_.indices.insert(piece_.indices.end(), {a, b, c}); }
 
-    /// A flat quad a-b-c-d (in order around it), its texture repeated `repeat` times.
+    /// A flat quad a-b-c-d (in order around it), its texture repeated `repeat` times, divided
+    /// into cells of about `cell` metres. The room is lit per vertex, so large faces need a few
+    /// cells; the software rasteriser pays for every triangle, so they stay large.
     void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 repeat = glm::vec2(1.0f),
-              glm::vec4 color = glm::vec4(1.0f)) {
+              glm::vec4 color = glm::vec4(1.0f), float cell = 100.0f) {
         glm::vec3 n = glm::normalize(glm::cross(b - a, d - a));
-        unsigned ia = vertex(a, n, {0, 0}, color);
-        unsigned ib = vertex(b, n, {repeat.x, 0}, color);
-        unsigned ic = vertex(c, n, {repeat.x, repeat.y}, color);
-        unsigned id = vertex(d, n, {0, repeat.y}, color);
-        triangle(ia, ib, ic);
-        triangle(ia, ic, id);
+        int nx = std::clamp(static_cast<int>(std::ceil(glm::length(b - a) / cell)), 1, 96);
+        int ny = std::clamp(static_cast<int>(std::ceil(glm::length(d - a) / cell)), 1, 96);
+        auto first = static_cast<unsigned>(piece_.vertices.size());
+        for (int j = 0; j <= ny; ++j) {
+            float v = static_cast<float>(j) / static_cast<float>(ny);
+            for (int i = 0; i <= nx; ++i) {
+                float u = static_cast<float>(i) / static_cast<float>(nx);
+                glm::vec3 p = glm::mix(glm::mix(a, b, u), glm::mix(d, c, u), v);
+                vertex(p, n, {u * repeat.x, v * repeat.y}, color);
+            }
+        }
+        auto at = [&](int i, int j) { return first + static_cast<unsigned>(j * (nx + 1) + i); };
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            }
     }
 
     /// An axis-aligned box between `lo` and `hi`, each face facing out.
@@ -70,7 +83,8 @@ public:
         float length = glm::length(top_b - top_a);
         glm::vec3 along = (top_b - top_a) / length;
         int steps = std::max(4, static_cast<int>(length * folds_per_metre * 4.0f));
-        unsigned first = static_cast<unsigned>(piece_.vertices.size());
+        const int rows = std::clamp(static_cast<int>(std::ceil(drop / 1.1f)), 1, 8);
+        auto first = static_cast<unsigned>(piece_.vertices.size());
         for (int i = 0; i <= steps; ++i) {
             float s = static_cast<float>(i) / static_cast<float>(steps);
             float phase = s * length * folds_per_metre * 2 * pi;
@@ -82,14 +96,19 @@ public:
             glm::vec4 c(glm::vec3(color) * shade, color.a);
             glm::vec3 top = top_a + along * (s * length) + out * bulge * 0.3f;
             glm::vec3 bottom = top_a + along * (s * length) + out * bulge + glm::vec3(0, -drop, 0);
-            vertex(top, normal, {s * length * 2.0f, drop * 2.0f}, c);
-            vertex(bottom, normal, {s * length * 2.0f, 0.0f}, c);
+            for (int r = 0; r <= rows; ++r) {
+                float t = static_cast<float>(r) / static_cast<float>(rows);
+                // The cloth hangs straight from its rail and takes its folds further down.
+                glm::vec3 p = glm::mix(top, bottom, t);
+                vertex(p, normal, {s * length * 2.0f, drop * 2.0f * (1.0f - t)}, c);
+            }
         }
-        for (int i = 0; i < steps; ++i) {
-            unsigned a = first + static_cast<unsigned>(2 * i);
-            triangle(a, a + 1, a + 3);
-            triangle(a, a + 3, a + 2);
-        }
+        auto at = [&](int i, int r) { return first + static_cast<unsigned>(i * (rows + 1) + r); };
+        for (int i = 0; i < steps; ++i)
+            for (int r = 0; r < rows; ++r) {
+                triangle(at(i, r), at(i, r + 1), at(i + 1, r + 1));
+                triangle(at(i, r), at(i + 1, r + 1), at(i + 1, r));
+            }
     }
 
 private:
@@ -213,13 +232,14 @@ Backdrop build_table_room() {
 
     {   // The floor, wide enough to fill the view's bottom corners.
         PieceBuilder b(add_piece("floor"));
-        b.quad({-4, 0, 4}, {4, 0, 4}, {4, 0, -2.2f}, {-4, 0, -2.2f}, {4.0f, 3.1f});
+        b.quad({-4, 0, 4}, {4, 0, 4}, {4, 0, -2.2f}, {-4, 0, -2.2f}, {4.0f, 3.1f}, glm::vec4(1.0f), 0.8f);
     }
     {   // Back and side walls.
         PieceBuilder b(add_piece("wall"));
-        b.quad({-3.2f, 0, -2.2f}, {3.2f, 0, -2.2f}, {3.2f, 3.4f, -2.2f}, {-3.2f, 3.4f, -2.2f}, {5.0f, 2.6f});
-        b.quad({-3.2f, 0, 4}, {-3.2f, 0, -2.2f}, {-3.2f, 3.4f, -2.2f}, {-3.2f, 3.4f, 4}, {4.8f, 2.6f});
-        b.quad({3.2f, 0, -2.2f}, {3.2f, 0, 4}, {3.2f, 3.4f, 4}, {3.2f, 3.4f, -2.2f}, {4.8f, 2.6f});
+        const glm::vec4 white(1.0f);
+        b.quad({-3.2f, 0, -2.2f}, {3.2f, 0, -2.2f}, {3.2f, 3.4f, -2.2f}, {-3.2f, 3.4f, -2.2f}, {5.0f, 2.6f}, white, 0.8f);
+        b.quad({-3.2f, 0, 4}, {-3.2f, 0, -2.2f}, {-3.2f, 3.4f, -2.2f}, {-3.2f, 3.4f, 4}, {4.8f, 2.6f}, white, 0.8f);
+        b.quad({3.2f, 0, -2.2f}, {3.2f, 0, 4}, {3.2f, 3.4f, 4}, {3.2f, 3.4f, -2.2f}, {4.8f, 2.6f}, white, 0.8f);
     }
     {   // Heavy curtains drawn back on both sides behind the figure, and a valance across.
         PieceBuilder b(add_piece("drape"));
@@ -231,7 +251,7 @@ Backdrop build_table_room() {
     {   // The cloth: the top (one texture over the whole table) ...
         PieceBuilder b(add_piece("cloth"));
         b.quad({t.min_xz.x, t.top_y, t.max_xz.y}, {t.max_xz.x, t.top_y, t.max_xz.y}, {t.max_xz.x, t.top_y, t.min_xz.y},
-               {t.min_xz.x, t.top_y, t.min_xz.y});
+               {t.min_xz.x, t.top_y, t.min_xz.y}, glm::vec2(1.0f), glm::vec4(1.0f), 0.3f);
     }
     {   // ... and its sides hanging almost to the floor, with a rounded lip at the table's edge.
         PieceBuilder b(add_piece("drape"));

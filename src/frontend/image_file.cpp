@@ -20,6 +20,7 @@ RgbaImage read_image(const std::string& path, std::string& error) {
         return image;
     }
     image.pixels.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
+    image.has_alpha = channels == 2 || channels == 4;
     stbi_image_free(data);
     return image;
 }

@@ -11,6 +11,7 @@ struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;   // rows top to bottom, 4 bytes a pixel
+    bool has_alpha = false;             // the file had an alpha channel
 
     bool empty() const { return width <= 0 || height <= 0; }
 };

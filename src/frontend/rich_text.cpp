@@ -140,31 +140,28 @@ std::vector<StyledChar> style_text(std::string_view text, glm::vec4 color, bool 
                     }
                     tag.push_back(static_cast<char>(codes[k]));
                 }
+                // The same tags the runtime strips from a text's plain form, spelled the same
+                // way, so that what is drawn is exactly what `dump` reports as its plain text.
                 bool taken = false;
                 if (ascii) {
-                    if (iequals(tag, "b")) {
+                    if (tag == "b") {
                         ++bold_depth;
                         taken = true;
-                    } else if (iequals(tag, "/b")) {
-                        if (bold_depth > 0) {
-                            --bold_depth;
-                            taken = true;
-                        }
-                    } else if (tag.size() > 6 && iequals(std::string_view(tag).substr(0, 6), "color=")) {
+                    } else if (tag == "/b") {
+                        if (bold_depth > 0) --bold_depth;
+                        taken = true;
+                    } else if (tag.rfind("color=", 0) == 0) {
                         std::string_view value = std::string_view(tag).substr(6);
                         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                             value.back() == value.front()) {
                             value = value.substr(1, value.size() - 2);
                         }
-                        if (auto c = parse_color(value)) {
-                            color_stack.push_back(*c);
-                            taken = true;
-                        }
-                    } else if (iequals(tag, "/color")) {
-                        if (!color_stack.empty()) {
-                            color_stack.pop_back();
-                            taken = true;
-                        }
+                        // A colour that does not parse keeps the current one until its close.
+                        color_stack.push_back(parse_color(value).value_or(color_stack.empty() ? color : color_stack.back()));
+                        taken = true;
+                    } else if (tag == "/color") {
+                        if (!color_stack.empty()) color_stack.pop_back();
+                        taken = true;
                     }
                 }
                 if (taken) {

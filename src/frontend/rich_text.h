@@ -1,11 +1,12 @@
 #pragma once
 // Rich-text markup of interface texts, turned into styled characters.
 //
-// Understood tags: <b>...</b> (bold) and <color=NAME>, <color=#RRGGBB>, <color=#RRGGBBAA>
-// ... </color>, nested as a stack. A tag that is not one of these, a colour that does not parse
-// and a closing tag with nothing open are kept as literal text, so a typo shows on screen instead
-// of swallowing words. Unclosed tags run to the end. The input is UTF-8; an invalid byte becomes
-// U+FFFD and decoding goes on with the next byte.
+// Understood tags, exactly as the runtime's `rt::Text::plain_text` strips them: <b>...</b> (bold)
+// and <color=VALUE>...</color>, nested as a stack, VALUE a colour name, #RRGGBB or #RRGGBBAA. A
+// colour that does not parse keeps the colour in force, and a closing tag with nothing open is
+// dropped, so the characters drawn are always the text's plain form. Anything else between "<"
+// and ">" is literal text. Unclosed tags run to the end. The input is UTF-8; an invalid byte
+// becomes U+FFFD and decoding goes on with the next byte.
 
 #include <optional>
 #include <string>

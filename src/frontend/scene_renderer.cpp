@@ -84,8 +84,11 @@ SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::init(std::string& error) {
     program_ = gl::Program::build(gl::scene_vertex_shader(gl::ShaderDialect::desktop_330),
-                                  gl::scene_fragment_shader(gl::ShaderDialect::desktop_330), error);
+                                  gl::scene_fragment_shader(gl::ShaderDialect::desktop_330, true), error);
     if (!program_.is_valid()) return false;
+    opaque_program_ = gl::Program::build(gl::scene_vertex_shader(gl::ShaderDialect::desktop_330),
+                                         gl::scene_fragment_shader(gl::ShaderDialect::desktop_330, false), error);
+    if (!opaque_program_.is_valid()) return false;
     dynamic_vao_ = gl::VertexArray::make();
     dynamic_vertices_ = gl::Buffer(GL_ARRAY_BUFFER);
     dynamic_indices_ = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);
@@ -155,8 +158,17 @@ void SceneRenderer::ensure_backdrop() {
             auto wrap = piece.texture == "cloth" ? gl::Texture::Wrap::clamp : gl::Texture::Wrap::repeat;
             texture = &textures_.painted(key, image.width, image.height, image.pixels.data(), wrap);
         }
-        backdrop_->ranges.push_back({texture, first, piece.indices.size()});
+        backdrop_->ranges.push_back({texture, first, piece.indices.size(), piece.texture});
     }
+    // Nearest first, so that the depth test spares the shading of what the cloth hides.
+    auto rank = [](const std::string& texture) {
+        const char* order[] = {"cloth", "drape", "plain", "wood", "wall", "floor"};
+        for (int i = 0; i < 6; ++i)
+            if (texture == order[i]) return i;
+        return 6;
+    };
+    std::stable_sort(backdrop_->ranges.begin(), backdrop_->ranges.end(),
+                     [&](const auto& a, const auto& b) { return rank(a.name) < rank(b.name); });
     backdrop_->vao.bind();
     backdrop_->vertices.upload(vertices.data(), vertices.size() * sizeof(Vertex), GL_STATIC_DRAW);
     backdrop_->indices.upload(indices.data(), indices.size() * sizeof(unsigned), GL_STATIC_DRAW);
@@ -167,7 +179,7 @@ void SceneRenderer::ensure_backdrop() {
     glBindVertexArray(0);
 }
 
-void SceneRenderer::collect_meshes(const rt::Scene& scene) {
+void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
     // One index list per material, filled in scene order, so that every card's front shares a
     // draw call and every card's back another.
     struct Batch {
@@ -205,6 +217,11 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene) {
                 unsigned a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
                 // An index past the vertices would read garbage: such a triangle is left out.
                 if (a >= count || b >= count || c >= count) continue;
+                // A side whose normals face away from the eye is not drawn, so a card's two
+                // coplanar sides never fight; a mesh without normals shows both its sides.
+                const Vertex& va = vertices_[base + a];
+                glm::vec3 side = va.normal + vertices_[base + b].normal + vertices_[base + c].normal;
+                if (glm::dot(side, side) > 1e-12f && glm::dot(side, eye - va.position) < 0.0f) continue;
                 batch.indices.insert(batch.indices.end(), {base + a, base + b, base + c});
             }
         };
@@ -220,7 +237,9 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene) {
     }
     for (auto& [name, batch] : batches) {
         if (batch.indices.empty()) continue;
-        commands_.push_back({batch.material.texture, batch.material.tint, Command::Pass::lit, indices_.size(),
+        bool see_through = batch.material.texture->is_translucent() || batch.material.tint.a < 1.0f;
+        commands_.push_back({batch.material.texture, batch.material.tint,
+                             see_through ? Command::Pass::translucent : Command::Pass::opaque, indices_.size(),
                              batch.indices.size()});
         indices_.insert(indices_.end(), batch.indices.begin(), batch.indices.end());
     }
@@ -251,8 +270,8 @@ void SceneRenderer::collect_figures(const rt::Scene& scene) {
             indices_.push_back(push_vertex(p, n, {0.5f, 0.5f}, v.color));
         }
     }
-    if (indices_.size() > first)
-        commands_.push_back({&textures_.white(), glm::vec4(1.0f), Command::Pass::lit, first, indices_.size() - first});
+    figure_first_ = first;
+    figure_count_ = indices_.size() - first;
 }
 
 void SceneRenderer::collect_shadows(const rt::Scene& scene) {
@@ -356,7 +375,15 @@ void SceneRenderer::collect_particles(const ViewCamera& view, double seconds) {
     }
 }
 
-void SceneRenderer::set_lights(double seconds) {
+void SceneRenderer::set_uniforms(const gl::Program& program, const ViewCamera& view, double seconds) {
+    program.use();
+    glm::mat4 view_projection = view.view_projection();
+    glUniformMatrix4fv(program.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
+    glUniform1i(program.uniform("u_texture"), 0);
+    // The opaque program has no tint, switch or cut; setting a uniform it lacks does nothing.
+    glUniform4f(program.uniform("u_tint"), 1, 1, 1, 1);
+    glUniform1i(program.uniform("u_lit"), 1);
+    glUniform1f(program.uniform("u_alpha_cut"), 0.0f);
     glm::vec3 positions[gl::scene_light_count] = {key_light_position, key_light_position, key_light_position};
     glm::vec3 colors[gl::scene_light_count] = {key_light_color, glm::vec3(0.0f), glm::vec3(0.0f)};
     float ranges[gl::scene_light_count] = {key_light_range, 1.0f, 1.0f};
@@ -368,10 +395,10 @@ void SceneRenderer::set_lights(double seconds) {
             ranges[i + 1] = candle_light_range;
         }
     }
-    glUniform3fv(program_.uniform("u_light_position"), gl::scene_light_count, glm::value_ptr(positions[0]));
-    glUniform3fv(program_.uniform("u_light_color"), gl::scene_light_count, glm::value_ptr(colors[0]));
-    glUniform1fv(program_.uniform("u_light_range"), gl::scene_light_count, ranges);
-    glUniform3fv(program_.uniform("u_ambient"), 1, glm::value_ptr(ambient_light));
+    glUniform3fv(program.uniform("u_light_position"), gl::scene_light_count, glm::value_ptr(positions[0]));
+    glUniform3fv(program.uniform("u_light_color"), gl::scene_light_count, glm::value_ptr(colors[0]));
+    glUniform1fv(program.uniform("u_light_range"), gl::scene_light_count, ranges);
+    glUniform3fv(program.uniform("u_ambient"), 1, glm::value_ptr(ambient_light));
 }
 
 void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color,
@@ -395,48 +422,70 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     vertices_.clear();
     indices_.clear();
     commands_.clear();
-    collect_meshes(scene);
+    figure_count_ = 0;
+    collect_meshes(scene, view->position());
     collect_figures(scene);
     if (draw_backdrop_) collect_shadows(scene);
     collect_particles(*view, seconds);
 
-    program_.use();
-    glm::mat4 view_projection = view->view_projection();
-    glUniformMatrix4fv(program_.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
-    glm::vec3 eye = view->position();
-    glUniform3fv(program_.uniform("u_camera"), 1, glm::value_ptr(eye));
-    glUniform1i(program_.uniform("u_texture"), 0);
-    set_lights(seconds);
-    GLint tint = program_.uniform("u_tint");
-    GLint lit = program_.uniform("u_lit");
-    GLint alpha_cut = program_.uniform("u_alpha_cut");
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-
-    if (draw_backdrop_) {
-        backdrop_->vao.bind();
-        glUniform4f(tint, 1, 1, 1, 1);
-        glUniform1i(lit, 1);
-        glUniform1f(alpha_cut, 0.0f);
-        for (const auto& range : backdrop_->ranges) {
-            range.texture->bind(0);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(range.first * sizeof(unsigned)));
-            ++draw_calls_;
-        }
-    }
-
-    if (!commands_.empty()) {
+    glDisable(GL_STENCIL_TEST);
+    if (!vertices_.empty()) {
         dynamic_vao_.bind();
         dynamic_vertices_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex), GL_STREAM_DRAW);
         dynamic_indices_.upload(indices_.data(), indices_.size() * sizeof(unsigned), GL_STREAM_DRAW);
+    }
+
+    auto draw_range = [this](std::size_t first, std::size_t count) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * sizeof(unsigned)));
+        ++draw_calls_;
+    };
+
+    // Opaque things first, nearest first, so the depth test spares the shading of what they
+    // hide: the figure (closed shapes, so back faces are culled), the opaque meshes (cards lying
+    // on the cloth), then the room.
+    set_uniforms(opaque_program_, *view, seconds);
+    GLint opaque_tint = opaque_program_.uniform("u_tint");
+    dynamic_vao_.bind();
+    if (figure_count_ > 0) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        textures_.white().bind(0);
+        draw_range(figure_first_, figure_count_);
+        glDisable(GL_CULL_FACE);
+    }
+    for (const Command& command : commands_) {
+        if (command.pass != Command::Pass::opaque) continue;
+        command.texture->bind(0);
+        glUniform4fv(opaque_tint, 1, glm::value_ptr(command.tint));
+        draw_range(command.first_index, command.index_count);
+    }
+    glUniform4f(opaque_tint, 1, 1, 1, 1);
+    if (draw_backdrop_) {
+        backdrop_->vao.bind();
+        for (const auto& range : backdrop_->ranges) {
+            range.texture->bind(0);
+            draw_range(range.first, range.count);
+        }
+    }
+
+    bool any_blended = std::any_of(commands_.begin(), commands_.end(),
+                                   [](const Command& c) { return c.pass != Command::Pass::opaque; });
+    if (any_blended) {
+        set_uniforms(program_, *view, seconds);
+        GLint tint = program_.uniform("u_tint");
+        GLint lit = program_.uniform("u_lit");
+        GLint alpha_cut = program_.uniform("u_alpha_cut");
+        dynamic_vao_.bind();
+        glEnable(GL_BLEND);
         for (const Command& command : commands_) {
             switch (command.pass) {
-            case Command::Pass::lit:
-                glEnable(GL_BLEND);
+            case Command::Pass::opaque:
+                continue;
+            case Command::Pass::translucent:
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_TRUE);
                 glDisable(GL_STENCIL_TEST);
@@ -445,7 +494,6 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
                 break;
             case Command::Pass::shadow:
                 // Each pixel of cloth darkens once, however many cards overlap above it.
-                glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
                 glEnable(GL_STENCIL_TEST);
@@ -455,7 +503,6 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
                 glUniform1f(alpha_cut, 0.03f);
                 break;
             case Command::Pass::additive:
-                glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);
                 glDepthMask(GL_FALSE);
                 glDisable(GL_STENCIL_TEST);
@@ -465,9 +512,7 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
             }
             command.texture->bind(0);
             glUniform4fv(tint, 1, glm::value_ptr(command.tint));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.index_count), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(command.first_index * sizeof(unsigned)));
-            ++draw_calls_;
+            draw_range(command.first_index, command.index_count);
         }
     }
     glBindVertexArray(0);

@@ -60,23 +60,24 @@ private:
     struct Command {
         const gl::Texture* texture;
         glm::vec4 tint;
-        enum class Pass { lit, shadow, additive } pass;
+        enum class Pass { opaque, translucent, shadow, additive } pass;
         std::size_t first_index;
         std::size_t index_count;
     };
 
     void ensure_backdrop();
-    void collect_meshes(const rt::Scene& scene);
+    void collect_meshes(const rt::Scene& scene, glm::vec3 eye);
     void collect_figures(const rt::Scene& scene);
     void collect_shadows(const rt::Scene& scene);
     void collect_particles(const ViewCamera& view, double seconds);
     void add_billboard(const ViewCamera& view, glm::vec3 centre, glm::vec2 half_size, glm::vec4 color);
     unsigned push_vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 color);
-    void set_lights(double seconds);
+    void set_uniforms(const gl::Program& program, const ViewCamera& view, double seconds);
 
     std::string assets_dir_;
     TextureCache& textures_;
-    gl::Program program_;
+    gl::Program program_;          // may discard: see-through materials, shadows, sparks
+    gl::Program opaque_program_;   // never discards: the room, the figure, opaque meshes
     gl::VertexArray dynamic_vao_;
     gl::Buffer dynamic_vertices_;
     gl::Buffer dynamic_indices_;
@@ -89,6 +90,7 @@ private:
             const gl::Texture* texture;
             std::size_t first;
             std::size_t count;
+            std::string name;
         };
         std::vector<Range> ranges;
         Backdrop shape;
@@ -104,6 +106,8 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<unsigned> indices_;
     std::vector<Command> commands_;
+    std::size_t figure_first_ = 0;   // the figures' triangles in `indices_`
+    std::size_t figure_count_ = 0;
     int draw_calls_ = 0;
 };
 

@@ -56,6 +56,7 @@ const gl::Texture& TextureCache::get(const std::string& path) {
             std::copy(row.data(), row.data() + stride, b);
         }
         texture = gl::Texture::rgba(image.width, image.height, image.pixels.data(), true, gl::Texture::Wrap::repeat);
+        texture.set_translucent(image.has_alpha);
     } else {
         rt::log_warning("texture \"" + path + "\" is missing: " + error);
     }
@@ -66,7 +67,14 @@ const gl::Texture& TextureCache::get(const std::string& path) {
 const gl::Texture& TextureCache::painted(const std::string& key, int width, int height, const std::uint8_t* rows,
                                          gl::Texture::Wrap wrap) {
     if (auto it = painted_.find(key); it != painted_.end()) return it->second;
-    auto [it, inserted] = painted_.emplace(key, gl::Texture::rgba(width, height, rows, true, wrap));
+    gl::Texture texture = gl::Texture::rgba(width, height, rows, true, wrap);
+    // Painted textures with see-through texels say so in their alpha; scan it once.
+    for (std::size_t i = 3; rows && i < static_cast<std::size_t>(width) * height * 4; i += 4)
+        if (rows[i] != 255) {
+            texture.set_translucent(true);
+            break;
+        }
+    auto [it, inserted] = painted_.emplace(key, std::move(texture));
     return it->second;
 }
 

@@ -118,10 +118,13 @@ void UiRenderer::draw_ads(const platform::AdDisplay::View& ads, const Canvas& ca
     if (ads.banner_visible && !ads.full_screen) {
         glm::vec4 r = canvas.rect_to_pixels(layout.banner);
         quad(r, {0.06f, 0.04f, 0.08f, 0.92f}, nullptr, {0, 0}, {1, 1}, 4.0f * canvas.scale());
-        if (!ads.banner_image.empty()) image_in(ads.banner_image, layout.banner, canvas, true);
+        // The picture above, the line (in the user's language) as a caption under it.
+        glm::vec4 picture = layout.banner;
+        if (!ads.banner_line.empty()) picture.w -= 26.0f;
+        if (!ads.banner_image.empty()) image_in(ads.banner_image, picture, canvas, true);
         if (!ads.banner_line.empty())
-            text(ads.banner_line, {layout.banner.x + 10, layout.banner.y + layout.banner.w - 34, layout.banner.z - 20, 30},
-                 20, {1, 1, 1, 1}, "center", "middle", true, false, false, canvas);
+            text(ads.banner_line, {layout.banner.x + 10, layout.banner.y + picture.w, layout.banner.z - 20, 26}, 17,
+                 {1.0f, 0.93f, 0.78f, 1.0f}, "center", "middle", false, false, false, canvas);
     }
     if (ads.full_screen) {
         glm::vec2 px = glm::vec2(canvas.pixels());

@@ -33,12 +33,16 @@ public:
     bool is_valid() const { return id_ != 0; }
     int width() const { return width_; }
     int height() const { return height_; }
+    /// Whether some texels may be see-through (drawn blended, with nearly clear ones dropped).
+    bool is_translucent() const { return translucent_; }
+    void set_translucent(bool translucent) { translucent_ = translucent; }
     void bind(int unit) const;
 
 private:
     GLuint id_ = 0;
     int width_ = 0;
     int height_ = 0;
+    bool translucent_ = false;
 };
 
 class Buffer {

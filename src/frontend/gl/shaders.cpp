@@ -17,52 +17,25 @@ layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
 
 uniform mat4 u_view_projection;
-
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
-
-void main() {
-    v_world = a_position;
-    v_normal = a_normal;
-    v_uv = a_uv;
-    v_color = a_color;
-    gl_Position = u_view_projection * vec4(a_position, 1.0);
-}
-)";
-
-const char* scene_fragment_body = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-
-uniform sampler2D u_texture;
-uniform vec4 u_tint;
 uniform int u_lit;
-uniform float u_alpha_cut;
-uniform vec3 u_camera;
 uniform vec3 u_ambient;
 uniform vec3 u_light_position[3];
 uniform vec3 u_light_color[3];
 uniform float u_light_range[3];
 
-layout(location = 0) out vec4 o_color;
+out vec2 v_uv;
+out vec4 v_color;
 
 void main() {
-    vec4 base = texture(u_texture, v_uv) * v_color * u_tint;
-    if (base.a < u_alpha_cut) discard;
-    vec3 rgb = base.rgb;
+    vec3 light = vec3(1.0);
     if (u_lit == 1) {
-        vec3 light = u_ambient;
-        float n_length = length(v_normal);
+        light = u_ambient;
+        float n_length = length(a_normal);
         if (n_length > 0.001) {
-            vec3 n = v_normal / n_length;
-            if (dot(n, u_camera - v_world) < 0.0) discard;
+            vec3 n = a_normal / n_length;
             for (int i = 0; i < 3; ++i) {
-                vec3 d = u_light_position[i] - v_world;
-                float distance = length(d);
+                vec3 d = u_light_position[i] - a_position;
+                float distance = max(length(d), 0.0001);
                 float falloff = distance / u_light_range[i];
                 float attenuation = 1.0 / (1.0 + falloff * falloff);
                 // Wrapped diffuse: light creeps a little past the terminator, as in a soft room.
@@ -72,9 +45,29 @@ void main() {
         } else {
             light += u_light_color[0] * 0.6;
         }
-        rgb *= light;
     }
-    o_color = vec4(rgb, base.a);
+    v_uv = a_uv;
+    v_color = vec4(a_color.rgb * light, a_color.a);
+    gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+const char* scene_fragment_body = R"(
+in vec2 v_uv;
+in vec4 v_color;
+
+uniform sampler2D u_texture;
+uniform vec4 u_tint;
+uniform float u_alpha_cut;
+
+layout(location = 0) out vec4 o_color;
+
+void main() {
+    vec4 c = texture(u_texture, v_uv) * v_color * u_tint;
+#ifdef MAY_DISCARD
+    if (c.a < u_alpha_cut) discard;
+#endif
+    o_color = c;
 }
 )";
 
@@ -138,7 +131,11 @@ void main() {
 }  // namespace
 
 std::string scene_vertex_shader(ShaderDialect dialect) { return header(dialect, false) + scene_vertex_body; }
-std::string scene_fragment_shader(ShaderDialect dialect) { return header(dialect, true) + scene_fragment_body; }
+
+std::string scene_fragment_shader(ShaderDialect dialect, bool may_discard) {
+    return header(dialect, true) + (may_discard ? "#define MAY_DISCARD 1\n" : "") + scene_fragment_body;
+}
+
 std::string ui_vertex_shader(ShaderDialect dialect) { return header(dialect, false) + ui_vertex_body; }
 std::string ui_fragment_shader(ShaderDialect dialect) { return header(dialect, true) + ui_fragment_body; }
 

@@ -2,9 +2,13 @@
 // The front-end's shader sources. They stay within GLSL ES 3.00 so that a phone build can use
 // them as they are; only the first lines differ between the desktop's GLSL 3.30 core and ES.
 //
-//   scene:  3D triangles (position, normal, uv, colour), lit by an ambient term and three warm
-//           point lights, or unlit for shadows, flames and sparks. A fragment whose normal faces
-//           away from the camera is dropped, so a card's two coplanar sides never fight.
+//   scene:  3D triangles (position, normal, uv, colour) lit per vertex by an ambient term and
+//           three warm point lights (or unlit, for shadows, flames and sparks), textured and
+//           tinted per fragment. Lighting per vertex keeps the software rasteriser's per-pixel
+//           work to one texture read; surfaces are divided finely enough for it to look right.
+//           The variant that may discard drops nearly transparent fragments (textures with
+//           alpha, soft shadows, sparks); the opaque one never discards, which lets the depth
+//           test run before shading.
 //   ui:     2D quads in drawable pixels with rounded corners (or a ring, for the focus) cut by a
 //           distance function; textured with RGBA images or with glyph coverage.
 
@@ -15,7 +19,7 @@ namespace fe::gl {
 enum class ShaderDialect { desktop_330, es_300 };
 
 std::string scene_vertex_shader(ShaderDialect dialect);
-std::string scene_fragment_shader(ShaderDialect dialect);
+std::string scene_fragment_shader(ShaderDialect dialect, bool may_discard);
 std::string ui_vertex_shader(ShaderDialect dialect);
 std::string ui_fragment_shader(ShaderDialect dialect);
 

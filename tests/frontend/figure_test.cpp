@@ -1,0 +1,229 @@
+// The fortune-teller model: its file loads, its clips loop, each clip does what it is named for
+// (checked on the bones' world positions), and sampling, blending and bad files behave.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "frontend/figure_model.h"
+#include "support/test_engine.h"
+
+namespace {
+
+constexpr float table_top = 0.92f;
+
+const fe::FigureModel& figure() {
+    static const fe::FigureModel model = [] {
+        std::string error;
+        auto m = fe::FigureModel::load_file(std::string(test::assets_dir()) + "/figure/figure.json", error);
+        if (!m) throw std::runtime_error(error);
+        return *m;
+    }();
+    return model;
+}
+
+// Where the main scene stands her: behind the table, facing the user.
+const glm::mat4 placement = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, 0.05f));
+
+struct Frame {
+    std::vector<glm::mat4> bones;
+    glm::vec3 at(const char* bone) const { return glm::vec3(bones[figure().bone_index(bone)][3]); }
+    glm::vec3 axis(const char* bone, glm::vec3 local) const {
+        return glm::normalize(glm::vec3(bones[figure().bone_index(bone)] * glm::vec4(local, 0.0f)));
+    }
+};
+
+Frame frame(const std::string& clip, double seconds) {
+    const fe::FigureClip* c = figure().clip(clip);
+    if (!c) throw std::runtime_error("no clip " + clip);
+    return {figure().bone_matrices(figure().sample(*c, seconds), placement)};
+}
+
+// Samples a clip at 40 points over its length.
+std::vector<Frame> over(const std::string& clip) {
+    std::vector<Frame> frames;
+    double length = figure().clip(clip)->seconds;
+    for (int i = 0; i < 40; ++i) frames.push_back(frame(clip, length * i / 40.0));
+    return frames;
+}
+
+const char* const kClips[] = {"idle", "2manos", "rezando", "idle_mesa", "pensando", "YES_parado", "NO_parado",
+                              "nose", "muerte"};
+
+TEST(FigureModel, HasEveryClipTheTableUses) {
+    EXPECT_FALSE(figure().triangles().empty());
+    for (const auto& v : figure().triangles()) {
+        ASSERT_GE(v.bone, 0);
+        ASSERT_LT(v.bone, static_cast<int>(figure().bones().size()));
+    }
+    for (const char* name : kClips) {
+        const fe::FigureClip* clip = figure().clip(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_FALSE(clip->tracks.empty()) << name;
+    }
+    EXPECT_EQ(figure().clip("Idle"), nullptr);   // names are exact
+}
+
+TEST(FigureModel, LoopedClipsEndWhereTheyStart) {
+    for (const char* name : kClips) {
+        const fe::FigureClip* clip = figure().clip(name);
+        ASSERT_TRUE(clip->loop) << name;
+        Frame start = frame(name, 0.0), end = frame(name, clip->seconds - 1e-4);
+        for (const char* bone : {"hand_l", "hand_r", "head"})
+            EXPECT_LT(glm::distance(start.at(bone), end.at(bone)), 0.01f) << name << " " << bone;
+    }
+}
+
+TEST(FigureClips, RestingAtTheTableKeepsBothHandsOnTheCloth) {
+    for (const Frame& f : over("idle_mesa")) {
+        for (const char* hand : {"hand_l", "hand_r"}) {
+            glm::vec3 p = f.at(hand);
+            EXPECT_NEAR(p.y, table_top + 0.025f, 0.02f) << hand;
+            EXPECT_GT(p.z, 0.3f) << hand;   // out over the table, whose back edge is at z = 0.18
+        }
+    }
+}
+
+TEST(FigureClips, PrayingHoldsThePalmsTogetherBeforeTheChest) {
+    for (const Frame& f : over("rezando")) {
+        EXPECT_LT(glm::distance(f.at("hand_l"), f.at("hand_r")), 0.08f);
+        EXPECT_GT(f.at("hand_l").y, table_top + 0.04f);
+        EXPECT_GT(f.at("hand_l").z, f.at("chest").z + 0.12f);
+        // The palms face each other across the middle.
+        EXPECT_GT(glm::dot(f.axis("hand_l", {0, 0, -1}), glm::vec3(-1, 0, 0)), 0.7f);
+        EXPECT_GT(glm::dot(f.axis("hand_r", {0, 0, -1}), glm::vec3(1, 0, 0)), 0.7f);
+    }
+}
+
+TEST(FigureClips, GatheringSweepsTheHandsTogetherOverTheTable) {
+    float closest = 10, widest = 0;
+    for (const Frame& f : over("2manos")) {
+        float d = glm::distance(f.at("hand_l"), f.at("hand_r"));
+        closest = std::min(closest, d);
+        widest = std::max(widest, d);
+        EXPECT_LT(f.at("hand_l").y, table_top + 0.12f);
+    }
+    EXPECT_LT(closest, 0.2f);
+    EXPECT_GT(widest, 0.6f);
+}
+
+TEST(FigureClips, ThinkingBringsAHandToTheChin) {
+    for (const Frame& f : over("pensando")) EXPECT_LT(glm::distance(f.at("hand_r"), f.at("head")), 0.2f);
+}
+
+// How far the head's facing direction swings up and down, and left and right, over a clip.
+std::pair<float, float> head_swing(const std::string& clip) {
+    float min_pitch = 90, max_pitch = -90, min_yaw = 90, max_yaw = -90;
+    for (const Frame& f : over(clip)) {
+        glm::vec3 forward = f.axis("head", {0, 0, 1});
+        float pitch = glm::degrees(std::asin(std::clamp(-forward.y, -1.0f, 1.0f)));
+        float yaw = glm::degrees(std::atan2(forward.x, forward.z));
+        min_pitch = std::min(min_pitch, pitch), max_pitch = std::max(max_pitch, pitch);
+        min_yaw = std::min(min_yaw, yaw), max_yaw = std::max(max_yaw, yaw);
+    }
+    return {max_pitch - min_pitch, max_yaw - min_yaw};
+}
+
+TEST(FigureClips, YesNodsAndNoShakes) {
+    auto [yes_pitch, yes_yaw] = head_swing("YES_parado");
+    auto [no_pitch, no_yaw] = head_swing("NO_parado");
+    EXPECT_GT(yes_pitch, 15.0f);
+    EXPECT_LT(yes_yaw, 5.0f);
+    EXPECT_GT(no_yaw, 30.0f);
+    EXPECT_LT(no_pitch, 8.0f);
+}
+
+TEST(FigureClips, NotKnowingShrugsWithOpenPalms) {
+    Frame shrug = frame("nose", 1.1);
+    for (const char* hand : {"hand_l", "hand_r"}) {
+        EXPECT_GT(shrug.at(hand).y, table_top + 0.1f) << hand;
+        EXPECT_GT(std::abs(shrug.at(hand).x), 0.2f) << hand;
+        EXPECT_GT(shrug.axis(hand, {0, 0, -1}).y, 0.6f) << hand;   // palm up
+    }
+    // The shoulders rise from where they rest.
+    Frame rest = frame("nose", 0.0);
+    EXPECT_GT(shrug.at("shoulder_l").y, rest.at("shoulder_l").y + 0.01f);
+    EXPECT_GT(shrug.at("shoulder_r").y, rest.at("shoulder_r").y + 0.01f);
+}
+
+TEST(FigureClips, DeathIsMetWithCrossedHandsAndARaisedWarning) {
+    Frame bowed = frame("muerte", 1.9);
+    for (const char* hand : {"hand_l", "hand_r"})
+        EXPECT_LT(glm::distance(bowed.at(hand), bowed.at("chest")), 0.25f) << hand;
+    EXPECT_LT(bowed.axis("head", {0, 0, 1}).y, -0.3f);   // head bowed
+    Frame warning = frame("muerte", 3.0);
+    EXPECT_GT(warning.at("hand_r").y, warning.at("neck").y);
+    EXPECT_GT(warning.axis("hand_r", {0, 0, -1}).z, 0.6f);   // palm out toward the user
+}
+
+// A two-bone model with one clip turning the child a quarter turn about y over one second.
+std::string small_model(bool loop) {
+    return std::string(R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root", "position": [0, 1, 0]}],
+      "parts": [{"bone": "arm", "shape": "box", "size": [0.1, 0.1, 0.1]}],
+      "clips": {"turn": {"seconds": 1, "loop": )") + (loop ? "true" : "false") + R"(, "tracks": [
+        {"bone": "arm", "times": [0, 1], "rotations": [[0, 0, 0, 1], [0, 0.70710678, 0, 0.70710678]],
+         "offsets": [[0, 0, 0], [0, 0.5, 0]]}]}}})";
+}
+
+float turn_degrees(const fe::FigurePose& pose) { return glm::degrees(glm::angle(pose.rotations[1])); }
+
+TEST(FigureModel, SamplesLoopsHoldsAndBlends) {
+    std::string error;
+    auto once = fe::FigureModel::parse(small_model(false), error);
+    auto looped = fe::FigureModel::parse(small_model(true), error);
+    ASSERT_TRUE(once && looped) << error;
+    const fe::FigureClip& a = *once->clip("turn");
+    EXPECT_NEAR(turn_degrees(once->sample(a, 0.5)), 45.0f, 0.01f);
+    EXPECT_NEAR(turn_degrees(once->sample(a, 3.0)), 90.0f, 0.01f);     // held at its end
+    EXPECT_NEAR(turn_degrees(once->sample(a, -1.0)), 0.0f, 0.01f);
+    EXPECT_NEAR(turn_degrees(looped->sample(*looped->clip("turn"), 1.25)), 22.5f, 0.01f);
+    EXPECT_NEAR(once->sample(a, 0.5).positions[1].y, 1.25f, 1e-5f);  // rest position plus offset
+
+    fe::FigurePose from = once->sample(a, 0.0), to = once->sample(a, 1.0);
+    EXPECT_NEAR(turn_degrees(fe::FigureModel::blend(from, to, 0.0f)), 0.0f, 0.01f);
+    EXPECT_NEAR(turn_degrees(fe::FigureModel::blend(from, to, 1.0f)), 90.0f, 0.01f);
+    EXPECT_NEAR(turn_degrees(fe::FigureModel::blend(from, to, 0.5f)), 45.0f, 0.01f);
+    EXPECT_NEAR(turn_degrees(fe::FigureModel::blend(from, to, 7.0f)), 90.0f, 0.01f);
+
+    std::vector<glm::mat4> bones = once->bone_matrices(once->rest_pose(), glm::mat4(1.0f));
+    EXPECT_EQ(glm::vec3(bones[1][3]), glm::vec3(0, 1, 0));
+}
+
+struct BadModel {
+    const char* name;
+    const char* json;
+};
+
+const BadModel kBadModels[] = {
+    {"not_json", "{"},
+    {"no_bones", R"({"bones": [], "parts": [], "clips": {}})"},
+    {"parent_after_child", R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}], "parts": [], "clips": {}})"},
+    {"twice", R"({"bones": [{"name": "a"}, {"name": "a"}], "parts": [], "clips": {}})"},
+    {"unknown_shape", R"({"bones": [{"name": "a"}], "parts": [{"bone": "a", "shape": "torus", "size": [1, 1, 1]}], "clips": {}})"},
+    {"part_on_no_bone", R"({"bones": [{"name": "a"}], "parts": [{"bone": "z", "shape": "box", "size": [1, 1, 1]}], "clips": {}})"},
+    {"bad_colour", R"({"bones": [{"name": "a"}], "parts": [{"bone": "a", "shape": "box", "size": [1, 1, 1], "color": "#12"}], "clips": {}})"},
+    {"keys_mismatch", R"({"bones": [{"name": "a"}], "parts": [], "clips": {"c": {"seconds": 1, "tracks": [
+        {"bone": "a", "times": [0, 1], "rotations": [[0, 0, 0, 1]]}]}}})"},
+    {"times_backwards", R"({"bones": [{"name": "a"}], "parts": [], "clips": {"c": {"seconds": 1, "tracks": [
+        {"bone": "a", "times": [1, 0], "rotations": [[0, 0, 0, 1], [0, 0, 0, 1]]}]}}})"},
+    {"zero_rotation", R"({"bones": [{"name": "a"}], "parts": [], "clips": {"c": {"seconds": 1, "tracks": [
+        {"bone": "a", "times": [0], "rotations": [[0, 0, 0, 0]]}]}}})"},
+    {"zero_length", R"({"bones": [{"name": "a"}], "parts": [], "clips": {"c": {"seconds": 0, "tracks": []}}})"},
+};
+
+class FigureModelBadFile : public testing::TestWithParam<BadModel> {};
+
+TEST_P(FigureModelBadFile, IsRefusedWithAReason) {
+    std::string error;
+    EXPECT_FALSE(fe::FigureModel::parse(GetParam().json, error).has_value());
+    EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FigureModelBadFile, testing::ValuesIn(kBadModels),
+                         [](const testing::TestParamInfo<BadModel>& case_info) { return std::string(case_info.param.name); });
+
+}  // namespace

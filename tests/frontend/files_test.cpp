@@ -1,0 +1,126 @@
+// The data folder for screen captures, PNG files, and the table-room backdrop's data.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontend/app_data_dir.h"
+#include "frontend/backdrop.h"
+#include "frontend/image_file.h"
+
+namespace {
+
+std::optional<std::string> data_dir_with(std::map<std::string, std::string> env) {
+    return fe::app_data_dir([&](const char* name) -> const char* {
+        auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    });
+}
+
+TEST(AppDataDir, FollowsTheXdgRules) {
+    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}}), "/data/orvanthe");
+    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", "/data/"}}), "/data/orvanthe");
+    EXPECT_EQ(data_dir_with({{"HOME", "/home/u"}}), "/home/u/.local/share/orvanthe");
+    // A relative XDG_DATA_HOME is not a place: it is ignored.
+    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", "data"}, {"HOME", "/home/u"}}), "/home/u/.local/share/orvanthe");
+    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}}), "/home/u/.local/share/orvanthe");
+    EXPECT_EQ(data_dir_with({}), std::nullopt);
+}
+
+TEST(AppDataDir, CaptureNamesStayInTheFolder) {
+    EXPECT_EQ(fe::file_in_folder("/d", "Screenshot.png"), "/d/Screenshot.png");
+    for (const char* bad : {"", ".", "..", "../x.png", "a/b.png", "/etc/x"})
+        EXPECT_EQ(fe::file_in_folder("/d", bad), std::nullopt) << bad;
+    EXPECT_EQ(fe::file_in_folder("/d", std::string("a\0b", 3)), std::nullopt);
+}
+
+class TempDir : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("fe_files_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+using PngFiles = TempDir;
+
+TEST_F(PngFiles, WriteThenReadGivesThePixelsBack) {
+    // 2 x 3 pixels, each a different colour; written once top-down and once bottom-up.
+    std::vector<std::uint8_t> rows;
+    for (int i = 0; i < 6; ++i) rows.insert(rows.end(), {static_cast<std::uint8_t>(i * 40), 7, 9, 255});
+    std::string error;
+    std::string path = (dir / "a.png").string();
+    ASSERT_TRUE(fe::write_png(path, 2, 3, rows.data(), false, error)) << error;
+    fe::RgbaImage image = fe::read_image(path, error);
+    ASSERT_EQ(image.width, 2);
+    ASSERT_EQ(image.height, 3);
+    EXPECT_EQ(image.pixels, rows);
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+
+    ASSERT_TRUE(fe::write_png(path, 2, 3, rows.data(), true, error)) << error;
+    image = fe::read_image(path, error);
+    // The bottom row (pixels 4 and 5) comes first now.
+    EXPECT_EQ(image.pixels[0], 160);
+    EXPECT_EQ(image.pixels[4], 200);
+    EXPECT_EQ(image.pixels[8 * 2], 0);
+}
+
+TEST_F(PngFiles, FailuresAreReportedNotThrown) {
+    std::string error;
+    std::vector<std::uint8_t> pixel{1, 2, 3, 255};
+    EXPECT_FALSE(fe::write_png((dir / "no_such_dir" / "x.png").string(), 1, 1, pixel.data(), false, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fe::write_png((dir / "x.png").string(), 0, 1, pixel.data(), false, error));
+    error.clear();
+    EXPECT_TRUE(fe::read_image((dir / "missing.png").string(), error).empty());
+    EXPECT_FALSE(error.empty());
+    std::FILE* f = std::fopen((dir / "junk.png").c_str(), "wb");
+    std::fputs("not a picture", f);
+    std::fclose(f);
+    EXPECT_TRUE(fe::read_image((dir / "junk.png").string(), error).empty());
+}
+
+TEST(Backdrop, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
+    fe::Backdrop room = fe::build_table_room();
+    EXPECT_FLOAT_EQ(room.table.top_y, 0.92f);
+    // The home fan (radius 0.4 around (0, 0.9214, 0.78)) and the piles lie on the table.
+    for (glm::vec3 p : {glm::vec3(0, 0.9214f, 0.78f), glm::vec3(-0.4f, 0.92f, 0.78f), glm::vec3(0.4f, 0.92f, 0.78f),
+                        glm::vec3(0, 0.92f, 0.38f), glm::vec3(0, 0.92f, 1.18f)})
+        EXPECT_TRUE(room.table.contains(p));
+    EXPECT_FALSE(room.table.contains({0, 0.92f, 0.05f}));   // the figure sits behind it
+    EXPECT_EQ(room.candle_flames.size(), 2u);
+
+    bool has_cloth = false;
+    for (const fe::BackdropPiece& piece : room.pieces) {
+        has_cloth = has_cloth || piece.texture == "cloth";
+        ASSERT_EQ(piece.indices.size() % 3, 0u) << piece.texture;
+        for (unsigned i : piece.indices) ASSERT_LT(i, piece.vertices.size()) << piece.texture;
+        for (const auto& v : piece.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << piece.texture;
+        fe::RgbaImage texture = fe::paint_backdrop_texture(piece.texture, 16);
+        EXPECT_EQ(texture.pixels.size(), 16u * 16u * 4u) << piece.texture;
+    }
+    EXPECT_TRUE(has_cloth);
+}
+
+TEST(Backdrop, TexturesArePaintedTheSameEveryTime) {
+    for (const char* name : {"wall", "floor", "cloth", "drape", "wood"}) {
+        fe::RgbaImage a = fe::paint_backdrop_texture(name, 32), b = fe::paint_backdrop_texture(name, 32);
+        EXPECT_EQ(a.pixels, b.pixels) << name;
+        // Not a flat colour: the painting did something.
+        bool varied = false;
+        for (std::size_t i = 4; i < a.pixels.size() && !varied; i += 4) varied = a.pixels[i] != a.pixels[0];
+        EXPECT_TRUE(varied) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The canvas fit, the camera's projection and rays, box hits and picking on small scenes.
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include "frontend/canvas.h"
+#include "frontend/picking.h"
+#include "frontend/view_camera.h"
+#include "runtime/builtin/camera.h"
+#include "runtime/scene/transform.h"
+#include "support/test_engine.h"
+
+namespace {
+
+TEST(Canvas, FitsUniformlyAndCentres) {
+    fe::Canvas exact({1280, 720});
+    EXPECT_FLOAT_EQ(exact.scale(), 1.0f);
+    EXPECT_EQ(exact.origin(), glm::vec2(0, 0));
+
+    fe::Canvas wide({2560, 720});   // bars left and right
+    EXPECT_FLOAT_EQ(wide.scale(), 1.0f);
+    EXPECT_EQ(wide.origin(), glm::vec2(640, 0));
+
+    fe::Canvas tall({640, 720});    // bars above and below
+    EXPECT_FLOAT_EQ(tall.scale(), 0.5f);
+    EXPECT_EQ(tall.origin(), glm::vec2(0, 180));
+    EXPECT_EQ(tall.to_pixels({1280, 720}), glm::vec2(640, 540));
+    EXPECT_EQ(tall.to_canvas(tall.to_pixels({100, 200})), glm::vec2(100, 200));
+    EXPECT_EQ(tall.rect_to_pixels({100, 100, 200, 50}), glm::vec4(50, 230, 100, 25));
+
+    fe::Canvas degenerate({0, 0});   // a minimised window
+    EXPECT_GT(degenerate.scale(), 0.0f);
+}
+
+TEST(Canvas, RectContainsItsTopLeftEdgesOnly) {
+    glm::vec4 r{10, 10, 20, 20};
+    EXPECT_TRUE(fe::rect_contains(r, {10, 10}));
+    EXPECT_TRUE(fe::rect_contains(r, {29.9f, 29.9f}));
+    EXPECT_FALSE(fe::rect_contains(r, {30, 15}));
+    EXPECT_FALSE(fe::rect_contains(r, {15, 30}));
+    EXPECT_FALSE(fe::rect_contains(r, {9.9f, 15}));
+}
+
+// The user's seat of the main scene: at (0, 1.55, 1.85), pitched down toward the table.
+glm::mat4 seat() {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 1.55f, 1.85f));
+    return m * glm::mat4_cast(rt::euler_to_quat({-27.12f, 0.0f, 0.0f}));
+}
+
+TEST(ViewCamera, ProjectsWhatItLooksAtToTheCentre) {
+    fe::ViewCamera camera(seat(), 50.0f, 0.05f, 50.0f, {1280, 720});
+    glm::vec3 ahead = camera.position() + camera.forward() * 2.0f;
+    auto p = camera.project(ahead);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->x, 640.0f, 0.01f);
+    EXPECT_NEAR(p->y, 360.0f, 0.01f);
+    // Above the view's centre is higher on the screen (smaller y), right is right.
+    EXPECT_LT(camera.project(ahead + glm::vec3(0, 0.1f, 0))->y, 360.0f);
+    EXPECT_GT(camera.project(ahead + glm::vec3(0.1f, 0, 0))->x, 640.0f);
+    // Behind the eye there is nothing to project.
+    EXPECT_FALSE(camera.project(camera.position() - camera.forward()).has_value());
+}
+
+TEST(ViewCamera, RayThroughAProjectedPointPassesThroughIt) {
+    fe::ViewCamera camera(seat(), 50.0f, 0.05f, 50.0f, {1280, 720});
+    for (glm::vec3 p : {glm::vec3(0, 0.9214f, 0.78f), glm::vec3(-0.4f, 0.92f, 0.5f), glm::vec3(0.3f, 1.2f, 0.05f)}) {
+        fe::Ray ray = camera.ray_through(*camera.project(p));
+        glm::vec3 to_point = p - ray.origin;
+        float along = glm::dot(to_point, ray.direction);
+        EXPECT_NEAR(glm::length(to_point - ray.direction * along), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
+    }
+}
+
+TEST(ViewCamera, ScaledCameraObjectDoesNotStretchTheView) {
+    fe::ViewCamera plain(seat(), 50.0f, 0.05f, 50.0f, {1280, 720});
+    fe::ViewCamera scaled(seat() * glm::scale(glm::mat4(1.0f), glm::vec3(3.0f)), 50.0f, 0.05f, 50.0f, {1280, 720});
+    glm::vec3 p(0.2f, 0.92f, 0.7f);
+    EXPECT_NEAR(glm::distance(*plain.project(p), *scaled.project(p)), 0.0f, 1e-3f);
+}
+
+TEST(IntersectBox, HitsRotatedAndScaledBoxesAtTheirFaces) {
+    fe::Ray down{{0, 2, 0}, {0, -1, 0}};
+    // A unit box at the origin: the ray meets its top at y = 0.5.
+    EXPECT_NEAR(*fe::intersect_box(down, glm::mat4(1.0f), glm::vec3(0), glm::vec3(1)), 1.5f, 1e-5f);
+    // Scaled by 2 in y, the distance is still in world units.
+    glm::mat4 tall = glm::scale(glm::mat4(1.0f), glm::vec3(1, 2, 1));
+    EXPECT_NEAR(*fe::intersect_box(down, tall, glm::vec3(0), glm::vec3(1)), 1.0f, 1e-5f);
+    // A thin box turned 90 degrees about z stands upright: its top is now at y = 1.
+    glm::mat4 turned = glm::mat4_cast(rt::euler_to_quat({0, 0, 90}));
+    EXPECT_NEAR(*fe::intersect_box(down, turned, glm::vec3(0), glm::vec3(2, 0.1f, 0.1f)), 1.0f, 1e-4f);
+    // Off to the side, behind the ray, or inside it.
+    EXPECT_FALSE(fe::intersect_box({{3, 2, 0}, {0, -1, 0}}, glm::mat4(1.0f), glm::vec3(0), glm::vec3(1)));
+    EXPECT_FALSE(fe::intersect_box({{0, -2, 0}, {0, -1, 0}}, glm::mat4(1.0f), glm::vec3(0), glm::vec3(1)));
+    EXPECT_NEAR(*fe::intersect_box({{0, 0, 0}, {1, 0, 0}}, glm::mat4(1.0f), glm::vec3(0), glm::vec3(1)), 0.0f, 1e-6f);
+    // An object scaled flat has nowhere to be hit.
+    EXPECT_FALSE(fe::intersect_box(down, glm::scale(glm::mat4(1.0f), glm::vec3(1, 0, 1)), glm::vec3(0), glm::vec3(1)));
+}
+
+const char* kPickScene = R"({"objects": [
+  {"name": "cam", "position": [0, 2, 0], "euler": [-90, 0, 0], "components": [{"type": "camera"}]},
+  {"name": "low", "position": [0, 0, 0], "components": [{"type": "box_collider", "size": [1, 0.2, 1]}]},
+  {"name": "high", "position": [0, 0.5, 0], "components": [{"type": "box_collider", "size": [0.5, 0.2, 0.5]}]},
+  {"name": "hidden_parent", "active": false, "children": [
+    {"name": "highest", "position": [0, 1, 0], "components": [{"type": "box_collider", "size": [1, 0.2, 1]}]}]},
+  {"name": "a", "components": [{"type": "button", "rect": [0, 0, 100, 100]}]},
+  {"name": "b", "components": [{"type": "button", "rect": [50, 50, 100, 100]}]},
+  {"name": "c", "components": [{"type": "button", "rect": [60, 60, 10, 10], "interactable": false}]},
+  {"name": "d", "active": false, "components": [{"type": "button", "rect": [0, 0, 1280, 720]}]}
+]})";
+
+TEST(Picking, NearestActiveColliderWins) {
+    test::TestEngine t;
+    t.load_text(kPickScene);
+    fe::Ray down{{0, 2, 0}, {0, -1, 0}};
+    EXPECT_EQ(fe::collider_hit(t.scene(), down), &t.find("high"));
+    fe::Ray edge{{0.4f, 2, 0}, {0, -1, 0}};   // misses the small box, meets the large one
+    EXPECT_EQ(fe::collider_hit(t.scene(), edge), &t.find("low"));
+    EXPECT_EQ(fe::collider_hit(t.scene(), {{5, 2, 0}, {0, -1, 0}}), nullptr);
+}
+
+TEST(Picking, TopmostPressableButtonWins) {
+    test::TestEngine t;
+    t.load_text(kPickScene);
+    EXPECT_EQ(fe::button_at(t.scene(), {10, 10}), &t.find("a"));
+    EXPECT_EQ(fe::button_at(t.scene(), {75, 75}), &t.find("b"));   // later in scene order is on top
+    EXPECT_EQ(fe::button_at(t.scene(), {65, 65}), &t.find("b"));   // "c" is not interactable
+    EXPECT_EQ(fe::button_at(t.scene(), {500, 500}), nullptr);       // "d" is hidden
+}
+
+TEST(Picking, FindsTheFirstActiveCamera) {
+    test::TestEngine t;
+    t.load_text(R"({"objects": [
+      {"name": "off", "active": false, "components": [{"type": "camera", "fov_degrees": 10}]},
+      {"name": "on", "components": [{"type": "camera", "fov_degrees": 20}]},
+      {"name": "later", "components": [{"type": "camera", "fov_degrees": 30}]}]})");
+    rt::Camera* camera = fe::find_active_camera(t.scene());
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->fov_degrees, 20.0f);
+}
+
+}  // namespace
