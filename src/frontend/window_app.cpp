@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_context.h"
+#include "frontend/ad_layout.h"
 #include "frontend/app_data_dir.h"
 #include "frontend/audio_follower.h"
 #include "frontend/canvas.h"
@@ -392,7 +393,9 @@ void WindowApp::add_runner_commands(rt::ScriptRunner& runner) {
         j["path"] = object->path();
         j["active"] = object->active_in_hierarchy();
         glm::mat4 world = object->transform().local_to_world();
-        j["origin"] = point_json(locate_point(object->transform().position()));
+        bool interface_element = object->get_component<rt::Button>() || object->get_component<rt::Image>() ||
+                                 object->get_component<rt::Text>();
+        if (!interface_element) j["origin"] = point_json(locate_point(object->transform().position()));
         if (auto* box = object->get_component<rt::BoxCollider>())
             j["collider"] = point_json(locate_point(glm::vec3(world * glm::vec4(box->center, 1.0f))));
         if (auto* holder = object->get_component<rt::MeshHolder>()) {
@@ -423,6 +426,22 @@ void WindowApp::add_runner_commands(rt::ScriptRunner& runner) {
             j["rect"] = {a.x, a.y, b.x - a.x, b.y - a.y};
         }
         out << j.dump() << '\n';
+        return true;
+    });
+
+    // ads: what the ad network shows now and where its close control is (window coordinates).
+    runner.add_command("ads", [this](const std::vector<std::string>&, std::ostream& out) {
+        auto* ads = engine_.services().find<platform::AdDisplay>();
+        nlohmann::json j;
+        if (ads) {
+            platform::AdDisplay::View v = ads->view();
+            glm::vec4 px = Canvas(drawable_).rect_to_pixels(ad_layout().close);
+            glm::vec2 a = drawable_to_window({px.x, px.y});
+            glm::vec2 b = drawable_to_window({px.x + px.z, px.y + px.w});
+            j = {{"banner", v.banner_visible}, {"full_screen", v.full_screen}, {"can_close", v.can_close},
+                 {"seconds_left", v.seconds_left}, {"close", {a.x, a.y, b.x - a.x, b.y - a.y}}};
+        }
+        out << nlohmann::json{{"ads", j}}.dump() << '\n';
         return true;
     });
 
@@ -501,6 +520,9 @@ int WindowApp::run() {
     }
 
     if (scripted_) {
+        // Every answer goes out at once, so a program driving the window through pipes can
+        // read each one before it writes its next command.
+        std::cout << std::unitbuf;
         engine_.clock().use_fixed_step(scripted_step_seconds);
         rt::ScriptRunner runner(engine_, [this] { run_one_frame(); }, std::cout);
         for (auto& [name, command] : context_.runner_commands) runner.add_command(name, command);

@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""Render test of the real program in a real window (run it under Xvfb).
+
+    render_check.py ORVANTHE RENDER_CHECKER ASSETS
+
+Opens the main scene windowed and drives it through the runner on a pipe, one command at a
+time: the positions to click come from the program's own `locate` answers, and every click is a
+real mouse event that goes through the window's event queue. Screenshots are measured by
+render_checker (brightness spread, texture correlation, ink), never compared with stored images.
+
+  1. The table after the home fan is laid out: the frame is not blank, and the figure stands
+     where the camera puts it (her face and robe show at her bones' screen positions, in the
+     upper middle of the view).
+  2. A click on the cross reading's home button reaches `boton`; the full-screen ad it brings is
+     closed with its close control; a click at a pile's screen position reaches that pile's
+     `click` (the table records the pile).
+  3. The spread laid out on the table: the cards of its staff show their faces from the atlas.
+  4. The first card at the sheet: the sheet card shows its face, and the sheet's texts hold ink.
+  5. The key "a" writes Screenshot.png into the data folder and says where; Escape quits.
+"""
+
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+class Window:
+    """The program on a pipe: `send` writes one command, `ask` also reads its one answer."""
+
+    def __init__(self, orvanthe, assets, workdir):
+        self.log_path = os.path.join(workdir, "log.txt")
+        self.log = open(self.log_path, "w")
+        env = dict(os.environ, ORVANTHE_ASSETS=assets, XDG_DATA_HOME=os.path.join(workdir, "data"))
+        cmd = [orvanthe, "--scene", "main", "--seed", "7", "--lang", "en", "--now", "2026-12-23T10:00:00",
+               "--prefs", os.path.join(workdir, "prefs.txt"), "--script", "-"]
+        self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
+                                     text=True, env=env)
+
+    def send(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+
+    def ask(self, line):
+        self.send(line)
+        answer = self.proc.stdout.readline()
+        if not answer:
+            raise RuntimeError(f"no answer to {line!r}; the log says:\n{self.log_text()[-3000:]}")
+        return json.loads(answer)
+
+    def click(self, x, y):
+        self.send(f"click {x:.1f} {y:.1f}")
+
+    def log_text(self):
+        if not self.log.closed:
+            self.log.flush()
+        with open(self.log_path) as f:
+            return f.read()
+
+    def finish(self):
+        self.proc.stdin.close()
+        code = self.proc.wait(timeout=120)
+        self.log.close()
+        return code
+
+
+def measure(checker, image, checks, workdir, name):
+    spec_path = os.path.join(workdir, name + ".json")
+    with open(spec_path, "w") as f:
+        json.dump({"image": image, "checks": checks}, f)
+    result = subprocess.run([checker, spec_path], capture_output=True, text=True)
+    check(result.returncode in (0, 1), f"{name}: render_checker failed: {result.stderr}")
+    answers = [json.loads(line) for line in result.stdout.splitlines()]
+    for a in answers:
+        check(a["pass"], f"{name}: {a.get('name', a['kind'])} does not pass: {a}")
+    return answers
+
+
+def centre(rect):
+    return rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+
+
+def close_ad_if_shown(window):
+    """A reading starts with an interstitial: close it with its control once it may be closed."""
+    for _ in range(20):
+        ads = window.ask("ads")["ads"]
+        if not ads or not ads["full_screen"]:
+            return
+        if ads["can_close"]:
+            window.click(*centre(ads["close"]))
+            window.send("frames 2")
+        else:
+            window.send("wait 0.5")
+    check(False, "the full-screen ad never closed")
+
+
+def main():
+    orvanthe, checker, assets = sys.argv[1:4]
+    with tempfile.TemporaryDirectory() as workdir:
+        w = Window(orvanthe, assets, workdir)
+        size = None
+        try:
+            # 1. The table after the home fan is laid out.
+            w.send("wait 6")
+            fan = os.path.join(workdir, "fan.png")
+            shot = w.ask(f"screenshot {fan}")
+            size = (shot["width"], shot["height"])
+            bones = w.ask("locate gitana")["bones"]
+            head, chest = bones["head"], bones["chest"]
+            check(0.35 * size[0] < head[0] < 0.65 * size[0] and 0.1 * size[1] < head[1] < 0.5 * size[1],
+                  f"the figure's head is at {head}, not in the upper middle of the view")
+            check(head[1] < chest[1] < bones["hips"][1], f"the figure is not upright on screen: {bones}")
+            face, robe = measure(checker, fan, [
+                {"kind": "not_blank"},
+                {"kind": "mean_colour", "name": "face", "at": head, "radius": 3},
+                {"kind": "mean_colour", "name": "robe", "at": chest, "radius": 3},
+            ], workdir, "fan")[1:]
+            r, g, b = face["rgb"]
+            check(r > 120 and r > b + 30, f"no skin at the figure's head: {face['rgb']}")
+            r, g, b = robe["rgb"]
+            check(b > r and b > g, f"no robe at the figure's chest: {robe['rgb']}")
+
+            # 2. A click on a home button reaches `boton`; a click on a pile reaches its `click`.
+            cross = w.ask("locate ui/home/cross")
+            w.click(*centre(cross["rect"]))
+            w.send("frames 2")
+            check(w.ask("dump ui/home/cross")["components"]["button"]["presses"] == 1,
+                  "the click on the cross reading's button did not press it")
+            check(w.ask("dump table")["components"]["principal"]["max_cartas"] == 10,
+                  "the press did not reach boton(0): the spread's card count is not 10")
+            close_ad_if_shown(w)
+            w.send("wait 6")   # gathering and dealing the three piles
+            table = w.ask("dump table")["components"]["principal"]
+            check(table["clicable"], "the piles are not open to taps after dealing")
+            pile = w.ask("locate piles/pile_2")["collider"]
+            w.click(*pile)
+            w.send("frames 2")
+            table = w.ask("dump table")["components"]["principal"]
+            check(table["escojido"] == 2 and not table["clicable"],
+                  f"the click on pile 2 did not reach its click: escojido {table['escojido']}")
+
+            # 3. The spread laid out on the table shows the cards' faces.
+            faces = os.path.join(assets, "textures", "faces.png")
+            w.send("wait 7")   # the other piles go back, the chosen one walks into the cross
+            spread = os.path.join(workdir, "spread.png")
+            w.ask(f"screenshot {spread}")
+            checks = []
+            # The cards of the cross's staff (its positions 7 to 10) lie apart from the others.
+            poses = [w.ask(f"dump poses/cross/pos_{i}")["position"] for i in (6, 7, 8, 9)]
+            for n in range(78):
+                d = w.ask(f"dump deck/card_{n:02d}")
+                if any(sum((a - b) ** 2 for a, b in zip(d["position"], p)) < 1e-4 for p in poses):
+                    corners = w.ask(f"locate deck/card_{n:02d}")["vertices"][:4]
+                    checks.append({"kind": "texture_quad", "name": f"card_{n:02d} on the table", "texture": faces,
+                                   "corners": corners, "uvs": d["components"]["mesh_holder"]["uvs"][:4],
+                                   "min_correlation": 0.5})
+            check(len(checks) == 4, f"found {len(checks)} of the 4 cards of the staff on the table")
+            measure(checker, spread, checks, workdir, "spread")
+
+            # 4. The first card at the sheet: its face, and the sheet's texts hold ink.
+            w.send("wait 3")
+            sheet = os.path.join(workdir, "sheet.png")
+            w.ask(f"screenshot {sheet}")
+            card = w.ask("locate sheet/sheet_card")["vertices"][:4]
+            uvs = w.ask("dump sheet/sheet_card")["components"]["mesh_holder"]["uvs"][:4]
+            checks = [{"kind": "texture_quad", "name": "sheet card", "texture": faces, "corners": card, "uvs": uvs,
+                       "min_correlation": 0.7}]
+            for text in ("card_name", "meaning"):
+                rect = w.ask(f"locate ui/sheet_panel/{text}")["rect"]
+                checks.append({"kind": "ink", "name": text, "rect": rect, "min_fraction": 0.02})
+            measure(checker, sheet, checks, workdir, "sheet")
+
+            # 5. The key "a" captures the screen into the data folder; Escape quits.
+            w.send("key a")
+            w.send("frames 2")
+            w.send("key escape")
+            w.send("frames 2")
+        finally:
+            code = w.finish()
+        log = w.log_text()
+        check(code == 0, f"orvanthe exited with {code}:\n{log[-3000:]}")
+        errors = [line for line in log.splitlines() if line.startswith("error:")]
+        check(not errors, "the log holds errors:\n" + "\n".join(errors[:20]))
+        capture = os.path.join(workdir, "data", "orvanthe", "Screenshot.png")
+        check(capture in log, f"the log does not say where the capture went:\n{log[-2000:]}")
+        if check(os.path.exists(capture), "the key 'a' wrote no Screenshot.png"):
+            measure(checker, capture, [{"kind": "not_blank"}], workdir, "capture")
+        # RENDER_CHECK_KEEP=DIR keeps the screenshots and specs, to look at a failure.
+        keep = os.environ.get("RENDER_CHECK_KEEP")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            for f in glob.glob(os.path.join(workdir, "*.png")) + glob.glob(os.path.join(workdir, "*.json")):
+                shutil.copy(f, keep)
+
+    for f in failures:
+        print("FAIL:", f)
+    print("render check:", "failed" if failures else "passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
