@@ -380,6 +380,35 @@ void WindowApp::add_runner_commands(rt::ScriptRunner& runner) {
         return true;
     });
 
+    // keypress NAME [shift]: a real key press (as the runtime names keys: "tab", "return",
+    // "space", "1", "a", "escape", "keypad_1"...) through the window's event queue, so it meets
+    // the focus, the pile keys and the next-control key as a person's would. The runner's own
+    // `key` hands the key to the game only. It takes effect in the next frame.
+    runner.add_command("keypress", [this](const std::vector<std::string>& args, std::ostream&) {
+        if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "shift")) {
+            rt::log_error("keypress needs a key name and optionally \"shift\"");
+            return false;
+        }
+        std::string name = args[0];
+        std::replace(name.begin(), name.end(), '_', ' ');
+        SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+        if (key == SDLK_UNKNOWN) {
+            rt::log_error("keypress: no key \"" + args[0] + "\"");
+            return false;
+        }
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.windowID = SDL_GetWindowID(window_);
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = key;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+            e.key.keysym.mod = args.size() == 2 ? KMOD_LSHIFT : KMOD_NONE;
+            SDL_PushEvent(&e);
+        }
+        return true;
+    });
+
     // locate PATH: where an object shows in the window (window coordinates), as one JSON line:
     // its origin, its collider's centre, its mesh's vertices, a figure's bones, a rect.
     runner.add_command("locate", [this](const std::vector<std::string>& args, std::ostream& out) {

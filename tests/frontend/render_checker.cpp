@@ -10,7 +10,8 @@
 //       the brightness of the screen and of the texture, sampled at the same places inside the
 //       quad, correlate at least that well (lighting tints and scales, it does not reorder).
 //   {"kind": "ink", "rect": [x, y, w, h], "min_fraction": 0.01}
-//       a text's rect holds ink: enough pixels stand out from the rect's middle brightness.
+//       a text's rect holds ink: enough pixels' colours stand apart from the rect's background;
+//       also reports where the ink lies ("bbox") and its mean colour ("ink_rgb").
 //   {"kind": "mean_colour", "at": [x, y], "radius": 4}
 //       only measures: the mean colour around a point, for the caller to judge.
 //
@@ -128,17 +129,45 @@ nlohmann::json texture_quad(const Image& screen, const nlohmann::json& check) {
 
 nlohmann::json ink(const Image& image, const nlohmann::json& check) {
     auto rect = check.at("rect").get<std::vector<double>>();
-    std::vector<double> values;
+    struct Pixel {
+        int x, y;
+    };
+    std::vector<Pixel> pixels;
     for (int y = static_cast<int>(rect[1]); y < static_cast<int>(rect[1] + rect[3]); ++y)
         for (int x = static_cast<int>(rect[0]); x < static_cast<int>(rect[0] + rect[2]); ++x)
-            if (x >= 0 && y >= 0 && x < image.width && y < image.height) values.push_back(image.luminance(x, y, 0));
-    if (values.empty()) return {{"fraction", 0}, {"pass", false}};
-    std::vector<double> sorted = values;
-    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-    double median = sorted[sorted.size() / 2];
-    std::size_t inked = std::count_if(values.begin(), values.end(), [&](double v) { return std::abs(v - median) > 60; });
-    double fraction = static_cast<double>(inked) / values.size();
-    return {{"background", median}, {"fraction", fraction}, {"pass", fraction >= check.value("min_fraction", 0.01)}};
+            if (x >= 0 && y >= 0 && x < image.width && y < image.height) pixels.push_back({x, y});
+    if (pixels.empty()) return {{"fraction", 0}, {"pass", false}};
+    auto at = [&](const Pixel& p) { return &image.rgb[(static_cast<std::size_t>(p.y) * image.width + p.x) * 3]; };
+    // The background: each channel's median over the rect (text covers far less than half).
+    double background[3];
+    for (int k = 0; k < 3; ++k) {
+        std::vector<unsigned char> channel;
+        for (const Pixel& p : pixels) channel.push_back(at(p)[k]);
+        std::nth_element(channel.begin(), channel.begin() + channel.size() / 2, channel.end());
+        background[k] = channel[channel.size() / 2];
+    }
+    // Ink: pixels whose colour stands well apart from the background's. Their extent and mean
+    // colour tell where the text sits and what colour it has.
+    std::size_t inked = 0;
+    int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+    double sum[3] = {0, 0, 0};
+    for (const Pixel& p : pixels) {
+        const unsigned char* c = at(p);
+        double apart = 0;
+        for (int k = 0; k < 3; ++k) apart = std::max(apart, std::abs(c[k] - background[k]));
+        if (apart <= 60) continue;
+        ++inked;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        for (int k = 0; k < 3; ++k) sum[k] += c[k];
+    }
+    double fraction = static_cast<double>(inked) / pixels.size();
+    nlohmann::json out = {{"background", {background[0], background[1], background[2]}}, {"fraction", fraction},
+                          {"pass", fraction >= check.value("min_fraction", 0.01)}};
+    if (inked) {
+        out["bbox"] = {x0, y0, x1 + 1, y1 + 1};
+        out["ink_rgb"] = {sum[0] / inked, sum[1] / inked, sum[2] / inked};
+    }
+    return out;
 }
 
 }  // namespace

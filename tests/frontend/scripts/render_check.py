@@ -16,7 +16,8 @@ render_checker (brightness spread, texture correlation, ink), never compared wit
      `click` (the table records the pile).
   3. The spread laid out on the table: the cards of its staff show their faces from the atlas.
   4. The first card at the sheet: the sheet card shows its face, and the sheet's texts hold ink.
-  5. The key "a" writes Screenshot.png into the data folder and says where; Escape quits.
+  5. Space (a real key press) moves the reading on to the next card.
+  6. The key "a" writes Screenshot.png into the data folder and says where; Escape quits.
 """
 
 import glob
@@ -181,10 +182,16 @@ def main():
                 checks.append({"kind": "ink", "name": text, "rect": rect, "min_fraction": 0.02})
             measure(checker, sheet, checks, workdir, "sheet")
 
-            # 5. The key "a" captures the screen into the data folder; Escape quits.
-            w.send("key a")
+            # 5. Space presses the next control, as a click on it would.
+            w.send("keypress space")
+            w.send("wait 5")
+            check(w.ask("dump table")["components"]["principal"]["ncarta"] == 1,
+                  "Space did not move the reading on to the next card")
+
+            # 6. The key "a" captures the screen into the data folder; Escape quits.
+            w.send("keypress a")
             w.send("frames 2")
-            w.send("key escape")
+            w.send("keypress escape")
             w.send("frames 2")
         finally:
             code = w.finish()
