@@ -46,7 +46,7 @@ bool FontAtlas::load(const std::string& regular_path, const std::string& bold_pa
         }
         faces_[i] = face;
     }
-    texture_ = gl::Texture::single_channel(atlas_size, atlas_size);
+    texture_ = gl::Texture::single_channel(atlas_size_, atlas_size_);
     return true;
 }
 
@@ -68,8 +68,8 @@ void FontAtlas::begin_frame() {
     glyphs_.clear();
     shelf_x_ = shelf_y_ = 1;
     shelf_height_ = 0;
-    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(atlas_size) * atlas_size, 0);
-    texture_.update_single_channel(0, 0, atlas_size, atlas_size, zeros.data());
+    atlas_size_ = std::min(atlas_size_ * 2, max_atlas_size);
+    texture_ = gl::Texture::single_channel(atlas_size_, atlas_size_);
 }
 
 void FontAtlas::set_pixel_size(float pixels) {
@@ -90,12 +90,12 @@ const FontAtlas::Glyph& FontAtlas::glyph(char32_t code, bool bold) {
             int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
             if (w > 0 && h > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
                 // Shelf packing with a pixel of air around each glyph against bleeding.
-                if (shelf_x_ + w + 1 > atlas_size) {
+                if (shelf_x_ + w + 1 > atlas_size_) {
                     shelf_x_ = 1;
                     shelf_y_ += shelf_height_ + 1;
                     shelf_height_ = 0;
                 }
-                if (shelf_y_ + h + 1 > atlas_size || w + 2 > atlas_size) {
+                if (shelf_y_ + h + 1 > atlas_size_ || w + 2 > atlas_size_) {
                     full_ = true;   // drawn blank now; the atlas starts over next frame
                     return glyphs_.emplace(key, g).first->second;
                 }
@@ -106,8 +106,8 @@ const FontAtlas::Glyph& FontAtlas::glyph(char32_t code, bool bold) {
                 texture_.update_single_channel(shelf_x_, shelf_y_, w, h, rows.data());
                 g.offset = {static_cast<float>(slot->bitmap_left), -static_cast<float>(slot->bitmap_top)};
                 g.size = {static_cast<float>(w), static_cast<float>(h)};
-                g.uv0 = {static_cast<float>(shelf_x_) / atlas_size, static_cast<float>(shelf_y_) / atlas_size};
-                g.uv1 = {static_cast<float>(shelf_x_ + w) / atlas_size, static_cast<float>(shelf_y_ + h) / atlas_size};
+                g.uv0 = {static_cast<float>(shelf_x_) / atlas_size_, static_cast<float>(shelf_y_) / atlas_size_};
+                g.uv1 = {static_cast<float>(shelf_x_ + w) / atlas_size_, static_cast<float>(shelf_y_ + h) / atlas_size_};
                 g.blank = false;
                 shelf_x_ += w + 1;
                 shelf_height_ = std::max(shelf_height_, h);

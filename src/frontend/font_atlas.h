@@ -3,8 +3,9 @@
 // pixel sizes the canvas needs and packed into one glyph-coverage texture. Also the metrics the
 // text layout asks for, at the size chosen with `set_pixel_size`.
 //
-// When the texture is full it is cleared at the next `begin_frame`, and the glyphs that did not
-// fit draw blank for that one frame. Needs a current GL context.
+// When the texture is full, the glyphs that did not fit draw blank for that one frame and the next
+// `begin_frame` starts the texture over, twice as large (up to 2048 x 2048, then the same size),
+// so a screen full of text settles after a frame or two. Needs a current GL context.
 
 #include <cstdint>
 #include <string>
@@ -54,7 +55,9 @@ private:
     void* face(bool bold);
     bool select_size(bool bold);
 
-    static constexpr int atlas_size = 1024;
+    static constexpr int first_atlas_size = 512;
+    static constexpr int max_atlas_size = 2048;
+    int atlas_size_ = first_atlas_size;
     void* library_ = nullptr;     // FT_Library
     void* faces_[2] = {nullptr, nullptr};   // FT_Face regular, bold
     int face_pixels_[2] = {0, 0};            // the size each face is set to now

@@ -82,13 +82,25 @@ SceneRenderer::SceneRenderer(std::string assets_dir, TextureCache& textures)
 
 SceneRenderer::~SceneRenderer() = default;
 
-bool SceneRenderer::init(std::string& error) {
+bool SceneRenderer::ensure_programs() {
+    if (programs_tried_) return program_.is_valid() && opaque_program_.is_valid();
+    programs_tried_ = true;
+    std::string error;
     program_ = gl::Program::build(gl::scene_vertex_shader(gl::ShaderDialect::desktop_330),
                                   gl::scene_fragment_shader(gl::ShaderDialect::desktop_330, true), error);
-    if (!program_.is_valid()) return false;
-    opaque_program_ = gl::Program::build(gl::scene_vertex_shader(gl::ShaderDialect::desktop_330),
-                                         gl::scene_fragment_shader(gl::ShaderDialect::desktop_330, false), error);
-    if (!opaque_program_.is_valid()) return false;
+    if (program_.is_valid())
+        opaque_program_ = gl::Program::build(gl::scene_vertex_shader(gl::ShaderDialect::desktop_330),
+                                             gl::scene_fragment_shader(gl::ShaderDialect::desktop_330, false), error);
+    if (!program_.is_valid() || !opaque_program_.is_valid()) {
+        rt::log_error("the 3D view cannot be drawn: " + error);
+        return false;
+    }
+    return true;
+}
+
+bool SceneRenderer::init(std::string&) {
+    // The shaders are compiled when a scene first has something 3D to show, so that a start
+    // on an interface-only scene does not pay for them.
     dynamic_vao_ = gl::VertexArray::make();
     dynamic_vertices_ = gl::Buffer(GL_ARRAY_BUFFER);
     dynamic_indices_ = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);
@@ -427,6 +439,7 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     collect_figures(scene);
     if (draw_backdrop_) collect_shadows(scene);
     collect_particles(*view, seconds);
+    if ((vertices_.empty() && !draw_backdrop_) || !ensure_programs()) return;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

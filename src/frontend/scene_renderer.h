@@ -33,7 +33,8 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;   // owns GL objects
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    /// Compiles the shaders; false with the reason in `error`.
+    /// Makes the buffers; false with the reason in `error`. The shaders are compiled on the
+    /// first frame with something 3D to draw (a failure then is logged once and draws nothing).
     bool init(std::string& error);
 
     /// Moves the particles on by a frame (call once per engine frame, before drawing).
@@ -65,6 +66,7 @@ private:
         std::size_t index_count;
     };
 
+    bool ensure_programs();
     void ensure_backdrop();
     void collect_meshes(const rt::Scene& scene, glm::vec3 eye);
     void collect_figures(const rt::Scene& scene);
@@ -97,6 +99,7 @@ private:
     };
     std::unique_ptr<BackdropGpu> backdrop_;
     bool draw_backdrop_ = false;
+    bool programs_tried_ = false;
 
     bool figure_tried_ = false;
     std::optional<FigureModel> figure_;

@@ -141,6 +141,7 @@ private:
     };
 
     bool open_window(std::string& error);
+    void finish_start_up();
     void pump_events();
     void run_one_frame();
     /// Draws the current state into the back buffer (no engine step), then takes a pending capture.
@@ -212,6 +213,11 @@ bool WindowApp::open_window(std::string& error) {
     // Scripted runs (tests, measurements) go as fast as they can; a person gets vsync.
     SDL_GL_SetSwapInterval(scripted_ ? 0 : 1);
 
+    return true;
+}
+
+void WindowApp::finish_start_up() {
+    // What the first frame does not need waits until it is on screen: the icon and the sound.
     std::string icon_error;
     RgbaImage icon = read_image(engine_.assets_dir() + "/textures/icon.png", icon_error);
     if (!icon.empty()) {
@@ -222,7 +228,7 @@ bool WindowApp::open_window(std::string& error) {
             SDL_FreeSurface(surface);
         }
     }
-    return true;
+    mixer_.open();
 }
 
 glm::vec2 WindowApp::window_to_drawable(glm::vec2 p) const {
@@ -317,8 +323,9 @@ void WindowApp::run_one_frame() {
     last_counter_ = now;
     pump_events();
     engine_.frame(dt, [&] { draw_now(static_cast<float>(dt)); });
-    if (rt::Scene* scene = engine_.scene()) audio_.sync(*scene);
     present();
+    if (frames_run_ == 0) finish_start_up();
+    if (rt::Scene* scene = engine_.scene()) audio_.sync(*scene);
     ++frames_run_;
     if (options_.max_frames > 0 && frames_run_ >= options_.max_frames) engine_.request_quit();
 }
@@ -527,8 +534,6 @@ int WindowApp::run() {
         std::cerr << "orvanthe: the renderer cannot start: " << error << '\n';
         return exit_no_window;
     }
-    mixer_.open();
-
     device_ = engine_.services().find<platform::DesktopDevice>();
     if (device_) {
         device_->set_capture_handler([this](const std::string& file_name) {

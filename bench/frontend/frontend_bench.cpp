@@ -1,0 +1,90 @@
+// CPU-side work of the front-end's frame, without GL: laying out the sheet's longest text,
+// posing the figure during a cross-fade and moving her triangles, and advancing the sparks of
+// all 78 cards gliding at once.
+
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "frontend/figure_model.h"
+#include "frontend/particle_system.h"
+#include "frontend/rich_text.h"
+#include "frontend/text_layout.h"
+#include "runtime/builtin/particle_effect.h"
+#include "runtime/engine/engine.h"
+
+namespace {
+
+// Roughly DejaVu Sans at 18 px: the layout's own cost, without FreeType's.
+class ApproximateMetrics : public fe::GlyphMetrics {
+public:
+    float advance(char32_t c, bool bold) override { return (c == U' ' ? 5.7f : 10.2f) * (bold ? 1.1f : 1.0f); }
+    float kerning(char32_t, char32_t, bool) override { return 0.0f; }
+    float ascender() override { return 16.7f; }
+    float line_height() override { return 21.0f; }
+};
+
+void BM_LayoutSheetText(benchmark::State& state) {
+    const std::string text =
+        "Cinq jeunes gens agitent leurs bâtons dans une mêlée bruyante et désordonnée. Cette carte montre la "
+        "rivalité, le désaccord et beaucoup d’énergie dépensée sans direction. <b>Choisissez vos combats</b> et "
+        "cherchez ce que chacun a en commun\u00a0; la <color=#7a1f2b>querelle</color> se calme quand on écoute.";
+    ApproximateMetrics metrics;
+    for (auto _ : state) {
+        auto chars = fe::style_text(text, glm::vec4(0.2f, 0.1f, 0.05f, 1.0f), false, true);
+        auto layout = fe::layout_text(chars, {668, 306, 440, 280}, fe::HAlign::left, fe::VAlign::top, true, metrics);
+        benchmark::DoNotOptimize(layout.glyphs.data());
+    }
+}
+BENCHMARK(BM_LayoutSheetText);
+
+void BM_FigurePoseAndTriangles(benchmark::State& state) {
+    std::string error;
+    auto model = fe::FigureModel::load_file(std::string(ORVANTHE_ASSETS_DIR) + "/figure/figure.json", error);
+    if (!model) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const fe::FigureClip& from = *model->clip("idle");
+    const fe::FigureClip& to = *model->clip("2manos");
+    glm::mat4 placement = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 0.05f));
+    std::vector<glm::vec3> out(model->triangles().size());
+    double t = 0;
+    for (auto _ : state) {
+        t += 1.0 / 60.0;
+        fe::FigurePose pose = fe::FigureModel::blend(model->sample(from, t), model->sample(to, t), 0.4f);
+        std::vector<glm::mat4> bones = model->bone_matrices(pose, placement);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const fe::FigureVertex& v = model->triangles()[i];
+            out[i] = glm::vec3(bones[v.bone] * glm::vec4(v.position, 1.0f));
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["triangles"] = static_cast<double>(out.size() / 3);
+}
+BENCHMARK(BM_FigurePoseAndTriangles);
+
+void BM_SparksOfAFullDeal(benchmark::State& state) {
+    rt::Engine engine(rt::EngineConfig{ORVANTHE_ASSETS_DIR, "", 1});
+    std::string objects;
+    for (int i = 0; i < 78; ++i) {
+        objects += std::string(i ? "," : "") + R"({"name": "c)" + std::to_string(i) + R"(", "position": [)" +
+                   std::to_string(i * 0.01) + R"(, 0.95, 0.8], "components": [{"type": "particle_effect",
+                   "rate": 40, "lifetime": 0.5, "size": 0.006, "speed": 0.04, "radius": 0.02, "play_on_awake": true}]})";
+    }
+    if (!engine.load_text_now(R"({"objects": [)" + objects + "]}", "sparks").empty()) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    fe::ParticleSystem particles;
+    for (int i = 0; i < 60; ++i) particles.advance(*engine.scene(), 1.0f / 60);   // reach the steady state
+    for (auto _ : state) particles.advance(*engine.scene(), 1.0f / 60);
+    state.counters["particles"] = static_cast<double>(particles.particle_count());
+}
+BENCHMARK(BM_SparksOfAFullDeal);
+
+}  // namespace
+
+BENCHMARK_MAIN();
