@@ -399,6 +399,15 @@ void SceneRenderer::set_uniforms(const gl::Program& program, const ViewCamera& v
     glm::vec3 positions[gl::scene_light_count] = {key_light_position, key_light_position, key_light_position};
     glm::vec3 colors[gl::scene_light_count] = {key_light_color, glm::vec3(0.0f), glm::vec3(0.0f)};
     float ranges[gl::scene_light_count] = {key_light_range, 1.0f, 1.0f};
+    glm::vec3 ambient = ambient_light;
+    if (!draw_backdrop_) {
+        // Outside the fortune-teller's room (the splash's emblem) a plain white light from the
+        // viewer's side shows materials in their own colours.
+        positions[0] = view.position() + view.up() * 0.5f;
+        colors[0] = glm::vec3(0.75f);
+        ranges[0] = 1000.0f;
+        ambient = glm::vec3(0.35f);
+    }
     if (draw_backdrop_) {
         const auto& flames = backdrop_->shape.candle_flames;
         for (std::size_t i = 0; i < flames.size() && i + 1 < gl::scene_light_count; ++i) {
@@ -410,7 +419,7 @@ void SceneRenderer::set_uniforms(const gl::Program& program, const ViewCamera& v
     glUniform3fv(program.uniform("u_light_position"), gl::scene_light_count, glm::value_ptr(positions[0]));
     glUniform3fv(program.uniform("u_light_color"), gl::scene_light_count, glm::value_ptr(colors[0]));
     glUniform1fv(program.uniform("u_light_range"), gl::scene_light_count, ranges);
-    glUniform3fv(program.uniform("u_ambient"), 1, glm::value_ptr(ambient_light));
+    glUniform3fv(program.uniform("u_ambient"), 1, glm::value_ptr(ambient));
 }
 
 void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color,

@@ -549,9 +549,9 @@ int WindowApp::run() {
             if (allowed) SDL_EnableScreenSaver();
             else SDL_DisableScreenSaver();
         });
-        if (device_->screen_sleep_allowed()) SDL_EnableScreenSaver();
-        else SDL_DisableScreenSaver();
     }
+    // The screen stays awake while the app runs; the game's own requests follow the handler.
+    SDL_DisableScreenSaver();
 
     if (scripted_) {
         // Every answer goes out at once, so a program driving the window through pipes can
