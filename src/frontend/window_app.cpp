@@ -465,8 +465,9 @@ void WindowApp::add_runner_commands(rt::ScriptRunner& runner) {
         return true;
     });
 
-    // ads: what the ad network shows now and where its close control is (window coordinates).
-    runner.add_command("ads", [this](const std::vector<std::string>&, std::ostream& out) {
+    // ad_view: what the ad network shows now and where its close control is (window coordinates);
+    // "ads" is the ad room's own command (its record of requests).
+    runner.add_command("ad_view", [this](const std::vector<std::string>&, std::ostream& out) {
         auto* ads = engine_.services().find<platform::AdDisplay>();
         nlohmann::json j;
         if (ads) {
@@ -477,7 +478,7 @@ void WindowApp::add_runner_commands(rt::ScriptRunner& runner) {
             j = {{"banner", v.banner_visible}, {"full_screen", v.full_screen}, {"can_close", v.can_close},
                  {"seconds_left", v.seconds_left}, {"close", {a.x, a.y, b.x - a.x, b.y - a.y}}};
         }
-        out << nlohmann::json{{"ads", j}}.dump() << '\n';
+        out << nlohmann::json{{"ad_view", j}}.dump() << '\n';
         return true;
     });
 
@@ -559,8 +560,9 @@ int WindowApp::run() {
         std::cout << std::unitbuf;
         engine_.clock().use_fixed_step(scripted_step_seconds);
         rt::ScriptRunner runner(engine_, [this] { run_one_frame(); }, std::cout);
-        for (auto& [name, command] : context_.runner_commands) runner.add_command(name, command);
+        // The rooms' commands go in last, so that none of them is ever shadowed by a window's.
         add_runner_commands(runner);
+        for (auto& [name, command] : context_.runner_commands) runner.add_command(name, command);
         switch (runner.run(*options_.script)) {
         case rt::ScriptOutcome::finished:
         case rt::ScriptOutcome::quit:

@@ -10,7 +10,7 @@
 //   keypress NAME [shift] a real key press ("tab", "return", "space", "1", "a", "escape"...)
 //   locate PATH          one JSON line: where the object shows (origin, collider centre, mesh
 //                        vertices, a figure's bones, an interface rect), in window coordinates
-//   ads                  what the ad network shows and where the full-screen ad's close control is
+//   ad_view              what the ad network shows and where the full-screen ad's close control is
 //   frame_time N         run N frames; print one frame's wall time and CPU time (main thread,
 //                        whole process)
 //   monotonic            the monotonic clock, for start-up measurements

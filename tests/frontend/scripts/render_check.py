@@ -95,7 +95,7 @@ def centre(rect):
 def close_ad_if_shown(window):
     """A reading starts with an interstitial: close it with its control once it may be closed."""
     for _ in range(20):
-        ads = window.ask("ads")["ads"]
+        ads = window.ask("ad_view")["ad_view"]
         if not ads or not ads["full_screen"]:
             return
         if ads["can_close"]:
