@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace fe {
 
@@ -43,6 +45,20 @@ public:
                 triangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
                 triangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
             }
+    }
+
+    struct Span {
+        float from, to;
+    };
+    /// Like `quad`, with the texture coordinates running from `u.from` to `u.to` along a-b and
+    /// from `v.from` to `v.to` along a-d, so neighbouring quads can continue one texture.
+    void quad_uv(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, Span u, Span v, float cell) {
+        auto first = static_cast<unsigned>(piece_.vertices.size());
+        quad(a, b, c, d, glm::vec2(1.0f), glm::vec4(1.0f), cell);
+        for (std::size_t i = first; i < piece_.vertices.size(); ++i) {
+            glm::vec2& uv = piece_.vertices[i].uv;
+            uv = {u.from + (u.to - u.from) * uv.x, v.from + (v.to - v.from) * uv.y};
+        }
     }
 
     /// An axis-aligned box between `lo` and `hi`, each face facing out.
@@ -192,11 +208,12 @@ glm::vec3 paint_cloth(float u, float v) {
     float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
     glm::vec3 gold(0.78f, 0.58f, 0.24f);
     auto band = [&](float at, float width) { return std::exp(-std::pow((edge - at) / width, 2.0f)); };
-    c = glm::mix(c, gold, std::clamp(band(0.035f, 0.006f) * 0.9f + band(0.05f, 0.003f) * 0.6f, 0.0f, 1.0f));
+    if (edge < 0.08f) c = glm::mix(c, gold, std::clamp(band(0.035f, 0.006f) * 0.9f + band(0.05f, 0.003f) * 0.6f, 0.0f, 1.0f));
     // The circle sits under the home fan (centred at z = 0.78 on a table from z = 0.18 to 1.50).
     glm::vec2 centre(0.5f, 1.0f - (0.78f - 0.18f) / (1.50f - 0.18f));
     glm::vec2 d = (glm::vec2(u, v) - centre) * glm::vec2(2.10f, 1.32f);
     float r = glm::length(d);
+    if (r < 0.43f || r > 0.57f) return c;   // the circle's lines and stars lie between these
     float ring = std::exp(-std::pow((r - 0.46f) / 0.004f, 2.0f)) + std::exp(-std::pow((r - 0.49f) / 0.003f, 2.0f));
     float angle = std::atan2(d.y, d.x);
     float star_phase = std::fmod(angle / (2 * pi) * 24.0f + 24.0f, 1.0f) - 0.5f;
@@ -230,9 +247,19 @@ Backdrop build_table_room() {
         return backdrop.pieces.back();
     };
 
-    {   // The floor, wide enough to fill the view's bottom corners.
+    {   // The floor around the table (under it nothing can be seen, so nothing is drawn there):
+        // strips before, behind and beside it, their texture lined up as one floor.
         PieceBuilder b(add_piece("floor"));
-        b.quad({-4, 0, 4}, {4, 0, 4}, {4, 0, -2.2f}, {-4, 0, -2.2f}, {4.0f, 3.1f}, glm::vec4(1.0f), 0.8f);
+        auto floor = [&](float x0, float z0, float x1, float z1) {
+            glm::vec2 repeat(0.5f, 0.5f);   // the plank texture covers 2 x 2 metres
+            PieceBuilder::Span u{x0 * repeat.x, x1 * repeat.x}, v{-z0 * repeat.y, -z1 * repeat.y};
+            b.quad_uv({x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, u, v, 0.8f);
+        };
+        const float x0 = t.min_xz.x + 0.02f, x1 = t.max_xz.x - 0.02f, z0 = t.min_xz.y + 0.02f, z1 = t.max_xz.y - 0.02f;
+        floor(-4, 4, 4, z1);         // before the table
+        floor(-4, z0, 4, -2.2f);     // behind it
+        floor(-4, z1, x0, z0);       // left of it
+        floor(x1, z1, 4, z0);        // right of it
     }
     {   // Back and side walls.
         PieceBuilder b(add_piece("wall"));
@@ -290,21 +317,35 @@ Backdrop build_table_room() {
 RgbaImage paint_backdrop_texture(const std::string& name, int size) {
     RgbaImage image;
     image.width = image.height = std::max(1, size);
-    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height * 4, 255);
+    image.pixels = PixelBuffer(static_cast<std::size_t>(image.width) * image.height * 4, 255);
     if (name == "plain") return image;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(image.width);
-            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(image.height);
-            glm::vec3 c(1.0f);
-            if (name == "wall") c = paint_wall(u, v);
-            else if (name == "floor") c = paint_floor(u, v);
-            else if (name == "cloth") c = paint_cloth(u, v);
-            else if (name == "drape") c = paint_drape(u, v);
-            else if (name == "wood") c = paint_wood(u, v);
-            put(image, x, y, c);
+    glm::vec3 (*paint)(float, float) = nullptr;
+    if (name == "wall") paint = paint_wall;
+    else if (name == "floor") paint = paint_floor;
+    else if (name == "cloth") paint = paint_cloth;
+    else if (name == "drape") paint = paint_drape;
+    else if (name == "wood") paint = paint_wood;
+    if (!paint) return image;
+    auto paint_rows = [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(image.width);
+                float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(image.height);
+                put(image, x, y, paint(u, v));
+            }
         }
+    };
+    // Rows are independent: a few threads share them, which keeps the room's first frame short.
+    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    if (image.height < 64) workers = 1;
+    std::vector<std::thread> threads;
+    int step = (image.height + static_cast<int>(workers) - 1) / static_cast<int>(workers);
+    for (unsigned w = 1; w < workers; ++w) {
+        int first = static_cast<int>(w) * step;
+        threads.emplace_back(paint_rows, first, std::min(first + step, image.height));
     }
+    paint_rows(0, std::min(step, image.height));
+    for (std::thread& t : threads) t.join();
     return image;
 }
 

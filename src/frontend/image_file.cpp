@@ -1,13 +1,52 @@
 #include "frontend/image_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 namespace fe {
+
+PixelBuffer::PixelBuffer(std::size_t size, std::uint8_t fill)
+    : data_(static_cast<std::uint8_t*>(std::malloc(size ? size : 1))), size_(size) {
+    if (!data_) throw std::bad_alloc();
+    std::fill_n(data_, size, fill);
+}
+
+PixelBuffer::PixelBuffer(std::uint8_t* adopted, std::size_t size) : data_(adopted), size_(size) {}
+
+PixelBuffer::~PixelBuffer() { std::free(data_); }
+
+PixelBuffer::PixelBuffer(const PixelBuffer& other) : PixelBuffer(other.size_, 0) {
+    std::copy_n(other.data_, size_, data_);
+}
+
+PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {
+    if (this != &other) *this = PixelBuffer(other);
+    return *this;
+}
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+    if (this != &other) {
+        std::free(data_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+bool PixelBuffer::operator==(const PixelBuffer& other) const {
+    return size_ == other.size_ && std::equal(data_, data_ + size_, other.data_);
+}
 
 RgbaImage read_image(const std::string& path, std::string& error) {
     RgbaImage image;
@@ -19,9 +58,9 @@ RgbaImage read_image(const std::string& path, std::string& error) {
         image.width = image.height = 0;
         return image;
     }
-    image.pixels.assign(data, data + static_cast<std::size_t>(image.width) * image.height * 4);
+    // Adopt the decoder's buffer rather than copy it: a face atlas is 20 MB.
+    image.pixels = PixelBuffer(data, static_cast<std::size_t>(image.width) * image.height * 4);
     image.has_alpha = channels == 2 || channels == 4;
-    stbi_image_free(data);
     return image;
 }
 

@@ -7,10 +7,36 @@
 
 namespace fe {
 
+/// Bytes held in a malloc'd block, so that a decoder's own buffer can be adopted without a copy.
+class PixelBuffer {
+public:
+    PixelBuffer() = default;
+    PixelBuffer(std::size_t size, std::uint8_t fill);
+    /// Takes ownership of a block from malloc (the image decoder's).
+    PixelBuffer(std::uint8_t* adopted, std::size_t size);
+    ~PixelBuffer();
+    PixelBuffer(const PixelBuffer& other);
+    PixelBuffer& operator=(const PixelBuffer& other);
+    PixelBuffer(PixelBuffer&& other) noexcept;
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+
+    std::uint8_t* data() { return data_; }
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::uint8_t& operator[](std::size_t i) { return data_[i]; }
+    const std::uint8_t& operator[](std::size_t i) const { return data_[i]; }
+    bool operator==(const PixelBuffer& other) const;
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 struct RgbaImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;   // rows top to bottom, 4 bytes a pixel
+    PixelBuffer pixels;                 // rows top to bottom, 4 bytes a pixel
     bool has_alpha = false;             // the file had an alpha channel
 
     bool empty() const { return width <= 0 || height <= 0; }

@@ -42,7 +42,7 @@ float flicker(double seconds, int candle) {
 RgbaImage paint_soft_rect(int size) {
     RgbaImage image;
     image.width = image.height = size;
-    image.pixels.resize(static_cast<std::size_t>(size) * size * 4);
+    image.pixels = PixelBuffer(static_cast<std::size_t>(size) * size * 4, 0);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
@@ -60,7 +60,7 @@ RgbaImage paint_soft_rect(int size) {
 RgbaImage paint_spark(int size) {
     RgbaImage image;
     image.width = image.height = size;
-    image.pixels.resize(static_cast<std::size_t>(size) * size * 4);
+    image.pixels = PixelBuffer(static_cast<std::size_t>(size) * size * 4, 0);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             glm::vec2 d((static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f,
@@ -101,6 +101,7 @@ bool SceneRenderer::ensure_programs() {
 bool SceneRenderer::init(std::string&) {
     // The shaders are compiled when a scene first has something 3D to show, so that a start
     // on an interface-only scene does not pay for them.
+    card_sampler_ = gl::Sampler::anisotropic(4.0f);
     dynamic_vao_ = gl::VertexArray::make();
     dynamic_vertices_ = gl::Buffer(GL_ARRAY_BUFFER);
     dynamic_indices_ = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);
@@ -197,6 +198,7 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
     struct Batch {
         TextureCache::Material material;
         std::vector<unsigned> indices;
+        bool small = true;
     };
     std::vector<std::pair<std::string, Batch>> batches;
     auto batch_for = [&](const std::string& material) -> Batch& {
@@ -215,15 +217,23 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
         glm::mat4 world = object->transform().local_to_world();
         glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(world)));
         auto base = static_cast<unsigned>(vertices_.size());
+        // Card-sized meshes get anisotropic filtering: small on screen and slanted on the table,
+        // they need it, and cost little. A sheet that fills the screen would cost a lot.
+        glm::vec3 lo(1e9f), hi(-1e9f);
         const std::size_t count = mesh.positions.size();
         for (std::size_t i = 0; i < count; ++i) {
             glm::vec3 n = i < mesh.normals.size() ? normal_matrix * mesh.normals[i] : glm::vec3(0.0f);
             if (glm::dot(n, n) > 1e-12f) n = glm::normalize(n);
             glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f);
-            push_vertex(glm::vec3(world * glm::vec4(mesh.positions[i], 1.0f)), n, uv, glm::vec4(1.0f));
+            glm::vec3 p = glm::vec3(world * glm::vec4(mesh.positions[i], 1.0f));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+            push_vertex(p, n, uv, glm::vec4(1.0f));
         }
+        bool card_sized = glm::length(hi - lo) < 0.3f;
         auto add_range = [&](const std::string& material, std::size_t first, std::size_t n) {
             Batch& batch = batch_for(material);
+            batch.small = batch.small && card_sized;
             std::size_t end = std::min(mesh.indices.size(), first + n);
             for (std::size_t k = first; k + 3 <= end; k += 3) {
                 unsigned a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
@@ -252,7 +262,7 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
         bool see_through = batch.material.texture->is_translucent() || batch.material.tint.a < 1.0f;
         commands_.push_back({batch.material.texture, batch.material.tint,
                              see_through ? Command::Pass::translucent : Command::Pass::opaque, indices_.size(),
-                             batch.indices.size()});
+                             batch.indices.size(), batch.small});
         indices_.insert(indices_.end(), batch.indices.begin(), batch.indices.end());
     }
 }
@@ -467,23 +477,25 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     };
 
     // Opaque things first, nearest first, so the depth test spares the shading of what they
-    // hide: the figure (closed shapes, so back faces are culled), the opaque meshes (cards lying
-    // on the cloth), then the room.
+    // hide: the opaque meshes (the sheet before the eyes, the cards on the cloth), the figure
+    // behind the table (closed shapes, so back faces are culled), then the room.
     set_uniforms(opaque_program_, *view, seconds);
     GLint opaque_tint = opaque_program_.uniform("u_tint");
     dynamic_vao_.bind();
+    for (const Command& command : commands_) {
+        if (command.pass != Command::Pass::opaque) continue;
+        command.texture->bind(0);
+        if (command.small) card_sampler_.bind(0);
+        glUniform4fv(opaque_tint, 1, glm::value_ptr(command.tint));
+        draw_range(command.first_index, command.index_count);
+        gl::Sampler::unbind(0);
+    }
     if (figure_count_ > 0) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         textures_.white().bind(0);
         draw_range(figure_first_, figure_count_);
         glDisable(GL_CULL_FACE);
-    }
-    for (const Command& command : commands_) {
-        if (command.pass != Command::Pass::opaque) continue;
-        command.texture->bind(0);
-        glUniform4fv(opaque_tint, 1, glm::value_ptr(command.tint));
-        draw_range(command.first_index, command.index_count);
     }
     glUniform4f(opaque_tint, 1, 1, 1, 1);
     if (draw_backdrop_) {
@@ -533,8 +545,10 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
                 break;
             }
             command.texture->bind(0);
+            if (command.small && command.pass == Command::Pass::translucent) card_sampler_.bind(0);
             glUniform4fv(tint, 1, glm::value_ptr(command.tint));
             draw_range(command.first_index, command.index_count);
+            gl::Sampler::unbind(0);
         }
     }
     glBindVertexArray(0);

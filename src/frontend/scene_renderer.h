@@ -64,6 +64,7 @@ private:
         enum class Pass { opaque, translucent, shadow, additive } pass;
         std::size_t first_index;
         std::size_t index_count;
+        bool small = false;   // every mesh in it is card-sized: filtered anisotropically
     };
 
     bool ensure_programs();
@@ -80,6 +81,7 @@ private:
     TextureCache& textures_;
     gl::Program program_;          // may discard: see-through materials, shadows, sparks
     gl::Program opaque_program_;   // never discards: the room, the figure, opaque meshes
+    gl::Sampler card_sampler_;     // anisotropic, for small slanted meshes (cards on the table)
     gl::VertexArray dynamic_vao_;
     gl::Buffer dynamic_vertices_;
     gl::Buffer dynamic_indices_;

@@ -64,7 +64,7 @@ TEST_F(PngFiles, WriteThenReadGivesThePixelsBack) {
     fe::RgbaImage image = fe::read_image(path, error);
     ASSERT_EQ(image.width, 2);
     ASSERT_EQ(image.height, 3);
-    EXPECT_EQ(image.pixels, rows);
+    EXPECT_EQ(std::vector<std::uint8_t>(image.pixels.data(), image.pixels.data() + image.pixels.size()), rows);
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 
     ASSERT_TRUE(fe::write_png(path, 2, 3, rows.data(), true, error)) << error;

@@ -106,10 +106,14 @@ nlohmann::json texture_quad(const Image& screen, const nlohmann::json& check) {
     auto at = [&](const std::vector<std::vector<double>>& q, double s, double t) {
         return lerp2(lerp2(q[0], q[1], s), lerp2(q[2], q[3], s), t);
     };
-    // How many texels one screen pixel covers, to average the texture over that footprint.
+    // How many texels one screen pixel covers (along the quad's more foreshortened side, as the
+    // renderer's mipmaps do), to average the texture over that footprint.
     double screen_width = std::hypot(corners[1][0] - corners[0][0], corners[1][1] - corners[0][1]);
-    double texels_width = std::abs(uvs[1][0] - uvs[0][0]) * texture.width;
-    int footprint = std::max(0, static_cast<int>(texels_width / std::max(screen_width, 1.0) / 2.0));
+    double screen_height = std::hypot(corners[2][0] - corners[0][0], corners[2][1] - corners[0][1]);
+    double texels_width = std::hypot((uvs[1][0] - uvs[0][0]) * texture.width, (uvs[1][1] - uvs[0][1]) * texture.height);
+    double texels_height = std::hypot((uvs[2][0] - uvs[0][0]) * texture.width, (uvs[2][1] - uvs[0][1]) * texture.height);
+    double per_pixel = std::max(texels_width / std::max(screen_width, 1.0), texels_height / std::max(screen_height, 1.0));
+    int footprint = std::max(0, static_cast<int>(per_pixel / 2.0));
 
     std::vector<double> on_screen, in_texture;
     const int steps = 32;

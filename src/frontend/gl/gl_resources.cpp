@@ -40,8 +40,38 @@ Texture Texture::rgba(int width, int height, const std::uint8_t* rows, bool mipm
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are averaged here rather than by glGenerateMipmap: the software
+        // rasteriser would build them by drawing, compiling shaders for it the first time, which
+        // costs a tenth of a second and some megabytes on the frame that first shows a texture.
+        std::vector<std::uint8_t> level, next;
+        const std::uint8_t* source = rows;   // level 0 is read where it lies, never copied
+        int w = width, h = height, index = 0;
+        while (w > 1 || h > 1) {
+            int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            next.resize(static_cast<std::size_t>(nw) * nh * 4);
+            const std::size_t stride = static_cast<std::size_t>(w) * 4;
+            for (int y = 0; y < nh; ++y) {
+                const std::uint8_t* row0 = source + stride * static_cast<std::size_t>(std::min(2 * y, h - 1));
+                const std::uint8_t* row1 = source + stride * static_cast<std::size_t>(std::min(2 * y + 1, h - 1));
+                std::uint8_t* out = next.data() + static_cast<std::size_t>(y) * nw * 4;
+                for (int x = 0; x < nw; ++x) {
+                    std::size_t a = static_cast<std::size_t>(std::min(2 * x, w - 1)) * 4;
+                    std::size_t b = static_cast<std::size_t>(std::min(2 * x + 1, w - 1)) * 4;
+                    for (int c = 0; c < 4; ++c)
+                        out[x * 4 + c] =
+                            static_cast<std::uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
+                }
+            }
+            level.swap(next);
+            source = level.data();
+            w = nw, h = nh;
+            glTexImage2D(GL_TEXTURE_2D, ++index, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, index);
+        // The nearest level, not a blend of two: half the texture reads for the software
+        // rasteriser. Cards, which need better, are drawn through an anisotropic sampler.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
@@ -76,6 +106,42 @@ void Texture::bind(int unit) const {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, id_);
 }
+
+// --- Sampler ---------------------------------------------------------------------------------
+
+Sampler::~Sampler() {
+    if (id_) glDeleteSamplers(1, &id_);
+}
+
+Sampler::Sampler(Sampler&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+
+Sampler& Sampler::operator=(Sampler&& other) noexcept {
+    if (this != &other) {
+        if (id_) glDeleteSamplers(1, &id_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+Sampler Sampler::anisotropic(float max_anisotropy) {
+    Sampler s;
+    if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+        !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        return s;
+    glGenSamplers(1, &s.id_);
+    glSamplerParameteri(s.id_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(s.id_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(s.id_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(s.id_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameterf(s.id_, GL_TEXTURE_MAX_ANISOTROPY_EXT, max_anisotropy);
+    return s;
+}
+
+void Sampler::bind(int unit) const {
+    if (id_) glBindSampler(static_cast<GLuint>(unit), id_);
+}
+
+void Sampler::unbind(int unit) { glBindSampler(static_cast<GLuint>(unit), 0); }
 
 // --- Buffer ----------------------------------------------------------------------------------
 

@@ -45,6 +45,28 @@ private:
     bool translucent_ = false;
 };
 
+/// A sampler object that overrides a texture's own filtering while it is bound to a unit.
+class Sampler {
+public:
+    Sampler() = default;
+    ~Sampler();
+    Sampler(Sampler&& other) noexcept;
+    Sampler& operator=(Sampler&& other) noexcept;
+    Sampler(const Sampler&) = delete;   // one owner per GL name
+    Sampler& operator=(const Sampler&) = delete;
+
+    /// Trilinear filtering with anisotropy up to `max_anisotropy`, repeating; invalid when the
+    /// driver has no anisotropic filtering.
+    static Sampler anisotropic(float max_anisotropy);
+    bool is_valid() const { return id_ != 0; }
+    /// Binds this sampler to `unit`, or, for an invalid one, leaves the textures' own filtering.
+    void bind(int unit) const;
+    static void unbind(int unit);
+
+private:
+    GLuint id_ = 0;
+};
+
 class Buffer {
 public:
     Buffer() = default;
