@@ -15,7 +15,7 @@ the median of --runs runs:
                 --frames frames: wall clock, the main thread's CPU time, and the whole process's
                 CPU time (Mesa's software renderer draws on its own threads).
 
-Targets (issue 8): first frame within 1.25 x the minimal program's, peak memory within 1.3 x
+Targets: first frame within 1.25 x the minimal program's, peak memory within 1.3 x
 its, one frame under 8 ms.
 """
 

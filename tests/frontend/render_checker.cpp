@@ -1,5 +1,5 @@
-// render_checker SPEC.json: measures a screenshot the way the render tests need and says whether
-// each measure passes. The spec names the image and lists checks:
+// render_checker CHECKS.json: measures a screenshot the way the render tests need and says whether
+// each measure passes. The check file names the image and lists checks:
 //
 //   {"kind": "not_blank"}
 //       the frame holds a picture: many distinct colours and a real spread of brightness.
@@ -16,7 +16,7 @@
 //       only measures: the mean colour around a point, for the caller to judge.
 //
 // Prints one JSON line per check with what it measured and "pass"; exits 1 if any check fails,
-// 2 on a bad spec or an unreadable image.
+// 2 on a bad check file or an unreadable image.
 
 #include <algorithm>
 #include <cmath>
@@ -178,19 +178,19 @@ nlohmann::json ink(const Image& image, const nlohmann::json& check) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::cerr << "usage: render_checker SPEC.json\n";
+        std::cerr << "usage: render_checker CHECKS.json\n";
         return 2;
     }
     try {
         std::ifstream in(argv[1]);
-        nlohmann::json spec = nlohmann::json::parse(in);
+        nlohmann::json plan = nlohmann::json::parse(in);
         Image image;
-        if (!image.load(spec.at("image").get<std::string>())) {
-            std::cerr << "render_checker: cannot read " << spec.at("image") << '\n';
+        if (!image.load(plan.at("image").get<std::string>())) {
+            std::cerr << "render_checker: cannot read " << plan.at("image") << '\n';
             return 2;
         }
         bool all = true;
-        for (const auto& check : spec.at("checks")) {
+        for (const auto& check : plan.at("checks")) {
             std::string kind = check.at("kind").get<std::string>();
             nlohmann::json result;
             if (kind == "not_blank") {
