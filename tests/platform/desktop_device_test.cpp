@@ -1,3 +1,10 @@
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "platform/device/desktop_device.h"
@@ -59,6 +66,38 @@ TEST(DesktopDevice, QuitAsksTheEngineAndCapturesGoToTheHandler) {
     EXPECT_EQ(captured, "Screenshot.png");
     d.quit();
     EXPECT_TRUE(t.engine().quit_requested());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenUrl, WindowedRunsHandTheAddressToTheOpenerAsOneArgument) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("orvanthe-opener-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path seen = dir / "seen.txt";
+    {
+        std::ofstream opener(dir / "xdg-open");
+        opener << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen.string() << "'\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
+
+    test::TestEngine t;
+    platform::DesktopDevice d(t.engine(), {"en", "en_GB"}, std::nullopt, /*launch_browser=*/true);
+    const std::string url = "https://example.org/a b;$(touch x)";
+    d.open_url(url);
+    std::string text;
+    for (int i = 0; i < 200 && text.empty(); ++i) {   // the opener runs on its own; give it 2 s
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(seen);
+        std::getline(in, text);
+    }
+    ::setenv("PATH", old_path.c_str(), 1);
+    EXPECT_EQ(text, "1|" + url);   // one argument, untouched by any shell
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,20 +34,25 @@ bool has_executable_on_path(const std::string& name) {
     return false;
 }
 
-// Starts `xdg-open url` without a shell and without waiting for the browser: the opener runs in
-// a grandchild, so nothing is left for us to reap.
+// Starts `xdg-open url` without a shell, in a session of its own, and reaps it on a detached
+// thread so the app never waits on the browser and leaves no zombie behind. Spawning from the
+// parent (not from a forked child) is safe with the audio and ad threads running.
 void spawn_opener(const std::string& url) {
-    pid_t child = ::fork();
-    if (child < 0) return;
-    if (child == 0) {
-        ::setsid();
-        pid_t grandchild;
-        char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-        posix_spawnp(&grandchild, "xdg-open", nullptr, nullptr, argv, environ);
-        ::_exit(0);
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) return;
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t pid;
+    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    int rc = posix_spawnp(&pid, "xdg-open", nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        rt::log("[device] could not start xdg-open; the address is " + url);
+        return;
     }
-    int status;
-    ::waitpid(child, &status, 0);
+    std::thread([pid] {
+        int status;
+        ::waitpid(pid, &status, 0);
+    }).detach();
 }
 
 }  // namespace
