@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -105,28 +106,88 @@ private:
     bool destroyed_ = false;
 };
 
+// What showing a full-screen ad raises, in that format's own event names.
+template <class Ad>
+struct ShowEvents {
+    void (*failed)(Ad&, const AdError&);
+    void (*opened)(Ad&, const AdValue&);   // the opening (or presented), impression and paid events
+    void (*closed)(Ad&);                   // the closed (or dismissed) event
+};
+
+// The load shared by the full-screen formats that load themselves: only the latest load of an ad
+// that is neither destroyed nor on screen is answered.
+template <class Ad>
+void load_full_screen(Ad& ad, AdState Ad::*state, std::uint64_t Ad::*token, OfflineAdNetwork& net, AdFormat format,
+                      const std::string& ad_unit_id, const AdRequest& request) {
+    if (ad.*state == AdState::destroyed || ad.*state == AdState::showing) return;
+    const auto this_load = ++(ad.*token);
+    ad.*state = AdState::loading;
+    net.start_load(format, ad_unit_id, request, [weak = ad.weak_from_this(), state, token, this_load](const ServeAnswer& answer) {
+        auto self = weak.lock();
+        if (!self || (*self).*state != AdState::loading || (*self).*token != this_load) return;
+        if (answer.error) {
+            (*self).*state = AdState::idle;
+            self->on_ad_failed_to_load.raise(*answer.error);
+        } else {
+            (*self).*state = AdState::loaded;
+            self->on_ad_loaded.raise();
+        }
+    });
+}
+
+// The show shared by the full-screen formats. A loaded ad goes on screen and is used up, shown or
+// refused; any other is refused at the next frame with the reason. Nothing reaches an ad that is
+// gone or destroyed. `rewarded` runs when a rewarded format's countdown has passed.
+template <class Ad>
+void show_full_screen(Ad& ad, AdState Ad::*state, OfflineAdNetwork& net, AdFormat format, std::string_view label,
+                      ShowEvents<Ad> events, std::type_identity_t<std::function<void(Ad&, const Reward&)>> rewarded = {}) {
+    std::weak_ptr<Ad> weak = ad.weak_from_this();
+    OfflineAdNetwork::FullScreenHooks hooks;
+    hooks.alive = [weak, state] {
+        auto self = weak.lock();
+        return self && (*self).*state != AdState::destroyed;
+    };
+    hooks.failed = [weak, state, events](const AdError& e) {
+        if (auto self = weak.lock()) {
+            if ((*self).*state == AdState::showing) (*self).*state = AdState::shown;
+            events.failed(*self, e);
+        }
+    };
+    if (ad.*state != AdState::loaded) {
+        const AdError e = not_ready_error(ad.*state, label);
+        net.post_event([hooks, e] {
+            if (hooks.alive()) hooks.failed(e);
+        });
+        return;
+    }
+    ad.*state = AdState::showing;
+    hooks.opened = [weak, events, value = paid_value(net, format)] {
+        if (auto self = weak.lock()) events.opened(*self, value);
+    };
+    if (rewarded) {
+        const HouseAd* house = net.inventory().find(format);
+        hooks.rewarded = [weak, rewarded = std::move(rewarded), reward = house ? house->reward : Reward{}] {
+            if (auto self = weak.lock()) rewarded(*self, reward);
+        };
+    }
+    hooks.closed = [weak, state, events] {
+        auto self = weak.lock();
+        if (!self) return;
+        (*self).*state = AdState::shown;
+        events.closed(*self);
+    };
+    net.show_full_screen(format, &ad, std::move(hooks));
+}
+
 class OfflineInterstitial final : public InterstitialAd, public std::enable_shared_from_this<OfflineInterstitial> {
 public:
     OfflineInterstitial(OfflineAdNetwork& network, std::string ad_unit_id)
         : network_(network), ad_unit_id_(std::move(ad_unit_id)) {}
 
     void load_ad(const AdRequest& request) override {
-        auto* net = network_.get();
-        if (!net || state_ == AdState::destroyed || state_ == AdState::showing) return;
-        const auto token = ++load_token_;
-        state_ = AdState::loading;
-        net->start_load(AdFormat::interstitial, ad_unit_id_, request,
-                        [weak = weak_from_this(), token](const ServeAnswer& answer) {
-                            auto self = weak.lock();
-                            if (!self || self->state_ != AdState::loading || self->load_token_ != token) return;
-                            if (answer.error) {
-                                self->state_ = AdState::idle;
-                                self->on_ad_failed_to_load.raise(*answer.error);
-                            } else {
-                                self->state_ = AdState::loaded;
-                                self->on_ad_loaded.raise();
-                            }
-                        });
+        if (auto* net = network_.get())
+            load_full_screen(*this, &OfflineInterstitial::state_, &OfflineInterstitial::load_token_, *net,
+                             AdFormat::interstitial, ad_unit_id_, request);
     }
 
     bool is_loaded() const override { return state_ == AdState::loaded; }
@@ -134,45 +195,16 @@ public:
     void show() override {
         auto* net = network_.get();
         if (!net || state_ == AdState::destroyed) return;
-        std::weak_ptr<OfflineInterstitial> weak = weak_from_this();
-        OfflineAdNetwork::FullScreenHooks hooks;
-        hooks.alive = [weak] {
-            auto self = weak.lock();
-            return self && self->state_ != AdState::destroyed;
-        };
-        hooks.failed = [weak](const AdError& e) {
-            if (auto self = weak.lock()) self->on_ad_failed_to_show.raise(e);
-        };
-        if (state_ != AdState::loaded) {
-            const AdError e = not_ready_error(state_, "interstitial");
-            net->post_event([hooks, e] {
-                if (hooks.alive()) hooks.failed(e);
-            });
-            return;
-        }
-        // Shown or refused, a loaded interstitial is used up.
-        state_ = AdState::showing;
-        hooks.opened = [weak, value = paid_value(*net, AdFormat::interstitial)] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->on_ad_opening.raise();
-            if (self->state_ != AdState::destroyed) self->on_ad_did_record_impression.raise();
-            if (self->state_ != AdState::destroyed) self->on_paid_event.raise(value);
-        };
-        hooks.closed = [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->state_ = AdState::shown;
-            self->on_ad_closed.raise();
-        };
-        auto failed = hooks.failed;
-        hooks.failed = [weak, failed](const AdError& e) {
-            if (auto self = weak.lock()) {
-                if (self->state_ == AdState::showing) self->state_ = AdState::shown;
-                failed(e);
-            }
-        };
-        net->show_full_screen(AdFormat::interstitial, this, std::move(hooks));
+        show_full_screen(*this, &OfflineInterstitial::state_, *net, AdFormat::interstitial, "interstitial",
+                         ShowEvents<OfflineInterstitial>{
+                             [](OfflineInterstitial& ad, const AdError& e) { ad.on_ad_failed_to_show.raise(e); },
+                             [](OfflineInterstitial& ad, const AdValue& value) {
+                                 // A hook of the opening event may destroy the ad; then nothing follows.
+                                 ad.on_ad_opening.raise();
+                                 if (ad.state_ != AdState::destroyed) ad.on_ad_did_record_impression.raise();
+                                 if (ad.state_ != AdState::destroyed) ad.on_paid_event.raise(value);
+                             },
+                             [](OfflineInterstitial& ad) { ad.on_ad_closed.raise(); }});
     }
 
     void destroy() override {
@@ -195,62 +227,24 @@ public:
         : network_(network), ad_unit_id_(std::move(ad_unit_id)) {}
 
     void load_ad(const AdRequest& request) override {
-        auto* net = network_.get();
-        if (!net || state_ == AdState::showing) return;
-        const auto token = ++load_token_;
-        state_ = AdState::loading;
-        net->start_load(AdFormat::rewarded, ad_unit_id_, request,
-                        [weak = weak_from_this(), token](const ServeAnswer& answer) {
-                            auto self = weak.lock();
-                            if (!self || self->state_ != AdState::loading || self->load_token_ != token) return;
-                            if (answer.error) {
-                                self->state_ = AdState::idle;
-                                self->on_ad_failed_to_load.raise(*answer.error);
-                            } else {
-                                self->state_ = AdState::loaded;
-                                self->on_ad_loaded.raise();
-                            }
-                        });
+        if (auto* net = network_.get())
+            load_full_screen(*this, &OfflineRewarded::state_, &OfflineRewarded::load_token_, *net, AdFormat::rewarded,
+                             ad_unit_id_, request);
     }
 
     void show() override {
         auto* net = network_.get();
         if (!net) return;
-        std::weak_ptr<OfflineRewarded> weak = weak_from_this();
-        OfflineAdNetwork::FullScreenHooks hooks;
-        hooks.alive = [weak] { return !weak.expired(); };
-        hooks.failed = [weak](const AdError& e) {
-            if (auto self = weak.lock()) {
-                if (self->state_ == AdState::showing) self->state_ = AdState::shown;
-                self->on_ad_failed_to_show.raise(e);
-            }
-        };
-        if (state_ != AdState::loaded) {
-            const AdError e = not_ready_error(state_, "rewarded");
-            net->post_event([hooks, e] {
-                if (hooks.alive()) hooks.failed(e);
-            });
-            return;
-        }
-        state_ = AdState::showing;
-        hooks.opened = [weak, value = paid_value(*net, AdFormat::rewarded)] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->on_ad_opening.raise();
-            self->on_ad_did_record_impression.raise();
-            self->on_paid_event.raise(value);
-        };
-        const HouseAd* ad = net->inventory().find(AdFormat::rewarded);
-        hooks.rewarded = [weak, reward = ad ? ad->reward : Reward{}] {
-            if (auto self = weak.lock()) self->on_user_earned_reward.raise(reward);
-        };
-        hooks.closed = [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->state_ = AdState::shown;
-            self->on_ad_closed.raise();
-        };
-        net->show_full_screen(AdFormat::rewarded, this, std::move(hooks));
+        show_full_screen(
+            *this, &OfflineRewarded::state_, *net, AdFormat::rewarded, "rewarded",
+            ShowEvents<OfflineRewarded>{[](OfflineRewarded& ad, const AdError& e) { ad.on_ad_failed_to_show.raise(e); },
+                                        [](OfflineRewarded& ad, const AdValue& value) {
+                                            ad.on_ad_opening.raise();
+                                            ad.on_ad_did_record_impression.raise();
+                                            ad.on_paid_event.raise(value);
+                                        },
+                                        [](OfflineRewarded& ad) { ad.on_ad_closed.raise(); }},
+            [](OfflineRewarded& ad, const Reward& reward) { ad.on_user_earned_reward.raise(reward); });
     }
 
 private:
@@ -268,41 +262,19 @@ public:
     void show(std::function<void(const Reward&)> on_reward) override {
         auto* net = network_.get();
         if (!net) return;
-        std::weak_ptr<OfflineRewardedInterstitial> weak = weak_from_this();
-        OfflineAdNetwork::FullScreenHooks hooks;
-        hooks.alive = [weak] { return !weak.expired(); };
-        hooks.failed = [weak](const AdError& e) {
-            if (auto self = weak.lock()) {
-                if (self->state_ == AdState::showing) self->state_ = AdState::shown;
-                self->on_ad_failed_to_present_full_screen.raise(e);
-            }
-        };
-        if (state_ != AdState::loaded) {
-            const AdError e = not_ready_error(state_, "rewarded interstitial");
-            net->post_event([hooks, e] {
-                if (hooks.alive()) hooks.failed(e);
+        using Self = OfflineRewardedInterstitial;
+        show_full_screen(
+            *this, &Self::state_, *net, AdFormat::rewarded_interstitial, "rewarded interstitial",
+            ShowEvents<Self>{[](Self& ad, const AdError& e) { ad.on_ad_failed_to_present_full_screen.raise(e); },
+                             [](Self& ad, const AdValue& value) {
+                                 ad.on_ad_did_present_full_screen.raise();
+                                 ad.on_ad_did_record_impression.raise();
+                                 ad.on_paid_event.raise(value);
+                             },
+                             [](Self& ad) { ad.on_ad_did_dismiss_full_screen.raise(); }},
+            [on_reward = std::move(on_reward)](Self&, const Reward& reward) {
+                if (on_reward) on_reward(reward);
             });
-            return;
-        }
-        state_ = AdState::showing;
-        hooks.opened = [weak, value = paid_value(*net, AdFormat::rewarded_interstitial)] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->on_ad_did_present_full_screen.raise();
-            self->on_ad_did_record_impression.raise();
-            self->on_paid_event.raise(value);
-        };
-        const HouseAd* ad = net->inventory().find(AdFormat::rewarded_interstitial);
-        hooks.rewarded = [weak, on_reward = std::move(on_reward), reward = ad ? ad->reward : Reward{}] {
-            if (!weak.expired() && on_reward) on_reward(reward);
-        };
-        hooks.closed = [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->state_ = AdState::shown;
-            self->on_ad_did_dismiss_full_screen.raise();
-        };
-        net->show_full_screen(AdFormat::rewarded_interstitial, this, std::move(hooks));
     }
 
 private:
