@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   fonts-dejavu-core xvfb xauth xdg-utils
+  libgl1-mesa-dri libegl-mesa0 time   # Mesa's software renderer for the window and render tests; /usr/bin/time for the benchmarks
 )
 
 if [ "$(id -u)" -ne 0 ]; then
