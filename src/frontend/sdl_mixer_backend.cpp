@@ -1,4 +1,5 @@
 #include "frontend/sdl_mixer_backend.h"
+#include "runtime/data/assets.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,7 +78,7 @@ std::string SdlMixerBackend::driver() const {
 Mix_Chunk* SdlMixerBackend::chunk(const std::string& clip_path) {
     if (auto it = chunks_.find(clip_path); it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
-    if (!clip_path.empty() && clip_path.front() != '/' && clip_path.find("..") == std::string::npos) {
+    if (rt::is_asset_path(clip_path)) {
         c = Mix_LoadWAV((assets_dir_ + "/" + clip_path).c_str());
         if (!c) rt::log_warning("sound \"" + clip_path + "\" cannot be played: " + Mix_GetError());
     }

@@ -1,4 +1,5 @@
 #include "frontend/texture_cache.h"
+#include "runtime/data/assets.h"
 
 #include <algorithm>
 #include <array>
@@ -40,7 +41,7 @@ const gl::Texture& TextureCache::get(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second.is_valid() ? it->second : placeholder();
     gl::Texture texture;
     // Only plain relative paths inside the assets folder are read.
-    bool safe = !path.empty() && path.front() != '/' && path.find("..") == std::string::npos;
+    bool safe = rt::is_asset_path(path);
     std::string error = "not a path under the assets folder";
     RgbaImage image;
     if (safe) image = read_image(assets_dir_ + "/" + path, error);

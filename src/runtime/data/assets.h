@@ -9,6 +9,10 @@
 
 namespace rt {
 
+/// True for a plain relative path that stays inside the assets folder ("textures/faces.png"):
+/// not empty, not absolute, no backslash, no empty or ".." part. Every reader of assets checks it.
+bool is_asset_path(const std::string& path);
+
 /// A whole text file, read when the scene loads ("texts/cards_en.txt").
 struct TextAsset {
     std::string path;

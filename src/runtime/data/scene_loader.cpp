@@ -15,19 +15,6 @@ using nlohmann::json;
 
 namespace {
 
-bool safe_relative_path(const std::string& p) {
-    if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos) return false;
-    std::size_t start = 0;
-    while (start <= p.size()) {
-        std::size_t slash = p.find('/', start);
-        std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part == ".." || part.empty()) return false;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return true;
-}
-
 bool valid_scene_name(const std::string& name) {
     if (name.empty()) return false;
     for (char c : name)
@@ -103,7 +90,7 @@ public:
         b_.issue(code, where_ + std::string(suffix), std::move(detail));
     }
     bool read_asset(const std::string& path, std::string& out) override {
-        if (!safe_relative_path(path)) {
+        if (!is_asset_path(path)) {
             issue(LoadError::missing_asset, "\"" + path + "\" is not a path inside the assets folder");
             return false;
         }
@@ -115,7 +102,7 @@ public:
     }
     bool asset_exists(const std::string& path) override {
         std::error_code ec;
-        return safe_relative_path(path) && std::filesystem::is_regular_file(std::filesystem::path(b_.assets_dir_) / path, ec);
+        return is_asset_path(path) && std::filesystem::is_regular_file(std::filesystem::path(b_.assets_dir_) / path, ec);
     }
     Scene& scene() override { return b_.scene_; }
 
@@ -201,7 +188,7 @@ void Build::read_meshes(const json& meshes) {
                 }
                 std::error_code ec;
                 if (sub.material.rfind("color:", 0) != 0 &&
-                    (!safe_relative_path(sub.material) ||
+                    (!is_asset_path(sub.material) ||
                      !std::filesystem::is_regular_file(std::filesystem::path(assets_dir_) / sub.material, ec))) {
                     ok = false;
                     issue(LoadError::missing_asset, where + ".submeshes", "no texture \"" + sub.material + "\" under the assets folder");
@@ -375,6 +362,19 @@ void Build::run_checks() {
 }
 
 }  // namespace
+
+bool is_asset_path(const std::string& p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        std::size_t slash = p.find('/', start);
+        std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == ".." || part.empty()) return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
 
 SceneLoader::SceneLoader(const ComponentRegistry& registry, std::string assets_dir)
     : registry_(registry), assets_dir_(std::move(assets_dir)) {}
