@@ -157,6 +157,7 @@ void principal::describe(rt::ComponentSchema<principal>& s) {
     s.message("go_pregunta", &principal::go_pregunta);
     s.message("go_error", &principal::go_error);
     s.message("go_video", &principal::go_video);
+    s.message("sin_video", &principal::sin_video);
     s.message("hechizo", &principal::hechizo);
     s.message("cruz", &principal::cruz);
     s.message("amor", &principal::amor);
@@ -184,6 +185,7 @@ void principal::dump_state(nlohmann::json& out) const {
     out["array_s_size"] = array_s.size();
     out["clicable"] = clicable;
     out["muestro_video"] = muestro_video;
+    out["espera_video"] = espera_video_;
 }
 
 carta& principal::card(std::size_t deck_index) const { return *cartas[deck_index]->get_component<carta>(); }

@@ -152,6 +152,9 @@ public:
     void go_pregunta();
     void go_error();
     void go_video();
+    /// Bound to the ad controller's closed and failed-to-show hooks: when the spell video the
+    /// user asked for ends without a reward, the offer panel comes back with the error text.
+    void sin_video();
     /// The spell ritual: ten seconds of prayer and particles, then the fan and "pide_publi".
     rt::Task hechizo();
     rt::Task cruz();
@@ -199,6 +202,14 @@ private:
     /// The Euler angles of the deck stack as a rotation.
     glm::quat stack_rotation() const;
     void set_horn_alpha(float alpha) const;
+    /// Brings the user back to the error panel once the asked-for video ends without a spell.
+    rt::Task sin_video_next_frame();
+    /// Watches a spell video the user is waiting for: when no full-screen ad shows for
+    /// `video_grace_seconds` and no spell has begun, nothing is coming and the user goes back.
+    rt::Task vigila_video();
+    /// The user accepted the spell offer and waits for its video: no spell has begun since and
+    /// no panel has been shown instead.
+    bool espera_video_ = false;
 
     rt::SceneObject* sonido_object_ = nullptr;   // the object the scene named for `sonido`
 };

@@ -309,7 +309,11 @@ def build_scene():
     objects.append(obj("table", [
         {"type": "audio_source", "clip": "audio/music.wav", "loop": True},
         principal_fields(strings),
-        {"type": "AdController"},
+        # A spell video that closes or fails to show without its reward brings the offer panel
+        # back with the error text, so the user is never left at an empty table.
+        {"type": "AdController",
+         "OnAdClosedEvent": [{"target": "table", "message": "sin_video"}],
+         "OnAdFailedToShowEvent": [{"target": "table", "message": "sin_video"}]},
     ]))
 
     return {
