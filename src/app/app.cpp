@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -14,7 +13,9 @@
 #include "reading/room.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
+#include "runtime/runner/exit_codes.h"
 #include "runtime/runner/script_runner.h"
+#include "runtime/runner/script_source.h"
 
 #ifdef ORVANTHE_HAS_FRONTEND
 #include "frontend/window_app.h"
@@ -23,14 +24,10 @@
 namespace app {
 namespace {
 
-constexpr int exit_usage = 2;
-constexpr int exit_script = 3;
-constexpr int exit_scene = 4;
-
 int report_scene_issues(const rt::LoadIssues& issues, std::ostream& err) {
     err << "orvanthe: the scene cannot start:\n";
     for (const auto& i : issues) err << "  " << rt::format_issue(i) << '\n';
-    return exit_scene;
+    return rt::exit_code::scene;
 }
 
 std::string assets_folder(const Options& o) {
@@ -39,40 +36,25 @@ std::string assets_folder(const Options& o) {
     return ORVANTHE_ASSETS_DIR;
 }
 
-int run_headless(AppContext& ctx, const Options& o, std::ostream& out, std::ostream& err) {
+// `script` is null for a run without one.
+int run_headless(AppContext& ctx, const Options& o, std::istream* script, std::ostream& out, std::ostream& err) {
     rt::Engine& engine = ctx.engine;
     const double step = 1.0 / o.fps;
     auto run_frame = [&] { engine.frame(step); };
 
-    if (o.script.empty()) {
+    if (!script) {
         for (std::int64_t n = 0; !engine.quit_requested() && !engine.failed(); ++n) {
             if (o.frames > 0 && n >= o.frames) break;
             run_frame();
         }
-        return engine.failed() ? report_scene_issues(engine.failure(), err) : 0;
+        return engine.failed() ? report_scene_issues(engine.failure(), err) : rt::exit_code::done;
     }
 
     rt::ScriptRunner runner(engine, run_frame, out);
-    for (auto& [name, command] : ctx.runner_commands) runner.add_command(name, command);
-    std::ifstream file;
-    std::istream* script = &std::cin;
-    if (o.script != "-") {
-        file.open(o.script);
-        if (!file) {
-            err << "orvanthe: cannot read the script \"" << o.script << "\"\n";
-            return exit_usage;
-        }
-        script = &file;
-    }
-    switch (runner.run(*script)) {
-        case rt::ScriptOutcome::finished:
-        case rt::ScriptOutcome::quit: return 0;
-        case rt::ScriptOutcome::bad_command:
-            err << "orvanthe: the script stopped at line " << runner.line_number() << '\n';
-            return exit_script;
-        case rt::ScriptOutcome::bad_scene: return report_scene_issues(engine.failure(), err);
-    }
-    return 0;
+    runner.add_commands(ctx.runner_commands);
+    int code = rt::exit_code::for_script(runner.run(*script), runner.line_number(), err);
+    if (code == rt::exit_code::scene) return report_scene_issues(engine.failure(), err);
+    return code;
 }
 
 }  // namespace
@@ -81,7 +63,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     ParseResult parsed = parse_options(args);
     if (!parsed.error.empty()) {
         err << "orvanthe: " << parsed.error << "\n(see orvanthe --help)\n";
-        return exit_usage;
+        return rt::exit_code::usage;
     }
     const Options& o = parsed.options;
     if (o.help) {
@@ -97,7 +79,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         fixed_now = platform::parse_local_time(o.now);
         if (!fixed_now) {
             err << "orvanthe: --now needs a local date and time like 2026-12-23T10:00:00, not \"" << o.now << "\"\n";
-            return exit_usage;
+            return rt::exit_code::usage;
         }
     }
 
@@ -125,30 +107,27 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     rt::LoadIssues issues = o.scene.empty() ? engine.load_now(0) : engine.load_now(o.scene);
     if (!issues.empty()) return report_scene_issues(issues, err);
 
-    if (o.headless) return run_headless(ctx, o, out, err);
+    rt::ScriptSource source;
+    std::istream* script = nullptr;
+    if (!o.script.empty()) {
+        if (std::string error; !source.open(o.script, error)) {
+            err << "orvanthe: " << error << '\n';
+            return rt::exit_code::usage;
+        }
+        script = &source.stream();
+    }
+    if (o.headless) return run_headless(ctx, o, script, out, err);
 
 #ifdef ORVANTHE_HAS_FRONTEND
-    std::ifstream file;
     fe::WindowOptions wo;
     wo.max_frames = o.frames;
-    if (!o.script.empty()) {
-        if (o.script == "-") {
-            wo.script = &std::cin;
-        } else {
-            file.open(o.script);
-            if (!file) {
-                err << "orvanthe: cannot read the script \"" << o.script << "\"\n";
-                return exit_usage;
-            }
-            wo.script = &file;
-        }
-    }
-    int code = fe::run_window(ctx, wo);
+    wo.script = script;
+    int code = fe::run_window(engine, ctx.runner_commands, wo);
     if (engine.failed()) return report_scene_issues(engine.failure(), err);
     return code;
 #else
     err << "orvanthe: this build has no window; run it with --headless\n";
-    return 5;
+    return rt::exit_code::no_window;
 #endif
 }
 

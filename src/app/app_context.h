@@ -20,7 +20,7 @@ struct AppContext {
     /// Objects the rooms made that must live as long as the engine (services, networks...).
     std::vector<std::shared_ptr<void>> keep_alive;
     /// Commands the rooms add to the script runner, applied when a script runs.
-    std::vector<std::pair<std::string, rt::ScriptRunner::Command>> runner_commands;
+    rt::ScriptRunner::CommandList runner_commands;
 };
 
 }  // namespace app

@@ -59,6 +59,10 @@ ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> run_frame, std:
 
 void ScriptRunner::add_command(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
 
+void ScriptRunner::add_commands(const CommandList& commands) {
+    for (const auto& [name, command] : commands) add_command(name, command);
+}
+
 bool ScriptRunner::stopped() const { return engine_.quit_requested() || engine_.failed(); }
 
 bool ScriptRunner::run_frames_for(double seconds) {

@@ -20,6 +20,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -41,6 +42,10 @@ public:
     /// why) when they are wrong.
     using Command = std::function<bool(const std::vector<std::string>& args, std::ostream& out)>;
     void add_command(std::string name, Command command);
+    /// Commands by name, as a room or the window hands them over; added in order, so a later
+    /// one of the same name replaces an earlier one.
+    using CommandList = std::vector<std::pair<std::string, Command>>;
+    void add_commands(const CommandList& commands);
 
     /// Runs every line of `script`; stops early when the app quits or a command is bad.
     ScriptOutcome run(std::istream& script);
