@@ -2,9 +2,13 @@
 
 #include "app/app_context.h"
 #include "reading/principal.h"
+#include "reading/table_room.h"
 
 namespace game::reading {
 
-void install(app::AppContext& context) { context.engine.registry().add<principal>("principal"); }
+void install(app::AppContext& context) {
+    context.engine.registry().add<principal>("principal");
+    context.engine.backdrops().add("table_room", build_table_room);
+}
 
 }  // namespace game::reading
