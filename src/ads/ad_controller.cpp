@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "reading/principal.h"
+#include "cards/table_flags.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 
@@ -161,7 +161,7 @@ void AdController::RequestAndLoadInterstitialAd() {
         RequestAndLoadInterstitialAd();
         // The spell video was asked for and no rewarded format was ready: the interstitial
         // that ran instead grants the spell.
-        if (principal::muestro_video) toma_premio();
+        if (table_flags::muestro_video) toma_premio();
     }));
     interstitialAd->on_ad_did_record_impression.subscribe(
         guarded([this] { PrintStatus("Interstitial ad recorded an impression."); }));

@@ -6,14 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_controller.h"
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "platform/ads/offline_ad_network.h"
 #include "platform/device/device_services.h"
 #include "runtime/core/log.h"
 
 namespace game::ads {
 
-void install(app::AppContext& context) {
+void install(platform::RoomContext& context) {
     rt::Engine& engine = context.engine;
     engine.registry().add<AdController>("AdController");
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "ads/room.h"
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "app/options.h"
 #include "cards/room.h"
 #include "launch/room.h"
@@ -37,7 +37,7 @@ std::string assets_folder(const Options& o) {
 }
 
 // `script` is null for a run without one.
-int run_headless(AppContext& ctx, const Options& o, std::istream* script, std::ostream& out, std::ostream& err) {
+int run_headless(platform::RoomContext& ctx, const Options& o, std::istream* script, std::ostream& out, std::ostream& err) {
     rt::Engine& engine = ctx.engine;
     const double step = 1.0 / o.fps;
     auto run_frame = [&] { engine.frame(step); };
@@ -88,7 +88,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                                        o.seed ? *o.seed : rt::Random::entropy_seed()});
     if (o.headless) engine.clock().use_fixed_step(1.0 / o.fps);
 
-    AppContext ctx{engine, platform::Settings::from_environment(assets), o.headless, {}, {}};
+    platform::RoomContext ctx{engine, platform::Settings::from_environment(assets), o.headless, {}, {}};
     if (o.ads) ctx.settings.ads = *o.ads;
     engine.services().provide<platform::Settings>(&ctx.settings);
 

@@ -62,7 +62,7 @@ public:
           room_commands_(room_commands),
           options_(options),
           textures_(engine_.assets_dir()),
-          scene_renderer_(engine_.assets_dir(), *textures_),
+          scene_renderer_(engine_.assets_dir(), *textures_, engine_.backdrops()),
           ui_renderer_(engine_.assets_dir(), *textures_),
           router_(engine_),
           mixer_(engine_.assets_dir()),

@@ -149,7 +149,7 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
     }
     if (auto* animator = object->get_component<rt::Animator>()) {
         SceneRenderer& renderer = window.scene_renderer();
-        const FigureModel* model = renderer.figure();
+        const FigureModel* model = renderer.model_of(*animator);
         auto pose = renderer.pose_of(*animator);
         if (model && pose) {
             std::vector<glm::mat4> bones = model->bone_matrices(*pose, world);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "launch/android_permissions_manager.h"
 #include "launch/android_permissions_usage_example.h"
 #include "launch/brumedal.h"
@@ -13,7 +13,7 @@
 
 namespace game::launch {
 
-void install(app::AppContext& context) {
+void install(platform::RoomContext& context) {
     rt::ComponentRegistry& registry = context.engine.registry();
     registry.add<loading>("loading");
     registry.add<GDPR>("GDPR");

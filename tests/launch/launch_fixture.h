@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "launch/android_permissions_manager.h"
 #include "launch/loading.h"
 #include "launch/room.h"
@@ -70,7 +70,7 @@ protected:
     FakeDevice device_;
     test::HttpTestServer server_;
     test::TestEngine engine_;
-    app::AppContext context_;
+    platform::RoomContext context_;
 };
 
 }  // namespace launch_test

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, OfferPanel,
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Extras, PrivacyOpensThePageAndLoadsTheConsentScene) {
-    app::AppContext context{t.engine(), settings, true, {}, {}};
+    platform::RoomContext context{t.engine(), settings, true, {}, {}};
     game::launch::install(context);
     table().privacidad();
     EXPECT_EQ(device.opened, std::vector<std::string>{settings.privacy_url});

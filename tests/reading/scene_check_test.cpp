@@ -65,7 +65,7 @@ class MainSceneCheck : public ::testing::TestWithParam<BrokenScene> {};
 TEST_P(MainSceneCheck, RefusesTheSceneNamingTheFieldOrObject) {
     const std::string assets = assets_with_broken_texts();
     test::TestEngine broken(assets);
-    app::AppContext context{broken.engine(), platform::Settings{}, true, {}, {}};
+    platform::RoomContext context{broken.engine(), platform::Settings{}, true, {}, {}};
     game::cards::install(context);
     game::reading::install(context);
     broken.engine().registry().add<test::AdRecorder>("AdController");

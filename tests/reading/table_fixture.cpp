@@ -9,7 +9,7 @@ namespace test {
 TableTest::TableTest() {
     game::table_flags::clicable = false;
     game::table_flags::muestro_video = false;
-    app::AppContext context{t.engine(), platform::Settings{}, true, {}, {}};
+    platform::RoomContext context{t.engine(), platform::Settings{}, true, {}, {}};
     game::cards::install(context);
     game::reading::install(context);
     t.engine().registry().add<AdRecorder>("AdController");

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "cards/carta.h"
 #include "platform/device/device_services.h"
 #include "platform/settings.h"

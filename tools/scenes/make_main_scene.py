@@ -37,6 +37,12 @@ CARD_H = 0.12
 # Half the card's thickness: the face and the back are two single-sided quads this far apart.
 CARD_HALF_THICKNESS = 0.0001
 
+# The candles of the "table_room" backdrop stand at these places on the table top; their flames
+# burn 0.165 above it (reading/table_room.cpp builds them).
+CANDLES_X = (-0.78, 0.78)
+CANDLE_Z = 0.34
+CANDLE_FLAME_Y = TABLE_Y + 0.165
+
 CAMERA_POS = (0.0, 1.55, 1.85)
 CAMERA_TARGET = (0.0, 0.92, 0.62)
 CAMERA_FOV = 50.0
@@ -208,8 +214,9 @@ def image(rect, color, radius=10.0):
     return {"type": "image", "rect": vec(*rect), "color": color, "corner_radius": radius}
 
 
-def button(name, rect, message, arg=None, label=None, label_size=24):
-    """A control: a rounded image, the button with its binding and a child label (text)."""
+def button(name, rect, message, arg=None, label=None, label_size=24, keys=None):
+    """A control: a rounded image, the button with its binding and a child label (text); `keys`
+    press it from the keyboard."""
     binding = {"target": "table", "message": message}
     if arg is not None:
         binding["arg"] = arg
@@ -218,8 +225,10 @@ def button(name, rect, message, arg=None, label=None, label_size=24):
     if label is not None:
         children.append(obj("label", [text(label, (x + 12, y, w - 24, h), size=label_size, color=GOLD,
                                            align="center", valign="middle", bold=True)]))
-    return obj(name, [image(rect, BUTTON, radius=h / 2.0), {"type": "button", "rect": vec(*rect), "on_press": binding}],
-               children)
+    control = {"type": "button", "rect": vec(*rect), "on_press": binding}
+    if keys:
+        control["keys"] = keys
+    return obj(name, [image(rect, BUTTON, radius=h / 2.0), control], children)
 
 
 def pose_objects(prefix, poses):
@@ -245,6 +254,16 @@ def build_scene():
     objects.append(obj("camera", [{"type": "camera", "fov_degrees": CAMERA_FOV, "backdrop": "table_room"}],
                        position=CAMERA_POS, euler=facing_camera))
 
+    # The room's light: a warm lamp above the user's shoulder, the two candles of the table room
+    # (whose flames burn at these places) and a dim violet glow everywhere.
+    objects.append(obj("lights", children=[
+        obj("lamp", [{"type": "light", "color": [1.05, 0.86, 0.66], "range": 3.2}], position=(0.45, 2.3, 1.55)),
+        *[obj(f"candle_{i}", [{"type": "light", "color": [0.9, 0.5, 0.2], "range": 0.7, "flicker": 1.0,
+                               "flicker_phase": r6(1.7 * i), "flame": True}], position=(x, CANDLE_FLAME_Y, CANDLE_Z))
+          for i, x in enumerate(CANDLES_X)],
+        obj("glow", [{"type": "light", "kind": "ambient", "color": [0.24, 0.19, 0.25]}]),
+    ]))
+
     objects.append(obj("gitana", [{"type": "animator", "model": "figure", "default_clip": "idle", "clips": CLIPS}],
                        position=(0.0, 0.0, 0.05), euler=(0.0, 0.0, 0.0)))
 
@@ -263,11 +282,13 @@ def build_scene():
                       "overrides": {"carta": {"num": i}}})
     objects.append(obj("deck", children=cards))
 
-    # Three pile markers on the user's side of the table; a tap on one sends escoje(pile).
+    # Three pile markers on the user's side of the table; a tap on one (or its number key) sends
+    # escoje(pile).
     piles = []
     for p, x in enumerate(PILES_X):
         piles.append(obj(f"pile_{p}", [
-            {"type": "box_collider", "center": [0.0, 0.008, 0.0], "size": vec(CARD_W + 0.03, 0.03, CARD_H + 0.03)},
+            {"type": "box_collider", "center": [0.0, 0.008, 0.0], "size": vec(CARD_W + 0.03, 0.03, CARD_H + 0.03),
+             "keys": [str(p + 1), f"keypad_{p + 1}"]},
             {"type": "click", "object": "table", "num": p, "funcion": "escoje"},
         ], position=(x, CARD_Y, PILES_Z)))
     objects.append(obj("piles", children=piles))
@@ -362,7 +383,7 @@ def build_ui(strings):
         obj("day_line", [text("", (sheet_x, 226, sheet_w, 30), size=20, color=INK)]),
         obj("card_name", [text("", (sheet_x, 260, sheet_w, 40), size=28, color=INK, bold=True)]),
         obj("meaning", [text("", (sheet_x, 306, sheet_w, 280), size=18, color=INK)]),
-        button("next", (1010, 592, 110, 52), "sig_carta", None, "\u25b6", label_size=26),
+        button("next", (1010, 592, 110, 52), "sig_carta", None, "\u25b6", label_size=26, keys=["space"]),
     ]
 
     offer = [

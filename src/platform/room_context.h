@@ -1,7 +1,8 @@
 #pragma once
-// What the app hands each room at start: the engine, the settings and the run's options. A room
-// registers its components, provides the services it brings (`engine.services().provide`), keeps
-// them alive in `keep_alive`, and may add commands to the script runner.
+// What a room is handed when it installs itself: the engine, the settings and the run's mode. A
+// room registers its components, provides the services it brings
+// (`engine.services().provide`), keeps them alive in `keep_alive`, and may add commands to the
+// script runner. The app makes one, hands it to every room, and then runs the engine.
 
 #include <memory>
 #include <string>
@@ -11,11 +12,11 @@
 #include "runtime/engine/engine.h"
 #include "runtime/runner/script_runner.h"
 
-namespace app {
+namespace platform {
 
-struct AppContext {
+struct RoomContext {
     rt::Engine& engine;
-    platform::Settings settings;
+    Settings settings;
     bool headless = true;
     /// Objects the rooms made that must live as long as the engine (services, networks...).
     std::vector<std::shared_ptr<void>> keep_alive;
@@ -23,4 +24,4 @@ struct AppContext {
     rt::ScriptRunner::CommandList runner_commands;
 };
 
-}  // namespace app
+}  // namespace platform
