@@ -38,9 +38,8 @@ std::string with_line(int index, const std::string& line) {
     return join(lines);
 }
 
-// The good line `index` with field `field` replaced.
-std::string line_with_field(int index, int field, const std::string& text) {
-    std::string line = good_line(index);
+// `line` with field `field` replaced.
+std::string replace_field(const std::string& line, int field, const std::string& text) {
     std::vector<std::string> fields;
     std::stringstream in(line);
     for (std::string piece; std::getline(in, piece, '@');) fields.push_back(piece);
@@ -48,6 +47,11 @@ std::string line_with_field(int index, int field, const std::string& text) {
     std::string out;
     for (std::size_t k = 0; k < fields.size(); ++k) out += (k ? "@" : "") + fields[k];
     return out;
+}
+
+// The good line `index` with field `field` replaced.
+std::string line_with_field(int index, int field, const std::string& text) {
+    return replace_field(good_line(index), field, text);
 }
 
 std::string describe(const std::vector<content::Fault>& faults) {
@@ -249,17 +253,6 @@ std::vector<std::string> varied_lines() {
     std::vector<std::string> lines;
     for (int i = 0; i < content::card_count; ++i) lines.push_back(varied_line(i));
     return lines;
-}
-
-// `line` with field `field` replaced, split and joined as `line_with_field` does.
-std::string replace_field(const std::string& line, int field, const std::string& text) {
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    for (std::string piece; std::getline(in, piece, '@');) fields.push_back(piece);
-    fields[field] = text;
-    std::string out;
-    for (std::size_t k = 0; k < fields.size(); ++k) out += (k ? "@" : "") + fields[k];
-    return out;
 }
 
 TEST(CardStyleCheck, VariedFileHasNoFaultInAnyLanguage) {
