@@ -26,6 +26,7 @@
 #include "frontend/window_commands.h"
 #include "platform/ad_display.h"
 #include "platform/device/desktop_device.h"
+#include "platform/device/device_services.h"
 #include "runtime/builtin/camera.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
@@ -164,7 +165,10 @@ bool WindowApp::open_window(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window_ = SDL_CreateWindow("Orvanthe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+    // The app's title follows the device language as the game's texts do: the Spanish edition is
+    // called Selvarine, every other language sees Orvanthe.
+    const char* title = platform::device(engine_).system_language() == "es" ? "Selvarine" : "Orvanthe";
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
