@@ -1,12 +1,12 @@
 #include "app/app.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "ads/room.h"
 #include "app/app_context.h"
+#include "app/assets_location.h"
 #include "app/options.h"
 #include "cards/room.h"
 #include "launch/room.h"
@@ -26,17 +26,13 @@ namespace {
 constexpr int exit_usage = 2;
 constexpr int exit_script = 3;
 constexpr int exit_scene = 4;
+constexpr int exit_no_window = 5;
+constexpr int exit_no_assets = 6;
 
 int report_scene_issues(const rt::LoadIssues& issues, std::ostream& err) {
     err << "orvanthe: the scene cannot start:\n";
     for (const auto& i : issues) err << "  " << rt::format_issue(i) << '\n';
     return exit_scene;
-}
-
-std::string assets_folder(const Options& o) {
-    if (!o.assets.empty()) return o.assets;
-    if (const char* env = std::getenv("ORVANTHE_ASSETS"); env && *env) return env;
-    return ORVANTHE_ASSETS_DIR;
 }
 
 int run_headless(AppContext& ctx, const Options& o, std::ostream& out, std::ostream& err) {
@@ -101,7 +97,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
 
-    const std::string assets = assets_folder(o);
+    const AssetsSearch search = find_assets(assets_inputs(o.assets));
+    if (!search.found) {
+        err << describe_missing_assets(search);
+        return exit_no_assets;
+    }
+    const std::string assets = search.found->string();
     rt::Engine engine(rt::EngineConfig{assets, o.prefs.empty() ? rt::Preferences::default_path() : o.prefs,
                                        o.seed ? *o.seed : rt::Random::entropy_seed()});
     if (o.headless) engine.clock().use_fixed_step(1.0 / o.fps);
@@ -148,7 +149,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return code;
 #else
     err << "orvanthe: this build has no window; run it with --headless\n";
-    return 5;
+    return exit_no_window;
 #endif
 }
 
