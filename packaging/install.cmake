@@ -19,7 +19,9 @@ cmake_path(ABSOLUTE_PATH ORVANTHE_INSTALL_BINDIR BASE_DIRECTORY "${CMAKE_INSTALL
 cmake_path(ABSOLUTE_PATH ORVANTHE_INSTALL_DATADIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
            OUTPUT_VARIABLE orvanthe_full_datadir)
 file(RELATIVE_PATH orvanthe_data_from_program "${orvanthe_full_bindir}" "${orvanthe_full_datadir}")
-target_compile_definitions(orvanthe_app PRIVATE ORVANTHE_DATA_FROM_PROGRAM="${orvanthe_data_from_program}")
+# The window's class is the desktop entry's name, from the same variable.
+target_compile_definitions(orvanthe_app PRIVATE ORVANTHE_DATA_FROM_PROGRAM="${orvanthe_data_from_program}"
+                           ORVANTHE_APP_ID="${ORVANTHE_APP_ID}")
 
 install(TARGETS orvanthe RUNTIME DESTINATION "${ORVANTHE_INSTALL_BINDIR}")
 
@@ -59,13 +61,16 @@ set(CPACK_PACKAGE_NAME "orvanthe")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${ORVANTHE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tarot reading at a candle-lit table")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A fortune-teller gathers, shuffles and deals the 78 tarot cards into three piles;\n"
-    "the player taps one, and the cards are laid out and read one by one on a parchment\n"
-    "sheet, in Spanish, English or French. Four readings: a ten-card cross, love past,\n"
-    "present and future, yes or no, and the card of the day.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+# Debian's extended description: lines under 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "A fortune-teller gathers, shuffles and deals the 78 tarot cards into"
+       "three piles; the player taps one, and the cards are laid out and read"
+       "one by one on a parchment sheet, in Spanish, English or French. Four"
+       "readings: a ten-card cross, love (past, present and future), yes or no,"
+       "and the card of the day.")
+# The package installs where this build was configured to (the package preset says /usr), so
+# the desktop entry's full path to the program holds.
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORVANTHE_MAINTAINER}")

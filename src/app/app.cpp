@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -34,6 +35,17 @@ int report_scene_issues(const rt::LoadIssues& issues, std::ostream& err) {
     for (const auto& i : issues) err << "  " << rt::format_issue(i) << '\n';
     return exit_scene;
 }
+
+#ifdef ORVANTHE_HAS_FRONTEND
+// The shell matches a window to its desktop entry, and so to the entry's icon, by the X11 class
+// or the Wayland app id. SDL 2.26 takes both from these environment variables when its video
+// subsystem starts, so they are set here, before any thread of ours exists; a value the user
+// has set already is kept.
+void name_window_class() {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", ORVANTHE_APP_ID, /*overwrite=*/0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", ORVANTHE_APP_ID, /*overwrite=*/0);
+}
+#endif
 
 int run_headless(AppContext& ctx, const Options& o, std::ostream& out, std::ostream& err) {
     rt::Engine& engine = ctx.engine;
@@ -103,6 +115,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return exit_no_assets;
     }
     const std::string assets = search.found->string();
+#ifdef ORVANTHE_HAS_FRONTEND
+    if (!o.headless) name_window_class();
+#endif
     rt::Engine engine(rt::EngineConfig{assets, o.prefs.empty() ? rt::Preferences::default_path() : o.prefs,
                                        o.seed ? *o.seed : rt::Random::entropy_seed()});
     if (o.headless) engine.clock().use_fixed_step(1.0 / o.fps);

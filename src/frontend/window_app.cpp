@@ -183,10 +183,6 @@ bool WindowApp::open_window(std::string& error) {
         error = "there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return false;
     }
-    // The shell matches the window to the desktop entry (and so to its icon) by this class on
-    // X11 and this app id on Wayland; SDL reads both when the video subsystem starts.
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "org.orvanthe.Orvanthe");
-    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "org.orvanthe.Orvanthe");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("the display cannot be used: ") + SDL_GetError();
         return false;
