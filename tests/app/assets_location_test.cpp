@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ const SearchCase kSearchCases[] = {
     {"build_folder_through_a_symlink", "", "", "link/bin/orvanthe", "source/assets",
      {"source/assets (the source tree of this build)"}},
 };
+
+// gtest names each case by this instead of dumping the struct's bytes.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class AssetsSearch : public AssetsSearchTree, public testing::WithParamInterface<SearchCase> {};
 
