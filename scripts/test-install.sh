@@ -70,6 +70,13 @@ man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$tmp/
 lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
 dpkg-deb -f "$deb" Section | grep -qx games || fail "the package's section"
+depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | awk '{print $1}')
+for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libcurl4 libgl1 libegl1; do
+  grep -qx "$lib" <<<"$depends" || fail "Depends lacks $lib"
+done
+dpkg-deb -f "$deb" Recommends | grep -qw xdg-utils || fail "the package does not recommend xdg-utils"
+# apt resolves the package's dependencies (a simulation: nothing is installed).
+apt-get install -s -q "./$deb" >/dev/null || fail "apt cannot resolve the package's dependencies"
 stray=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' |
         grep -Ev "^\./usr/(games/orvanthe|share/games/orvanthe/.+|share/applications/$app_id\.desktop|share/metainfo/$app_id\.metainfo\.xml|share/icons/hicolor/[^/]+/apps/$app_id\.(png|svg)|share/man/man6/orvanthe\.6\.gz|share/doc/orvanthe/(copyright|changelog\.gz))$" || true)
 [ -z "$stray" ] || fail "files outside the package's own folders: $stray"
