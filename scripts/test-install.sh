@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/install-deps.sh
-tools=(desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db x11-utils)
+tools=(desktop-file-utils appstream lintian dpkg-dev file man-db x11-utils)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
