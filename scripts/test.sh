@@ -13,6 +13,9 @@ cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
+# The install tree and the Debian package, built and checked as a user gets them.
+bash scripts/test-install.sh
+
 # The sanitizer build runs the suites without the window (Mesa's modules leak by design).
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"

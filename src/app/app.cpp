@@ -5,11 +5,12 @@
 #include <memory>
 
 #include "ads/room.h"
-#include "platform/room_context.h"
+#include "app/assets_location.h"
 #include "app/options.h"
 #include "cards/room.h"
 #include "launch/room.h"
 #include "platform/device/desktop_device.h"
+#include "platform/room_context.h"
 #include "reading/room.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
@@ -30,11 +31,16 @@ int report_scene_issues(const rt::LoadIssues& issues, std::ostream& err) {
     return rt::exit_code::scene;
 }
 
-std::string assets_folder(const Options& o) {
-    if (!o.assets.empty()) return o.assets;
-    if (const char* env = std::getenv("ORVANTHE_ASSETS"); env && *env) return env;
-    return ORVANTHE_ASSETS_DIR;
+#ifdef ORVANTHE_HAS_FRONTEND
+// The shell matches a window to its desktop entry, and so to the entry's icon, by the X11 class
+// or the Wayland app id. SDL 2.26 takes both from these environment variables when its video
+// subsystem starts, so they are set here, before any thread of ours exists; a value the user
+// has set already is kept.
+void name_window_class() {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", ORVANTHE_APP_ID, /*overwrite=*/0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", ORVANTHE_APP_ID, /*overwrite=*/0);
 }
+#endif
 
 // `script` is null for a run without one.
 int run_headless(platform::RoomContext& ctx, const Options& o, std::istream* script, std::ostream& out, std::ostream& err) {
@@ -83,7 +89,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
 
-    const std::string assets = assets_folder(o);
+    const AssetsSearch search = find_assets(assets_inputs(o.assets));
+    if (!search.found) {
+        err << describe_missing_assets(search);
+        return rt::exit_code::no_assets;
+    }
+    const std::string assets = search.found->string();
+#ifdef ORVANTHE_HAS_FRONTEND
+    if (!o.headless) name_window_class();
+#endif
     rt::Engine engine(rt::EngineConfig{assets, o.prefs.empty() ? rt::Preferences::default_path() : o.prefs,
                                        o.seed ? *o.seed : rt::Random::entropy_seed()});
     if (o.headless) engine.clock().use_fixed_step(1.0 / o.fps);

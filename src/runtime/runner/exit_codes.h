@@ -13,6 +13,7 @@ constexpr int usage = 2;       // a bad command line (an unreadable script inclu
 constexpr int script = 3;      // a bad script command or path
 constexpr int scene = 4;       // a scene that cannot start
 constexpr int no_window = 5;   // no window could be opened
+constexpr int no_assets = 6;   // the assets folder could not be found
 
 /// The exit code for a script that ended with `outcome`. A bad command also prints, on `err`,
 /// the line the script stopped at (`line`); a bad scene is reported by the caller, which knows
