@@ -27,6 +27,7 @@ Options:
   --lang LOCALE       the device language and culture, e.g. es_ES, en_GB, fr_FR
   --now DATE[THH:MM[:SS]]  the local date and time the app sees
   --prefs FILE        the preferences file (default $XDG_CONFIG_HOME/orvanthe/prefs.json)
+  --journal FILE      the journal of readings (default $XDG_DATA_HOME/orvanthe/journal.sqlite3)
   --ads SETTINGS      fill and failures of the offline ad network, e.g. rewarded=fail
   --scene NAME        start in that scene instead of build index 0
   --assets DIR        the assets folder (default: the one this build was made from)
@@ -35,7 +36,7 @@ Options:
 
 Runner commands (one a line, # starts a comment):
   wait S | frames N | press PATH | tap PATH | key NAME | send PATH MESSAGE [INT]
-  list | dump PATH | prefs | scene | ads | screenshot FILE (windowed only)
+  list | dump PATH | prefs | scene | ads | journal | scroll DY | screenshot FILE (windowed only)
 
 Exit codes: 0 done, 2 bad command line, 3 bad script command or path, 4 bad scene,
 5 no window could be opened (try --headless).
@@ -70,6 +71,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (!value(o.now)) return r;
         } else if (a == "--prefs") {
             if (!value(o.prefs)) return r;
+        } else if (a == "--journal") {
+            if (!value(o.journal)) return r;
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
         } else if (a == "--assets") {

@@ -7,6 +7,7 @@
 
 #include "cards/carta.h"
 #include "platform/device/device_services.h"
+#include "reading/card_texts.h"
 #include "reading/principal.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/text.h"
@@ -14,22 +15,6 @@
 
 namespace game {
 namespace {
-
-// Splits at every `separator`; empty pieces stay and nothing is trimmed, so a carriage return
-// before a line feed stays part of its line.
-std::vector<std::string> split(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t begin = 0;
-    for (;;) {
-        std::size_t end = text.find(separator, begin);
-        if (end == std::string_view::npos) {
-            parts.emplace_back(text.substr(begin));
-            return parts;
-        }
-        parts.emplace_back(text.substr(begin, end - begin));
-        begin = end + 1;
-    }
-}
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -88,7 +73,47 @@ const LoveTexts love_texts[3] = {
       "très prochainement visible dans votre vie."}},
 };
 
+bool known_love_place(int language, int position) {
+    return language >= 0 && language <= 2 && position >= 0 && position <= 2;
+}
+
 }  // namespace
+
+std::vector<std::string> split_text(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (;;) {
+        std::size_t end = text.find(separator, begin);
+        if (end == std::string_view::npos) {
+            parts.emplace_back(text.substr(begin));
+            return parts;
+        }
+        parts.emplace_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+}
+
+std::vector<std::string> card_fields(std::string_view asset_text, int face) {
+    std::vector<std::string> lines = split_text(asset_text, '\n');
+    std::vector<std::string> f;
+    if (face >= 0 && static_cast<std::size_t>(face) < lines.size()) f = split_text(lines[static_cast<std::size_t>(face)], '@');
+    f.resize(std::max<std::size_t>(f.size(), 8));
+    return f;
+}
+
+std::string love_title(int language, int position) {
+    return known_love_place(language, position) ? love_texts[language].titles[position] : "";
+}
+
+std::string love_sentence(int language, int position) {
+    return known_love_place(language, position) ? love_texts[language].sentences[position] : "";
+}
+
+std::string love_meaning(const std::vector<std::string>& fields, int language, int position) {
+    if (!known_love_place(language, position) || fields.size() < 6) return {};
+    std::string keys = love_texts[language].heading + replace_all(fields[1], " · ", "\n · ");
+    return fields[3 + static_cast<std::size_t>(position)] + "\n\n" + keys;
+}
 
 void principal::idiomas() {
     idioma = 1;
@@ -97,7 +122,7 @@ void principal::idiomas() {
     if (language == "en") idioma = 1;
     if (language == "fr") idioma = 2;
 
-    array_s = split(info_txt[static_cast<std::size_t>(idioma)].text, '\n');
+    array_s = split_text(info_txt[static_cast<std::size_t>(idioma)].text, '\n');
 
     const std::vector<std::string>* t = menu_for(idioma);
     for (std::size_t k = 0; k < 4; ++k) set_text(boton_text[k], entry(t, k));
@@ -116,7 +141,7 @@ void principal::info_carta(int n) {
         rt::log_error("[principal] info_carta: no card-text line " + std::to_string(n));
         return;
     }
-    std::vector<std::string> f = split(array_s[static_cast<std::size_t>(n)], '@');
+    std::vector<std::string> f = split_text(array_s[static_cast<std::size_t>(n)], '@');
     // Lines 0..77 have eight fields (checked at load); anything else reads as empty fields.
     f.resize(std::max<std::size_t>(f.size(), 8));
 
@@ -146,11 +171,9 @@ void principal::info_carta(int n) {
             set_text(texto_dia, "");
             set_text(texto_titcarta, f[0]);
             if (ncarta < 0 || ncarta > 2 || idioma < 0 || idioma > 2) break;
-            const LoveTexts& love = love_texts[idioma];
-            set_text(texto_titulo, love.titles[k]);
-            set_text(texto_subtitulo, love.sentences[k]);
-            std::string keys = love.heading + replace_all(f[1], " · ", "\n · ");
-            set_text(texto_significado, f[3 + k] + "\n\n" + keys);
+            set_text(texto_titulo, love_title(idioma, ncarta));
+            set_text(texto_subtitulo, love_sentence(idioma, ncarta));
+            set_text(texto_significado, love_meaning(f, idioma, ncarta));
             break;
         }
         case 2:
