@@ -202,6 +202,7 @@ void JournalScreen::fill_list() {
 }
 
 void JournalScreen::open_entry(int row) {
+    if (pending_ != Pending::none) return;   // the confirmation answers first
     auto i = static_cast<std::size_t>(first_row_ + row);
     if (row < 0 || i >= entries_.size()) return;
     selected_ = static_cast<int>(i);
@@ -214,7 +215,7 @@ void JournalScreen::open_entry(int row) {
 }
 
 void JournalScreen::show_position(int position) {
-    if (!open_entry_) return;
+    if (!open_entry_ || pending_ != Pending::none) return;
     const platform::JournalEntry& e = entries_[*open_entry_];
     if (position < 0 || static_cast<std::size_t>(position) >= e.cards.size()) return;
     position_ = position;
@@ -296,19 +297,19 @@ std::string JournalScreen::entry_text(const platform::JournalEntry& e) const {
 }
 
 void JournalScreen::copy_entry() {
-    if (!open_entry_) return;
+    if (!open_entry_ || pending_ != Pending::none) return;
     platform::device(engine()).copy_text(entry_text(entries_[*open_entry_]));
 }
 
 void JournalScreen::ask_delete() {
-    if (!open_entry_) return;
+    if (!open_entry_ || pending_ != Pending::none) return;
     pending_ = Pending::delete_entry;
     set_text(confirm_text, word("confirm_delete"));
     confirm->set_active(true);
 }
 
 void JournalScreen::ask_clear() {
-    if (entries_.empty()) return;
+    if (entries_.empty() || pending_ != Pending::none) return;
     pending_ = Pending::clear_all;
     set_text(confirm_text, word("confirm_clear"));
     confirm->set_active(true);

@@ -502,7 +502,7 @@ def build_journal_screen(strings):
 
     confirm = obj("confirm", children=[
         obj("dim", [image((0, 0, 1280, 720), SCREEN_DIM, radius=0.0)]),
-        obj("box", [image((390, 240, 500, 240), PANEL, radius=18.0)]),
+        obj("box", [image((390, 240, 500, 240), PANEL[:3] + [0.97], radius=18.0)]),
         obj("question", [text("", (414, 262, 452, 120), size=24, color=LIGHT, align="center", valign="middle")]),
         button("yes", (450, 400, 160, 54), "confirm_yes", None, "", label_size=22, target=target),
         button("no", (670, 400, 160, 54), "confirm_no", None, "", label_size=22, target=target),
