@@ -354,8 +354,10 @@ void JournalScreen::handle_input() {
     if (row_height > 0.0f && std::abs(scroll_carry_) >= row_height) {
         int whole = static_cast<int>(scroll_carry_ / row_height);
         scroll_carry_ -= static_cast<float>(whole) * row_height;
-        first_row_ += whole;
+        const int wanted = first_row_ + whole;
+        first_row_ = wanted;
         fill_list();
+        if (first_row_ != wanted) scroll_carry_ = 0.0f;   // at an end, scrolling past it is dropped
         selected_ = std::clamp(selected_, first_row_, first_row_ + static_cast<int>(rows.size()) - 1);
         fill_list();
     }
