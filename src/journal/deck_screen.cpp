@@ -33,11 +33,6 @@ std::pair<int, int> group_of(int gallery_index) {
 
 const char* const section_words[6] = {"key_phrases", "meaning", "love_past", "love_present", "love_future", "yes_no"};
 
-void set_rect(rt::SceneObject* o, glm::vec4 rect) {
-    if (auto* image = o->get_component<rt::Image>()) image->rect = rect;
-    if (auto* button = o->get_component<rt::Button>()) button->rect = rect;
-}
-
 }  // namespace
 
 void DeckScreen::describe(rt::ComponentSchema<DeckScreen>& s) {
@@ -80,12 +75,7 @@ const std::array<int, 78>& DeckScreen::gallery_order() {
     return order;
 }
 
-void DeckScreen::on_open() {
-    shown_ = -1;
-    gallery->set_active(true);
-    detail->set_active(false);
-    lay_out();
-}
+void DeckScreen::on_open() { show_gallery(); }
 
 void DeckScreen::relabel() {
     set_text(title, word("deck"));
@@ -157,8 +147,7 @@ void DeckScreen::fill_detail() {
     set_text(detail_name, f[0]);
     // Key phrases, the general meaning, love past / present / future, then the yes/no text.
     for (std::size_t k = 0; k < 5; ++k) set_text(section_texts[k], f[1 + k]);
-    const std::string& code = f[7];
-    std::string answer = code == "1" ? word("answer_yes") : code == "0" ? word("answer_no") : code == "-1" ? word("answer_maybe") : code;
+    std::string answer = answer_word(f[7]);
     set_text(section_titles[5], word("yes_no") + (answer.empty() ? "" : ": " + answer));
     set_text(section_texts[5], f[6]);
 }

@@ -23,20 +23,6 @@ constexpr int yes_no_spread = 2;
 constexpr int day_spread = 3;
 constexpr int max_positions = 10;
 
-const std::vector<std::string>* per_language(int language, const std::vector<std::string>& es,
-                                             const std::vector<std::string>& en, const std::vector<std::string>& fr) {
-    switch (language) {
-        case 0: return &es;
-        case 1: return &en;
-        case 2: return &fr;
-        default: return nullptr;
-    }
-}
-
-std::string entry_of(const std::vector<std::string>* table, std::size_t k) {
-    return table && k < table->size() ? (*table)[k] : std::string();
-}
-
 // Where each position's card lies in the entry view, by spread (canvas units, top-left), and
 // the size of its card. The cross mirrors the table: 1 beside 0, 2 below, 3 left, 4 above,
 // 5 right, the staff of four from the bottom up.
@@ -55,11 +41,6 @@ const SlotLayout& slot_layout(int spread) {
         {{132, 226}, {{230, 250}}},
     };
     return layouts[std::clamp(spread, 0, spread_count - 1)];
-}
-
-void set_rect(rt::SceneObject* o, glm::vec4 rect) {
-    if (auto* image = o->get_component<rt::Image>()) image->rect = rect;
-    if (auto* button = o->get_component<rt::Button>()) button->rect = rect;
 }
 
 glm::vec4 rect_of(const rt::SceneObject* o) {
@@ -259,8 +240,8 @@ JournalScreen::PositionTexts JournalScreen::position_texts(const platform::Journ
     t.card_name = f[0];
     switch (e.spread) {
         case 0:
-            t.title = entry_of(per_language(lang, p.tit_text0, p.tit_text1, p.tit_text2), k);
-            t.subtitle = entry_of(per_language(lang, p.sub_text0, p.sub_text1, p.sub_text2), k);
+            t.title = table_entry(per_language(lang, p.tit_text0, p.tit_text1, p.tit_text2), k);
+            t.subtitle = table_entry(per_language(lang, p.sub_text0, p.sub_text1, p.sub_text2), k);
             t.meaning = f[2];
             break;
         case 1:
@@ -268,15 +249,13 @@ JournalScreen::PositionTexts JournalScreen::position_texts(const platform::Journ
             t.subtitle = love_sentence(lang, c.position);
             t.meaning = love_meaning(f, lang, c.position);
             break;
-        case yes_no_spread: {
-            t.title = entry_of(menu, 2);
-            const std::string& a = c.answer;
-            t.subtitle = a == "1" ? word("answer_yes") : a == "0" ? word("answer_no") : a == "-1" ? word("answer_maybe") : a;
+        case yes_no_spread:
+            t.title = table_entry(menu, 2);
+            t.subtitle = answer_word(c.answer);
             t.meaning = f[6];
             break;
-        }
         case day_spread:
-            t.title = entry_of(menu, 3);
+            t.title = table_entry(menu, 3);
             t.subtitle = when_text(e.local_time);
             t.meaning = f[2];
             break;
@@ -386,7 +365,7 @@ void JournalScreen::relabel() {
 
 std::string JournalScreen::spread_name(int spread) const {
     const principal& p = table_controller();
-    return entry_of(per_language(language(), p.menu0, p.menu1, p.menu2), static_cast<std::size_t>(spread));
+    return table_entry(per_language(language(), p.menu0, p.menu1, p.menu2), static_cast<std::size_t>(spread));
 }
 
 std::string JournalScreen::when_text(const std::string& local_time) const {

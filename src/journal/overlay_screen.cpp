@@ -2,6 +2,8 @@
 
 #include "reading/card_texts.h"
 #include "reading/principal.h"
+#include "runtime/builtin/button.h"
+#include "runtime/builtin/image.h"
 #include "runtime/builtin/text.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
@@ -72,6 +74,18 @@ std::vector<std::string> OverlayScreen::card_fields(int face) const {
     int k = language();
     if (k < 0 || static_cast<std::size_t>(k) >= p.info_txt.size()) return std::vector<std::string>(8);
     return game::card_fields(p.info_txt[static_cast<std::size_t>(k)].text, face);
+}
+
+std::string OverlayScreen::answer_word(const std::string& code) const {
+    if (code == "1") return word("answer_yes");
+    if (code == "0") return word("answer_no");
+    if (code == "-1") return word("answer_maybe");
+    return code;
+}
+
+void OverlayScreen::set_rect(rt::SceneObject* o, glm::vec4 rect) {
+    if (auto* image = o->get_component<rt::Image>()) image->rect = rect;
+    if (auto* button = o->get_component<rt::Button>()) button->rect = rect;
 }
 
 void OverlayScreen::set_text(rt::SceneObject* o, const std::string& text) {

@@ -64,8 +64,12 @@ protected:
     std::string word(const std::string& key) const;
     /// Fields of card-text line `face` in the current language, as the reading splits them.
     std::vector<std::string> card_fields(int face) const;
-    /// The text element on `o` (may be null when the object has none).
+    /// The word for a yes/no answer code ("1", "0", "-1"); any other code as it is.
+    std::string answer_word(const std::string& code) const;
+    /// Sets the text of the text element on `o` (nothing when `o` is null or has none).
     static void set_text(rt::SceneObject* o, const std::string& text);
+    /// Moves the image and the button on `o` to `rect` together, so what shows is what takes clicks.
+    static void set_rect(rt::SceneObject* o, glm::vec4 rect);
 
     /// A key that went down in this frame, taken from the table; false in the frame the screen
     /// opened (the key that opened it must not act on it too).

@@ -22,24 +22,6 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     return text;
 }
 
-// Entry `k` of a table, or the empty text when the table is absent or shorter. The scene check
-// guarantees the sizes the readings use; this keeps a stray message from reading past the end.
-const std::string& entry(const std::vector<std::string>* table, std::size_t k) {
-    static const std::string empty;
-    return table && k < table->size() ? (*table)[k] : empty;
-}
-
-// The table of `language` among the Spanish, English and French ones, or null.
-const std::vector<std::string>* per_language(int language, const std::vector<std::string>& es,
-                                             const std::vector<std::string>& en,
-                                             const std::vector<std::string>& fr) {
-    switch (language) {
-        case 0: return &es;
-        case 1: return &en;
-        case 2: return &fr;
-        default: return nullptr;
-    }
-}
 
 void set_text(rt::Transform* element, const std::string& text) {
     element->object().get_component<rt::Text>()->text = text;
@@ -78,6 +60,24 @@ bool known_love_place(int language, int position) {
 }
 
 }  // namespace
+
+const std::vector<std::string>* per_language(int language, const std::vector<std::string>& es,
+                                             const std::vector<std::string>& en,
+                                             const std::vector<std::string>& fr) {
+    switch (language) {
+        case 0: return &es;
+        case 1: return &en;
+        case 2: return &fr;
+        default: return nullptr;
+    }
+}
+
+// The scene check guarantees the sizes the readings use; this keeps a stray message from
+// reading past the end.
+const std::string& table_entry(const std::vector<std::string>* table, std::size_t k) {
+    static const std::string empty;
+    return table && k < table->size() ? (*table)[k] : empty;
+}
 
 std::vector<std::string> split_text(std::string_view text, char separator) {
     std::vector<std::string> parts;
@@ -125,15 +125,15 @@ void principal::idiomas() {
     array_s = split_text(info_txt[static_cast<std::size_t>(idioma)].text, '\n');
 
     const std::vector<std::string>* t = menu_for(idioma);
-    for (std::size_t k = 0; k < 4; ++k) set_text(boton_text[k], entry(t, k));
-    for (std::size_t k = 4; k < 8; ++k) set_text(boton_text[k], entry(t, k + 5));
+    for (std::size_t k = 0; k < 4; ++k) set_text(boton_text[k], table_entry(t, k));
+    for (std::size_t k = 4; k < 8; ++k) set_text(boton_text[k], table_entry(t, k + 5));
 }
 
 void principal::mensaje() {
     cierra_paneles();
     panel_pregunta->object().set_active(true);
     const std::vector<std::string>* t = menu_for(idioma);
-    set_text(pregunta, entry(t, static_cast<std::size_t>(num_interpretacion + 4)) + "\n" + entry(t, 8));
+    set_text(pregunta, table_entry(t, static_cast<std::size_t>(num_interpretacion + 4)) + "\n" + table_entry(t, 8));
 }
 
 void principal::info_carta(int n) {
@@ -160,8 +160,8 @@ void principal::info_carta(int n) {
     auto k = static_cast<std::size_t>(ncarta);
     switch (num_interpretacion) {
         case 0: {
-            set_text(texto_titulo, entry(per_language(idioma, tit_text0, tit_text1, tit_text2), k));
-            set_text(texto_subtitulo, entry(per_language(idioma, sub_text0, sub_text1, sub_text2), k));
+            set_text(texto_titulo, table_entry(per_language(idioma, tit_text0, tit_text1, tit_text2), k));
+            set_text(texto_subtitulo, table_entry(per_language(idioma, sub_text0, sub_text1, sub_text2), k));
             set_text(texto_dia, "");
             set_text(texto_titcarta, f[0]);
             set_text(texto_significado, f[2]);
@@ -179,13 +179,13 @@ void principal::info_carta(int n) {
         case 2:
             set_text(texto_titulo, "");
             set_text(texto_subtitulo, "");
-            set_text(texto_dia, entry(t, 2));
+            set_text(texto_dia, table_entry(t, 2));
             set_text(texto_titcarta, f[0]);
             set_text(texto_significado, f[6]);
             respuesta = f[7];
             break;
         case 3:
-            set_text(texto_titulo, entry(t, 3));
+            set_text(texto_titulo, table_entry(t, 3));
             set_text(texto_subtitulo, "");
             set_text(texto_dia, platform::device(engine()).long_date_now());
             set_text(texto_titcarta, f[0]);

@@ -412,6 +412,17 @@ def screen_frame(name, title_key, strings):
     ]
 
 
+def screen_component(kind, name):
+    """The fields every screen's component has: the table, its panel, its home label, the strings."""
+    return {
+        "type": kind,
+        "table": "table",
+        "panel": f"ui/{name}/panel",
+        "home_label": f"ui/home/{name}/label",
+        "strings": [f"texts/strings_{lang}.json" for lang in LANGUAGES],
+    }
+
+
 def build_deck_screen(strings):
     target = "ui/deck"
     cards = [obj(f"card_{i:02d}", [textured((40, 150, 70, 120), FACES),
@@ -442,12 +453,8 @@ def build_deck_screen(strings):
 
     panel = obj("panel", children=screen_frame("deck", "deck", strings) + [gallery, detail], active=False)
     base = "ui/deck/panel"
-    component = {
-        "type": "deck_screen",
-        "table": "table",
-        "panel": base,
-        "home_label": "ui/home/deck/label",
-        "strings": [f"texts/strings_{lang}.json" for lang in LANGUAGES],
+    component = screen_component("deck_screen", "deck")
+    component.update({
         "cards": [f"{base}/gallery/cards/card_{i:02d}" for i in range(DECK_SIZE)],
         "headers": [f"{base}/gallery/heading_{g}" for g in range(5)],
         "selection": f"{base}/gallery/selection",
@@ -459,7 +466,7 @@ def build_deck_screen(strings):
         "section_titles": [f"{base}/detail/section_title_{k}" for k in range(6)],
         "section_texts": [f"{base}/detail/section_text_{k}" for k in range(6)],
         "viewport": [40.0, 124.0, 1200.0, 576.0],
-    }
+    })
     return obj("deck", [component], [panel])
 
 
@@ -510,12 +517,8 @@ def build_journal_screen(strings):
 
     panel = obj("panel", children=screen_frame("journal", "journal", strings) + [entries_list, entry, confirm],
                 active=False)
-    component = {
-        "type": "journal_screen",
-        "table": "table",
-        "panel": base,
-        "home_label": "ui/home/journal/label",
-        "strings": [f"texts/strings_{lang}.json" for lang in LANGUAGES],
+    component = screen_component("journal_screen", "journal")
+    component.update({
         "title": f"{base}/title",
         "list": f"{base}/list",
         "rows": [f"{base}/list/row_{r}" for r in range(JOURNAL_ROWS)],
@@ -539,7 +542,7 @@ def build_journal_screen(strings):
         "confirm_text": f"{base}/confirm/question",
         "yes_label": f"{base}/confirm/yes/label",
         "no_label": f"{base}/confirm/no/label",
-    }
+    })
     return obj("journal", [component], [panel])
 
 
