@@ -49,6 +49,18 @@ bool OverlayScreen::take(const char* key) {
     return engine().input().take_key(key);
 }
 
+void OverlayScreen::check_before_table(rt::CheckContext& ctx) const {
+    if (!table) return;   // reported by the field's own check
+    for (const rt::SceneObject* o : scene().all_objects()) {
+        if (o == &object()) return;
+        if (o == table) {
+            ctx.issue(rt::LoadError::bad_content, "table",
+                      "\"" + table->path() + "\" comes before this screen in the scene; the screen must see the keys first");
+            return;
+        }
+    }
+}
+
 principal& OverlayScreen::table_controller() const { return *table->get_component<principal>(); }
 
 int OverlayScreen::language() const { return table_controller().idioma; }

@@ -52,11 +52,15 @@ protected:
         s.field("panel", static_cast<rt::SceneObject* T::*>(&OverlayScreen::panel));
         s.field("home_label", static_cast<rt::SceneObject* T::*>(&OverlayScreen::home_label)).with_component("text");
         s.field("strings", static_cast<std::vector<rt::TextAsset> T::*>(&OverlayScreen::strings)).exactly(3);
+        s.check([](const T& screen, rt::CheckContext& ctx) { screen.check_before_table(ctx); });
         s.message("open", static_cast<void (T::*)()>(&OverlayScreen::open));
         s.message("close", static_cast<void (T::*)()>(&OverlayScreen::close));
         s.message("back", static_cast<void (T::*)()>(&OverlayScreen::go_back));
     }
 
+    /// The screen must update before the table, or the table would quit on the escape meant to
+    /// close the screen.
+    void check_before_table(rt::CheckContext& ctx) const;
     principal& table_controller() const;
     /// The table's language: 0 Spanish, 1 English, 2 French.
     int language() const;

@@ -1,6 +1,10 @@
 // The journal screen on the real main scene with an in-memory journal: what a finished reading
 // records, the list over more entries than rows, and texts that follow the table's language.
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -150,6 +154,31 @@ TEST_F(JournalScreenTest, AnOpenEntryFollowsTheTablesLanguage) {
     table().idioma = 2;
     t.frames(1);
     EXPECT_EQ(text_at("ui/home/deck/label"), "Le jeu");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JournalScreenTest, AScreenAfterTheTableIsRefusedAtLoad) {
+    std::ifstream in(std::filesystem::path(test::assets_dir()) / "scenes" / "main.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json scene = nlohmann::json::parse(text.str());
+    // Move the table object to the front: both screens now update after it.
+    auto& objects = scene["objects"];
+    auto table_at = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o["name"] == "table"; });
+    ASSERT_NE(table_at, objects.end());
+    nlohmann::json table_object = *table_at;
+    objects.erase(table_at);
+    objects.insert(objects.begin(), table_object);
+
+    rt::LoadIssues issues = t.engine().load_text_now(scene.dump(), "main");
+    std::vector<std::string> places;
+    for (const auto& i : issues)
+        if (i.code == rt::LoadError::bad_content) places.push_back(i.where);
+    EXPECT_EQ(issues.size(), 2u);
+    EXPECT_EQ(places, (std::vector<std::string>{"ui/deck: deck_screen.table", "ui/journal: journal_screen.table"}));
 }
 
 }  // namespace
