@@ -117,6 +117,7 @@ void DeckScreen::handle_input() {
 void DeckScreen::show_card(int face) {
     if (face < 0 || face >= deck_size) return;
     shown_ = face;
+    view_changed();
     const auto& order = gallery_order();
     selected_ = static_cast<int>(std::find(order.begin(), order.end(), face) - order.begin());
     gallery->set_active(false);
@@ -136,6 +137,7 @@ void DeckScreen::previous_card() {
 
 void DeckScreen::show_gallery() {
     shown_ = -1;
+    view_changed();
     detail->set_active(false);
     gallery->set_active(true);
     reveal_selection();

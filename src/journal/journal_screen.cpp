@@ -137,6 +137,7 @@ void JournalScreen::on_open() {
 }
 
 void JournalScreen::show_list() {
+    view_changed();
     open_entry_.reset();
     pending_ = Pending::none;
     confirm->set_active(false);
@@ -188,6 +189,7 @@ void JournalScreen::open_entry(int row) {
     if (row < 0 || i >= entries_.size()) return;
     selected_ = static_cast<int>(i);
     open_entry_ = i;
+    view_changed();
     position_ = 0;
     list->set_active(false);
     confirm->set_active(false);
@@ -283,6 +285,7 @@ void JournalScreen::copy_entry() {
 void JournalScreen::ask_delete() {
     if (!open_entry_ || pending_ != Pending::none) return;
     pending_ = Pending::delete_entry;
+    view_changed();
     set_text(confirm_text, word("confirm_delete"));
     confirm->set_active(true);
 }
@@ -290,6 +293,7 @@ void JournalScreen::ask_delete() {
 void JournalScreen::ask_clear() {
     if (entries_.empty() || pending_ != Pending::none) return;
     pending_ = Pending::clear_all;
+    view_changed();
     set_text(confirm_text, word("confirm_clear"));
     confirm->set_active(true);
 }
@@ -302,6 +306,7 @@ void JournalScreen::confirm_yes() {
 }
 
 void JournalScreen::confirm_no() {
+    view_changed();
     pending_ = Pending::none;
     confirm->set_active(false);
 }

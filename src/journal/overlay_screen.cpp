@@ -13,7 +13,7 @@ namespace game {
 void OverlayScreen::open() {
     if (open_) return;
     open_ = true;
-    opened_frame_ = engine().clock().frame_count();
+    view_changed();
     rt::SceneObject& home = table_controller().panel_home->object();
     home_was_active_ = home.active_self();
     home.set_active(false);
@@ -35,18 +35,25 @@ void OverlayScreen::update() {
         relabel();
     }
     if (!open_) return;
+    in_update_ = true;
     if (take("escape")) {
         back();
-        return;
+    } else {
+        handle_input();
     }
-    handle_input();
+    in_update_ = false;
 }
 
 void OverlayScreen::dump_state(nlohmann::json& out) const { out["open"] = open_; }
 
 bool OverlayScreen::take(const char* key) {
-    if (engine().clock().frame_count() == opened_frame_) return false;
+    if (engine().clock().frame_count() == changed_frame_) return false;
     return engine().input().take_key(key);
+}
+
+void OverlayScreen::view_changed() {
+    // Changes made by the keys themselves do not count: those keys were read on purpose.
+    if (!in_update_) changed_frame_ = engine().clock().frame_count();
 }
 
 void OverlayScreen::check_before_table(rt::CheckContext& ctx) const {

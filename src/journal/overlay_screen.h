@@ -75,9 +75,12 @@ protected:
     /// Moves the image and the button on `o` to `rect` together, so what shows is what takes clicks.
     static void set_rect(rt::SceneObject* o, glm::vec4 rect);
 
-    /// A key that went down in this frame, taken from the table; false in the frame the screen
-    /// opened (the key that opened it must not act on it too).
+    /// A key that went down in this frame, taken from the table; false in a frame in which a
+    /// control already changed the view (the Enter that pressed a focused control must not also
+    /// act on the view it opened).
     bool take(const char* key);
+    /// Notes that the view changed in this frame (see `take`).
+    void view_changed();
 
     /// The "screens" key of the home control's label ("deck", "journal").
     virtual const char* home_label_key() const = 0;
@@ -92,7 +95,8 @@ protected:
 private:
     bool open_ = false;
     bool home_was_active_ = true;
-    std::int64_t opened_frame_ = -1;
+    std::int64_t changed_frame_ = -1;
+    bool in_update_ = false;
     int labelled_language_ = -1;
     mutable std::vector<nlohmann::json> tables_;   // parsed `strings`, by language
 };

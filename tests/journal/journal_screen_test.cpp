@@ -125,6 +125,29 @@ TEST_F(JournalScreenTest, TheListScrollsOverMoreEntriesThanRows) {
     EXPECT_EQ(device.quits, 0);
 }
 
+TEST_F(JournalScreenTest, TheEnterThatPressesAFocusedControlActsOnlyOnce) {
+    for (int n = 0; n < 3; ++n) store.add(day_reading(n));
+    start();
+    until_home();
+    // As the window does for Enter on a focused control: the press and the key in one frame.
+    auto enter_on = [&](const std::string& control) {
+        rt::SceneObject& o = t.find(control);
+        t.engine().input().queue_press(t.scene().serial(), &o);
+        t.engine().input().queue_key("return");
+        t.frames(1);
+    };
+    enter_on("ui/home/journal");
+    EXPECT_EQ(screen_state()["view"], "list");   // not also into the first entry
+    enter_on("ui/journal/panel/list/row_1");
+    EXPECT_EQ(screen_state()["view"], "entry");
+    t.scene().send(t.find("ui/journal"), "ask_delete");
+    enter_on("ui/journal/panel/confirm/yes");
+    EXPECT_EQ(screen_state()["view"], "list");   // deleted, and back on the list only
+    EXPECT_EQ(store.entries().size(), 2u);
+    key("return");                                // a later Enter opens the selected entry
+    EXPECT_EQ(screen_state()["view"], "entry");
+}
+
 TEST_F(JournalScreenTest, AnOpenEntryFollowsTheTablesLanguage) {
     platform::JournalEntry cross;
     cross.local_time = "2026-12-23T10:00:00";
