@@ -177,6 +177,7 @@ void JournalScreen::fill_list() {
     }
     bool empty = entries_.empty();
     empty_note->set_active(empty);
+    set_text(empty_note, word(store() ? "journal_empty" : "journal_unavailable"));
     clear_control->set_active(!empty);
     int row = selected_ - first_row_;
     row_selection->set_active(!empty && row >= 0 && row < n);
@@ -354,7 +355,6 @@ void JournalScreen::handle_input() {
 
 void JournalScreen::relabel() {
     set_text(title, word("journal"));
-    set_text(empty_note, word("journal_empty"));
     set_text(clear_label, word("clear_journal"));
     set_text(copy_label, word("copy"));
     set_text(delete_label, word("delete"));

@@ -266,12 +266,15 @@ def storage(orvanthe, assets, tmp):
     holder.execute("PRAGMA locking_mode=EXCLUSIVE")
     holder.execute("BEGIN EXCLUSIVE")
     holder.execute("SELECT count(*) FROM readings").fetchall()
-    out, log, _ = run(orvanthe, assets, reading, locked)
+    out, log, _ = run(orvanthe, assets, reading + ["press ui/home/journal", "frames 1",
+                                                   "dump ui/journal/panel/list/empty"], locked)
     holder.execute("COMMIT")
     holder.close()
     finished(out, "locked")
     check("locked" in one_warning(log, locked, "locked"), "locked: the line does not say locked")
     check(journal_lines(out) == [], "locked: entries appeared")
+    check(out and text_of(out[-1]) == strings(assets, "en")["screens"]["journal_unavailable"],
+          "locked: the journal screen does not say it cannot be used")
 
     # A read-only folder holding a journal: root writes through permissions, so run as nobody.
     folder = os.path.join(tmp, "readonly")
