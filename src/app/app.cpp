@@ -8,8 +8,10 @@
 #include "app/assets_location.h"
 #include "app/options.h"
 #include "cards/room.h"
+#include "journal/room.h"
 #include "launch/room.h"
 #include "platform/device/desktop_device.h"
+#include "platform/journal/sqlite_journal_store.h"
 #include "platform/room_context.h"
 #include "reading/room.h"
 #include "runtime/core/log.h"
@@ -112,10 +114,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     engine.services().provide<platform::DesktopDevice>(device.get());
     ctx.keep_alive.push_back(device);
 
+    // An unusable journal file is reported by the store; the readings go on without it.
+    auto journal = std::make_shared<platform::SqliteJournalStore>(o.journal.empty() ? platform::default_journal_path()
+                                                                                    : o.journal);
+    engine.services().provide<platform::JournalStore>(journal.get());
+    ctx.keep_alive.push_back(journal);
+
     game::cards::install(ctx);
     game::reading::install(ctx);
     game::launch::install(ctx);
     game::ads::install(ctx);
+    game::journal::install(ctx);
 
     if (auto issues = engine.read_build_list(); !issues.empty()) return report_scene_issues(issues, err);
     rt::LoadIssues issues = o.scene.empty() ? engine.load_now(0) : engine.load_now(o.scene);

@@ -48,6 +48,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (!value(o.now)) return r;
         } else if (a == "--prefs") {
             if (!value(o.prefs)) return r;
+        } else if (a == "--journal") {
+            if (!value(o.journal)) return r;
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
         } else if (a == "--assets") {

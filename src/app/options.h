@@ -16,6 +16,7 @@ struct Options {
     std::string lang;                // "" from the environment
     std::string now;                 // "" the real clock
     std::string prefs;               // "" the default file
+    std::string journal;             // "" the default journal file
     std::optional<std::string> ads;  // overrides ORVANTHE_ADS
     std::string scene;               // "" build index 0
     std::string assets;              // "" searched for (see assets_location.h)

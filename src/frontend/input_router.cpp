@@ -1,6 +1,7 @@
 #include "frontend/input_router.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "frontend/ad_layout.h"
@@ -26,6 +27,9 @@ bool lists(const std::vector<std::string>& keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+// How far (canvas units) a held pointer moves up or down before it drags instead of clicking.
+constexpr float drag_threshold = 12.0f;
+
 }  // namespace
 
 InputRouter::InputRouter(rt::Engine& engine) : engine_(engine) {}
@@ -50,6 +54,18 @@ bool InputRouter::full_screen_ad_showing() const { return ads_ && ads_->view().f
 
 void InputRouter::pointer_moved(glm::vec2 pixel) {
     pointer_ = pixel;
+    if (drag_from_y_ && !full_screen_ad_showing()) {
+        float y = canvas_.to_canvas(pixel).y;
+        if (!dragging_ && std::abs(y - *drag_from_y_) > drag_threshold) {
+            dragging_ = true;
+            pressed_ = nullptr;   // a drag is not a click
+        }
+        if (dragging_) {
+            // Moving the finger up moves the content up: a positive scroll.
+            engine_.input().queue_scroll(*drag_from_y_ - y);
+            drag_from_y_ = y;
+        }
+    }
     refresh();
 }
 
@@ -71,6 +87,8 @@ void InputRouter::pointer_down(glm::vec2 pixel) {
         }
     }
     if (!scene) return;
+    drag_from_y_ = canvas_point.y;
+    dragging_ = false;
     if (rt::SceneObject* button = button_at(*scene, canvas_point)) {
         pressed_ = button;
         refresh();
@@ -87,6 +105,8 @@ void InputRouter::pointer_up(glm::vec2 pixel) {
     rt::Scene* scene = current_scene();
     rt::SceneObject* started_on = pressed_;
     pressed_ = nullptr;
+    drag_from_y_.reset();
+    dragging_ = false;
     // A press counts when the pointer comes up over the button it went down on, as buttons do.
     if (scene && started_on && !full_screen_ad_showing() && button_at(*scene, canvas_.to_canvas(pixel)) == started_on)
         press(started_on);

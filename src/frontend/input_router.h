@@ -8,7 +8,8 @@
 // what a click on that control would, and only while the control can be used (active in the
 // hierarchy; a button also interactable). While a full-screen ad shows,
 // only its close control takes the pointer, and Escape, Enter or Space close it once it may be
-// closed.
+// closed. A pointer that goes down and moves up or down by more than a few canvas units drags:
+// it scrolls by as much as it moves (as a finger drags a list) and presses nothing on release.
 //
 // The router holds pointers into the current scene only until the scene is replaced: every call
 // first drops what belongs to an older scene. Pixel positions are drawable pixels.
@@ -78,6 +79,8 @@ private:
     rt::SceneObject* hovered_ = nullptr;
     rt::SceneObject* pressed_ = nullptr;   // the button the pointer went down on
     rt::SceneObject* focused_ = nullptr;
+    std::optional<float> drag_from_y_;     // canvas y where the pointer went down, then of the last scroll
+    bool dragging_ = false;
 };
 
 }  // namespace fe

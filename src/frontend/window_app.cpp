@@ -39,7 +39,8 @@ namespace fe {
 namespace {
 
 constexpr double scripted_step_seconds = 1.0 / 60.0;
-constexpr double max_frame_seconds = 0.1;   // a stall (a drag of the window) is not a leap in time
+constexpr double max_frame_seconds = 0.1;
+constexpr float wheel_notch_canvas_units = 60.0f;   // a stall (a drag of the window) is not a leap in time
 constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
 
 bool env_set(const char* name) {
@@ -73,6 +74,7 @@ public:
         if (device_) {
             device_->set_capture_handler(nullptr);
             device_->set_screen_sleep_handler(nullptr);
+            device_->set_clipboard_handler(nullptr);
         }
         audio_.stop_all();
         if (gl_context_) {
@@ -227,6 +229,12 @@ void WindowApp::pump_events() {
             if (event.button.button == SDL_BUTTON_LEFT)
                 router_.pointer_up(window_to_drawable({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
             break;
+        case SDL_MOUSEWHEEL: {
+            // One notch moves about two lines of canvas text; "flipped" wheels report inverted.
+            float notches = event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+            engine_.input().queue_scroll(-notches * wheel_notch_canvas_units);
+            break;
+        }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_LEAVE) router_.pointer_left();
             break;
@@ -345,6 +353,10 @@ int WindowApp::run() {
         device_->set_screen_sleep_handler([](bool allowed) {
             if (allowed) SDL_EnableScreenSaver();
             else SDL_DisableScreenSaver();
+        });
+        device_->set_clipboard_handler([](const std::string& text) {
+            if (SDL_SetClipboardText(text.c_str()) != 0)
+                rt::log_warning(std::string("the clipboard refused the text: ") + SDL_GetError());
         });
     }
     // The screen stays awake while the app runs; the game's own requests follow the handler.

@@ -114,6 +114,9 @@ public:
     rt::Transform* corneta = nullptr;
     /// The click sound. Set from the scene as the path of an object with an audio_source.
     rt::AudioSource* sonido = nullptr;
+    /// Calls made when a reading has reached its last card and the table goes home (the journal
+    /// records it). Not made for a reading left midway.
+    rt::EventHook reading_ended;
 
 private:
     /// Yes/no answer field of the last yes/no card put on the sheet.
@@ -178,6 +181,8 @@ public:
 
     void awake() override;
     void dump_state(nlohmann::json& out) const override;
+    /// The yes/no answer field of the last yes/no card put on the sheet (what the gesture read).
+    const std::string& yes_no_answer() const { return respuesta; }
 
     /// Cards per spread, indexed by the spread index.
     static constexpr int cards_per_spread[4] = {10, 3, 1, 1};

@@ -109,6 +109,25 @@ TEST_F(InputRouterTest, PressCountsOnlyWhereThePointerWentDown) {
     EXPECT_EQ(calls(), "");
 }
 
+TEST_F(InputRouterTest, AVerticalDragScrollsByItsLengthAndPressesNothing) {
+    router.pointer_down({180, 230});
+    router.pointer_moved({182, 236});   // a small wobble is still a click
+    router.pointer_moved({182, 200});   // past the threshold: 30 up from where it went down
+    router.pointer_moved({182, 150});
+    router.pointer_up({182, 150});
+    t.frames(1);
+    EXPECT_FLOAT_EQ(t.engine().input().scroll(), 80.0f);
+    EXPECT_EQ(calls(), "");
+    t.frames(1);
+    EXPECT_FLOAT_EQ(t.engine().input().scroll(), 0.0f);   // scrolling lasts one frame
+    router.pointer_down({180, 230});
+    router.pointer_moved({184, 238});
+    router.pointer_up({184, 238});
+    t.frames(1);
+    EXPECT_FLOAT_EQ(t.engine().input().scroll(), 0.0f);
+    EXPECT_EQ(calls(), "boton(0)");
+}
+
 TEST_F(InputRouterTest, ClickOnAColliderTapsItAndOnlyIt) {
     click(pixel_of({0.5f, 0.05f, 0.0f}));
     EXPECT_EQ(taps("pile_2"), 1);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "cards/room.h"
+#include "journal/room.h"
 #include "reading/room.h"
 #include "reading/table_fixture.h"
 
@@ -68,6 +69,7 @@ TEST_P(MainSceneCheck, RefusesTheSceneNamingTheFieldOrObject) {
     platform::RoomContext context{broken.engine(), platform::Settings{}, true, {}, {}};
     game::cards::install(context);
     game::reading::install(context);
+    game::journal::install(context);
     broken.engine().registry().add<test::AdRecorder>("AdController");
 
     std::ifstream in(fs::path(test::assets_dir()) / "scenes" / "main.json");

@@ -106,10 +106,19 @@ DesktopDevice::DesktopDevice(rt::Engine& engine, SystemLocale locale, std::optio
                              bool launch_browser)
     : engine_(engine), locale_(std::move(locale)), fixed_now_(fixed_now), launch_browser_(launch_browser) {}
 
-std::string DesktopDevice::long_date_now() const {
+std::time_t DesktopDevice::now() const {
     // A fixed --now moves with scene time, so a long run crosses midnight as a real one would.
-    std::time_t now = fixed_now_ ? *fixed_now_ + static_cast<std::time_t>(engine_.clock().time()) : std::time(nullptr);
-    return format_long_date(now, ui_culture());
+    return fixed_now_ ? *fixed_now_ + static_cast<std::time_t>(engine_.clock().time()) : std::time(nullptr);
+}
+
+std::string DesktopDevice::long_date_now() const { return format_long_date(now(), ui_culture()); }
+
+void DesktopDevice::copy_text(const std::string& text) {
+    if (clipboard_) {
+        clipboard_(text);
+    } else {
+        DeviceServices::copy_text(text);
+    }
 }
 
 void DesktopDevice::open_url(const std::string& url) {

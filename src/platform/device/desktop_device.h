@@ -39,9 +39,14 @@ public:
     void quit() override;
     void set_screen_sleep(bool allowed) override;
     void request_screen_capture(const std::string& file_name) override;
+    /// The real clock, or the --now time moving on with scene time.
+    std::time_t now() const override;
+    /// Through the front-end's clipboard handler when one is set; else only logged.
+    void copy_text(const std::string& text) override;
 
     void set_capture_handler(std::function<void(const std::string&)> handler) { capture_ = std::move(handler); }
     void set_screen_sleep_handler(std::function<void(bool)> handler) { sleep_ = std::move(handler); }
+    void set_clipboard_handler(std::function<void(const std::string&)> handler) { clipboard_ = std::move(handler); }
 
     /// Addresses accepted by `open_url`, in order (what a test or the runner can check).
     const std::vector<std::string>& opened_urls() const { return opened_; }
@@ -54,6 +59,7 @@ private:
     bool launch_browser_;
     std::function<void(const std::string&)> capture_;
     std::function<void(bool)> sleep_;
+    std::function<void(const std::string&)> clipboard_;
     std::vector<std::string> opened_;
     bool sleep_allowed_ = true;
 };

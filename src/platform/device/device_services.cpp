@@ -22,6 +22,8 @@ public:
 
 }  // namespace
 
+void DeviceServices::copy_text(const std::string& text) { rt::log("[device] copy to the clipboard:\n" + text); }
+
 DeviceServices& device(rt::Engine& engine) {
     if (auto* d = engine.services().find<DeviceServices>()) return *d;
     static QuietDevice quiet;

@@ -3,6 +3,7 @@
 // screen sleep and a screen capture. The app provides one implementation through the engine's
 // services (`engine.services().find<platform::DeviceServices>()`); tests provide their own.
 
+#include <ctime>
 #include <string>
 
 namespace rt {
@@ -32,6 +33,11 @@ public:
     virtual void set_screen_sleep(bool allowed) = 0;
     /// Asks for a capture of the next presented frame into `file_name` in the app's data folder.
     virtual void request_screen_capture(const std::string& file_name) = 0;
+    /// The device's clock: now, as seconds since the epoch (shown in local time).
+    virtual std::time_t now() const { return std::time(nullptr); }
+    /// Puts plain text on the system clipboard. Without one (headless runs, bare tests) the text
+    /// is only written to the log.
+    virtual void copy_text(const std::string& text);
 };
 
 /// The device services of the engine; a quiet stand-in (English, no date) when none is provided.

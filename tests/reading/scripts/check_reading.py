@@ -4,7 +4,7 @@
     check_reading.py ORVANTHE ASSETS startup  --lang es --seed 7
     check_reading.py ORVANTHE ASSETS cross    --lang es --seed 7 --pile 1
 
-The program runs headless with a fixed seed, language, clock and a fresh preferences file; its
+The program runs headless with a fixed seed, language, clock and fresh preferences and journal files; its
 `dump` lines are JSON. The checks compute what each sheet must show from the program's own
 dumps (the deck order, the cards of the spread, each card's text line) and the shipped card
 texts and string tables, so they hold for any seed. Any "error:" line in the log fails the run.
@@ -43,7 +43,8 @@ def run(orvanthe, assets, script, lang, seed, program_finds_assets=False):
     with tempfile.TemporaryDirectory() as tmp:
         prefs = os.path.join(tmp, "prefs.json")
         cmd = [orvanthe, "--headless", "--scene", "main", "--seed", str(seed), "--lang", lang,
-               "--now", "2026-12-23T10:00:00", "--prefs", prefs, "--script", script]
+               "--now", "2026-12-23T10:00:00", "--prefs", prefs, "--journal", os.path.join(tmp, "journal.sqlite3"),
+               "--script", script]
         # An empty ORVANTHE_ASSETS counts as unset, so the program has to find ASSETS itself.
         env = dict(os.environ, ORVANTHE_ASSETS="" if program_finds_assets else assets)
         result = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=300)
