@@ -22,7 +22,7 @@ void install(app::AppContext& context) {
     std::vector<std::string> errors;
     platform::ads::OfflineNetworkConfig config;
     config.options = platform::ads::NetworkOptions::parse(context.settings.ads, &errors);
-    for (const auto& e : errors) rt::log_error(e);
+    for (const auto& e : errors) rt::log_error(rt::escape_for_log(e));
     config.auto_close = context.headless;
     config.language = [&engine] { return platform::device(engine).system_language(); };
 
