@@ -9,6 +9,7 @@
 #include "app/app_context.h"
 #include "platform/ads/offline_ad_network.h"
 #include "platform/device/device_services.h"
+#include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 
 namespace game::ads {
@@ -37,7 +38,7 @@ void install(app::AppContext& context) {
     context.runner_commands.emplace_back(
         "ads", [net](const std::vector<std::string>& args, std::ostream& out) {
             if (args.empty()) {
-                out << net->record_json().dump() << '\n';
+                out << rt::json_text(net->record_json()) << '\n';
                 return true;
             }
             if (args.size() == 1 && args[0] == "close") {

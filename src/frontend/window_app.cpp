@@ -40,6 +40,7 @@
 #include "runtime/builtin/image.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/text.h"
+#include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 #include "runtime/runner/script_runner.h"
@@ -350,7 +351,7 @@ void WindowApp::add_runner_commands(rt::ScriptRunner& runner) {
             return false;
         }
         present();
-        out << nlohmann::json{{"screenshot", args[0]}, {"width", drawable_.x}, {"height", drawable_.y}}.dump() << '\n';
+        out << rt::json_text({{"screenshot", args[0]}, {"width", drawable_.x}, {"height", drawable_.y}}) << '\n';
         return true;
     });
 
@@ -461,7 +462,7 @@ void WindowApp::add_runner_commands(rt::ScriptRunner& runner) {
             glm::vec2 b = drawable_to_window({px.x + px.z, px.y + px.w});
             j["rect"] = {a.x, a.y, b.x - a.x, b.y - a.y};
         }
-        out << j.dump() << '\n';
+        out << rt::json_text(j) << '\n';
         return true;
     });
 
@@ -478,7 +479,7 @@ void WindowApp::add_runner_commands(rt::ScriptRunner& runner) {
             j = {{"banner", v.banner_visible}, {"full_screen", v.full_screen}, {"can_close", v.can_close},
                  {"seconds_left", v.seconds_left}, {"close", {a.x, a.y, b.x - a.x, b.y - a.y}}};
         }
-        out << nlohmann::json{{"ad_view", j}}.dump() << '\n';
+        out << rt::json_text({{"ad_view", j}}) << '\n';
         return true;
     });
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/core/log.h"
+#include "runtime/core/json_text.h"
 
 namespace rt {
 namespace {
@@ -82,7 +83,7 @@ bool Preferences::write_file() const {
     if (path_.empty()) return true;
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : values_) j[k] = v;
-    if (!replace_file(path_, j.dump() + "\n")) {
+    if (!replace_file(path_, json_text(j) + "\n")) {
         log_error("[prefs] cannot write " + path_ + "; the value is kept for this run only");
         return false;
     }
