@@ -50,7 +50,12 @@ TEST(LongDate, FollowsTheFixedClockAsSceneTimePasses) {
 TEST(LocalTime, ParsesDatesWithOrWithoutTimeAndRefusesTheRest) {
     EXPECT_TRUE(platform::parse_local_time("2026-12-23"));
     EXPECT_TRUE(platform::parse_local_time("2026-12-23T10:00"));
-    for (const char* bad : {"", "2026-13-01", "2026-12-23T25:00:00", "2026-12-23T10:00:00Z", "yesterday"})
+    EXPECT_TRUE(platform::parse_local_time("2024-02-29T23:59:59"));   // a leap day
+    EXPECT_TRUE(platform::parse_local_time("2000-02-29"));
+    for (const char* bad : {"", "2026-13-01", "2026-12-23T25:00:00", "2026-12-23T10:00:00Z", "yesterday",
+                            "2023-02-29", "2024-02-31", "2100-02-29", "2026-04-31", "2026-12-00", "2024-2-3",
+                            "2026-12-23T10", "2026-12-23T10:60", "2026-12-23T10:00:60", "2026-12-23 10:00",
+                            "+026-12-23", "2026-12-23T1:00:00", " 2026-12-23"})
         EXPECT_FALSE(platform::parse_local_time(bad)) << bad;
 }
 
