@@ -27,6 +27,12 @@ TEST(OpenUrl, HeadlessRunsLogTheAddressAndRefuseOthers) {
     EXPECT_EQ(d.opened_urls(), std::vector<std::string>{"https://example.org/privacy"});
     EXPECT_TRUE(t.log().contains("[device] open https://example.org/privacy"));
     EXPECT_TRUE(t.log().contains("refused to open \"javascript:alert(1)\""));
+    // An address that holds line breaks or other control characters is quoted with them spelled
+    // out, so it can neither split its line nor forge one.
+    t.log().clear();
+    d.open_url("https://x\r\nerror: forged\x1b[2J\t");
+    ASSERT_EQ(t.log().texts().size(), 1u);
+    EXPECT_EQ(t.log().texts()[0], "error: [device] refused to open \"https://x\\r\\nerror: forged\\x1b[2J\\t\": only https:, http: and file: addresses open");
 }
 
 TEST(LongDate, IsTheCulturesLongFormatInItsLanguage) {
