@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/json_numbers.h"
 #include "runtime/schema/component_registry.h"
 
 namespace rt {
@@ -157,7 +158,7 @@ void Build::read_mesh(const std::string& name, const json& m) {
                 return bad(key, "expected arrays of " + std::to_string(n) + " numbers");
             typename std::remove_reference_t<decltype(out)>::value_type p{};
             for (int i = 0; i < n; ++i)
-                if (!detail::float_value(v[i], p[i])) return bad(key, "expected numbers");
+                if (!float_value(v[i], p[i])) return bad(key, "expected numbers");
             out.push_back(p);
         }
     };
@@ -188,8 +189,8 @@ void Build::read_mesh(const std::string& name, const json& m) {
             for (const auto& s : *it) {
                 SubMesh sub;
                 if (!s.is_object() || s.size() != 3 || !s.value("material", json()).is_string() ||
-                    !detail::int_value(s.value("first", json()), sub.first_index) ||
-                    !detail::int_value(s.value("count", json()), sub.index_count)) {
+                    !int_value(s.value("first", json()), sub.first_index) ||
+                    !int_value(s.value("count", json()), sub.index_count)) {
                     bad("submeshes", "expected {\"material\", \"first\", \"count\"} with whole numbers");
                     break;
                 }
@@ -263,7 +264,7 @@ void Build::read_transform(const json& j, SceneObject& o, const std::string& whe
             return false;
         }
         for (int i = 0; i < n; ++i) {
-            if (!detail::float_value(a[i], out[i])) {
+            if (!float_value(a[i], out[i])) {
                 issue(LoadError::bad_field_type, where + "." + key, "expected numbers");
                 return false;
             }

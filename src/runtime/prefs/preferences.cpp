@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/json_numbers.h"
 #include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 
@@ -135,20 +136,6 @@ bool read_all(int fd, std::string& out) {
     }
 }
 
-// The value as a 32-bit integer; false for anything else (text, 1.5, 1.0, true, 4294967297).
-bool as_int(const nlohmann::json& v, int& out) {
-    if (v.is_number_unsigned()) {
-        if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX)) return false;
-    } else if (v.is_number_integer()) {
-        const auto i = v.get<std::int64_t>();
-        if (i < INT_MIN || i > INT_MAX) return false;
-    } else {
-        return false;
-    }
-    out = static_cast<int>(v.get<std::int64_t>());
-    return true;
-}
-
 }  // namespace
 
 Preferences::Preferences(std::string path) : path_(std::move(path)) {
@@ -201,7 +188,7 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
     std::string ignored;
     for (const auto& item : j.items()) {
         int value = 0;
-        if (as_int(item.value(), value)) {
+        if (int_value(item.value(), value)) {
             values_[item.key()] = value;
         } else {
             ignored += (ignored.empty() ? "\"" : ", \"") + escape_for_log(item.key()) + "\"";

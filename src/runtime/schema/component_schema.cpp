@@ -1,9 +1,7 @@
 #include "runtime/schema/component_schema.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <fstream>
 
 namespace rt {
@@ -31,32 +29,6 @@ const char* kind_of(const json& j) {
 void wrong(FieldContext& c, const json& j, const char* want, std::string_view suffix = {}) {
     c.issue(LoadError::bad_field_type, std::string("expected ") + want + ", got " + kind_of(j), suffix);
 }
-
-}  // namespace
-
-bool int_value(const json& j, int& out) {
-    if (j.is_number_unsigned()) {
-        const auto v = j.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
-        out = static_cast<int>(v);
-        return true;
-    }
-    if (!j.is_number_integer()) return false;
-    const auto v = j.get<std::int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool float_value(const json& j, float& out) {
-    if (!j.is_number()) return false;
-    const double v = j.get<double>();
-    if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<float>::max())) return false;
-    out = static_cast<float>(v);
-    return true;
-}
-
-namespace {
 
 template <class V>
 bool read_floats(V& out, const json& j, FieldContext& c, int n, const char* want) {

@@ -27,6 +27,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/json_numbers.h"
 #include "runtime/data/assets.h"
 #include "runtime/data/load_issue.h"
 #include "runtime/scene/component.h"
@@ -145,13 +146,6 @@ RT_DECLARE_CODEC(AudioClip)
 RT_DECLARE_CODEC(Binding)
 RT_DECLARE_CODEC(EventHook)
 #undef RT_DECLARE_CODEC
-
-/// The integer in `j` when it is one and fits an int; false for anything else (a string, 2.5,
-/// 4294967297).
-bool int_value(const nlohmann::json& j, int& out);
-/// The number in `j` when it is finite and within a float's range; false for anything else
-/// (a string, 1e300), which a float could only hold as infinity.
-bool float_value(const nlohmann::json& j, float& out);
 
 // Size of a field's value for size constraints: elements of an array, lines of a text asset.
 std::size_t element_count(const std::vector<std::string>& v);
