@@ -130,14 +130,12 @@ TEST_F(Prefs, AnInterruptedWriteLeavesTheOldFileWhole) {
 // or empty file between them.
 TEST_F(Prefs, TwoWritersAtOnceNeverLeaveATornFile) {
     rt::Preferences a(file), b(file);
+    a.set("musica", 0);   // the file exists from here on, so every read must find it whole
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};
     std::thread reader([&] {
-        while (!done) {
-            std::string text = read();
-            if (text.empty() && !fs::exists(file)) continue;
-            if (!nlohmann::json::accept(text)) ++torn;
-        }
+        while (!done)
+            if (!nlohmann::json::accept(read())) ++torn;
     });
     std::thread wa([&] { for (int i = 0; i < 150; ++i) a.set("musica", i); });
     std::thread wb([&] { for (int i = 0; i < 150; ++i) b.set("primera", i); });

@@ -100,7 +100,7 @@ def single_writer(orvanthe, folder, script, deadline, kills, problems, lock):
 def two_writers(orvanthe, folder, script, deadline, kills, problems):
     prefs = os.path.join(folder, "prefs.json")
     rounds = 0
-    while time.monotonic() < deadline and rounds < 30:
+    while rounds < 5 or (time.monotonic() < deadline and rounds < 30):
         rounds += 1
         runs = [Run(orvanthe, prefs, folder, script, random.uniform(0.1, 0.5)) for _ in range(2)]
         threads = []
@@ -161,7 +161,8 @@ def main():
             clean.reader.join()
             if clean.proc.returncode != 0:
                 problems.append(f"a start after the kills exits {clean.proc.returncode}")
-            if read_state(os.path.join(folder, "prefs.json")) != state:
+            # A file that never got written is made by this start; one that was is left as it is.
+            if state is not None and read_state(os.path.join(folder, "prefs.json")) != state:
                 problems.append("a start after the kills changed the preferences")
             rest = [n for n in os.listdir(folder) if n != "prefs.json"]
             if rest:
