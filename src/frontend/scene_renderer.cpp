@@ -276,7 +276,8 @@ void SceneRenderer::collect_figures(const rt::Scene& scene) {
         if (animator->model != "figure") {
             if (std::find(warned_models_.begin(), warned_models_.end(), animator->model) == warned_models_.end()) {
                 warned_models_.push_back(animator->model);
-                rt::log_warning("no model \"" + animator->model + "\" to draw at \"" + object->path() + "\"");
+                rt::log_warning("no model \"" + rt::escape_for_log(animator->model) + "\" to draw at \"" +
+                                rt::escape_for_log(object->path()) + "\"");
             }
             continue;
         }
@@ -446,7 +447,7 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     if (camera && !camera->backdrop.empty() && !draw_backdrop_ &&
         std::find(warned_models_.begin(), warned_models_.end(), "backdrop:" + camera->backdrop) == warned_models_.end()) {
         warned_models_.push_back("backdrop:" + camera->backdrop);
-        rt::log_warning("no backdrop \"" + camera->backdrop + "\" to draw");
+        rt::log_warning("no backdrop \"" + rt::escape_for_log(camera->backdrop) + "\" to draw");
     }
     if (draw_backdrop_) ensure_backdrop();
 

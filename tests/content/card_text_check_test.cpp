@@ -221,7 +221,7 @@ std::vector<BadStrings> bad_strings() {
         {"number_in_sub_text", number_in_sub, 32, "sub_text[0]"},
         {"invalid_utf8", "{\"menu\": [\"caf\xC3(\"]}", 1, "-"},
         {"number_beyond_a_double", "{\"menu\": [1e999]}\n", 1, "-"},
-        {"nul_after_letters", std::string("NT\0", 3), 1, "-"},
+        {"exponent_beyond_a_double", "4e5400", 1, "-"},
     };
 }
 
