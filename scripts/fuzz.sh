@@ -12,7 +12,7 @@ seconds=${1:-25}
 jobs=$(nproc)
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
 
 targets=()
 for dir in fuzz/corpus/*/; do
