@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   fonts-dejavu-core xvfb xauth xdg-utils
   libgl1-mesa-dri libegl-mesa0 time   # Mesa's software renderer for the window and render tests; /usr/bin/time for the benchmarks
+  clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizers' runtimes for the fuzz targets
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -25,3 +25,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sani
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs" --target ads_tests orvanthe
 ctest --preset tsan -j "$jobs" -L ads
+
+# The fuzz targets, each for a bounded time on its corpus; a crash fails the run and is kept.
+bash scripts/fuzz.sh 25

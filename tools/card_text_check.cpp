@@ -526,6 +526,10 @@ std::vector<Fault> check_string_table(std::string_view name, std::string_view by
         // `byte` counts from 1 and points at the byte where parsing stopped.
         add(line_of(bytes, e.byte > 0 ? e.byte - 1 : 0), "-", std::string("not valid JSON: ") + e.what());
         return faults;
+    } catch (const nlohmann::json::exception& e) {
+        // Text the parser reads but cannot hold, such as a number too large for a double.
+        add(1, "-", std::string("not usable JSON: ") + e.what());
+        return faults;
     }
     if (!table.is_object()) {
         add(1, "-", "the string table must be a JSON object");

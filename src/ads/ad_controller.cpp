@@ -82,7 +82,9 @@ void AdController::HandleInitCompleteAction(const InitializationStatus& /*status
     rt::log("Initialization complete.");
 }
 
-void AdController::PrintStatus(const std::string& message) {
+void AdController::PrintStatus(const std::string& text) {
+    // Status lines quote the SDK's errors, which quote the ad-unit settings.
+    const std::string message = rt::escape_for_log(text);
     rt::log(message);
     if (sdk_) sdk_->main_thread_queue([message] { rt::log(message); });
 }

@@ -9,6 +9,7 @@
 #include "platform/room_context.h"
 #include "platform/ads/offline_ad_network.h"
 #include "platform/device/device_services.h"
+#include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 
 namespace game::ads {
@@ -22,7 +23,7 @@ void install(platform::RoomContext& context) {
     std::vector<std::string> errors;
     platform::ads::OfflineNetworkConfig config;
     config.options = platform::ads::NetworkOptions::parse(context.settings.ads, &errors);
-    for (const auto& e : errors) rt::log_error(e);
+    for (const auto& e : errors) rt::log_error(rt::escape_for_log(e));
     config.auto_close = context.headless;
     config.language = [&engine] { return platform::device(engine).system_language(); };
 
@@ -37,7 +38,7 @@ void install(platform::RoomContext& context) {
     context.runner_commands.emplace_back(
         "ads", [net](const std::vector<std::string>& args, std::ostream& out) {
             if (args.empty()) {
-                out << net->record_json().dump() << '\n';
+                out << rt::json_text(net->record_json()) << '\n';
                 return true;
             }
             if (args.size() == 1 && args[0] == "close") {

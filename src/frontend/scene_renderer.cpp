@@ -450,7 +450,7 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
         if (!backdrop && std::find(warned_backdrops_.begin(), warned_backdrops_.end(), camera->backdrop) ==
                              warned_backdrops_.end()) {
             warned_backdrops_.push_back(camera->backdrop);
-            rt::log_warning("no backdrop \"" + camera->backdrop + "\" to draw");
+            rt::log_warning("no backdrop \"" + rt::escape_for_log(camera->backdrop) + "\" to draw");
         }
     }
     draw_backdrop_ = backdrop != nullptr;

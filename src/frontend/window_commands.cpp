@@ -22,6 +22,7 @@
 #include "runtime/builtin/image.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/text.h"
+#include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 #include "runtime/scene/scene.h"
@@ -59,7 +60,7 @@ bool screenshot(WindowSurface& window, const Args& args, std::ostream& out) {
         return false;
     }
     window.present();
-    out << nlohmann::json{{"screenshot", args[0]}, {"width", size.x}, {"height", size.y}}.dump() << '\n';
+    out << rt::json_text({{"screenshot", args[0]}, {"width", size.x}, {"height", size.y}}) << '\n';
     return true;
 }
 
@@ -163,7 +164,7 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
     else if (auto* i = object->get_component<rt::Image>()) rect = i->rect;
     else if (auto* t = object->get_component<rt::Text>()) rect = t->rect;
     if (rect) j["rect"] = window_rect(window, *rect);
-    out << j.dump() << '\n';
+    out << rt::json_text(j) << '\n';
     return true;
 }
 
@@ -177,7 +178,7 @@ bool ad_view(rt::Engine& engine, const WindowSurface& window, std::ostream& out)
         j = {{"banner", v.banner_visible}, {"full_screen", v.full_screen}, {"can_close", v.can_close},
              {"seconds_left", v.seconds_left}, {"close", window_rect(window, ad_layout().close)}};
     }
-    out << nlohmann::json{{"ad_view", j}}.dump() << '\n';
+    out << rt::json_text({{"ad_view", j}}) << '\n';
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "launch/loading.h"
 
 #include "platform/settings.h"
+#include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 
 namespace game {
@@ -48,9 +49,16 @@ bool loading::IsGDPRApplicable() {
 }
 
 bool loading::run_check() {
-    const std::string url = EU_QUERY_URL();
     // No host configured: nothing can be asked, and a doubt means the consent screen.
-    if (url.empty()) return true;
+    if (consent_host_.empty()) return true;
+    // A user part, a path, a query or a fragment in the setting would send the request
+    // somewhere else than the vendor configuration, or send credentials with it.
+    if (!platform::http::is_plain_host(consent_host_)) {
+        rt::log_error("[loading] refused consent host \"" + rt::escape_for_log(consent_host_) +
+                      "\": only a scheme, a name and a port are allowed");
+        return true;
+    }
+    const std::string url = EU_QUERY_URL();
     // The client lives for this one request and is released on every path out of here.
     platform::http::HttpClient client(http_options_);
     const platform::http::Response response = client.get(url);

@@ -225,6 +225,8 @@ std::vector<BadStrings> bad_strings() {
         {"empty_title", empty_title, 23, "tit_text[3]"},
         {"number_in_sub_text", number_in_sub, 32, "sub_text[0]"},
         {"invalid_utf8", "{\"menu\": [\"caf\xC3(\"]}", 1, "-"},
+        {"number_beyond_a_double", "{\"menu\": [1e999]}\n", 1, "-"},
+        {"exponent_beyond_a_double", "4e5400", 1, "-"},
     };
 }
 

@@ -1,4 +1,5 @@
 #include "runtime/builtin/particle_effect.h"
+#include "runtime/builtin/text.h"
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,18 @@ TEST_F(Runner, SendDeliversWithAnIntegerAndPathsMayHoldBlanks) {
     std::istringstream script("send card 07 play\n");
     EXPECT_EQ(runner.run(script), rt::ScriptOutcome::finished);
     EXPECT_TRUE(t.find("card 07").get_component<rt::ParticleEffect>()->is_playing());
+}
+
+// Texts reach the scene from files and settings, so a dump may meet bytes that are not UTF-8:
+// each one is written as U+FFFD and the line stays valid JSON.
+TEST_F(Runner, DumpReplacesInvalidUtf8) {
+    t.load_text(R"({"objects": [{"name": "sheet", "components": [{"type": "text"}]}]})");
+    t.find("sheet").get_component<rt::Text>()->text = "ca\xffrta \xc3";
+    std::istringstream script("dump sheet\n");
+    EXPECT_EQ(runner.run(script), rt::ScriptOutcome::finished);
+    auto l = lines();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(l[0])["components"]["text"]["text"], "ca\xef\xbf\xbdrta \xef\xbf\xbd");
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ bool is_openable_url(const std::string& url);
 /// ICU's long date of `when` (local time) in `culture` ("es_ES" -> "23 de diciembre de 2026").
 std::string format_long_date(std::time_t when, const std::string& culture);
 
-/// Parses "2026-12-23T10:00:00" (local time, seconds optional) into a time; nullopt if malformed.
+/// Parses "2026-12-23", "2026-12-23T10:00" or "2026-12-23T10:00:00" (local time) into a time;
+/// nullopt for any other form or a date that does not exist ("2023-02-29", "2024-2-3").
 std::optional<std::time_t> parse_local_time(const std::string& text);
 
 class DesktopDevice : public DeviceServices {

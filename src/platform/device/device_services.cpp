@@ -12,11 +12,11 @@ public:
     std::string system_language() const override { return {}; }
     std::string ui_culture() const override { return "en"; }
     std::string long_date_now() const override { return {}; }
-    void open_url(const std::string& url) override { rt::log("[device] open " + url); }
+    void open_url(const std::string& url) override { rt::log("[device] open " + rt::escape_for_log(url)); }
     void quit() override {}
     void set_screen_sleep(bool) override {}
     void request_screen_capture(const std::string& file_name) override {
-        rt::log("[device] screen capture \"" + file_name + "\" requested");
+        rt::log("[device] screen capture \"" + rt::escape_for_log(file_name) + "\" requested");
     }
 };
 

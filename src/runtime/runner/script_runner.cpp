@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/builtin/box_collider.h"
+#include "runtime/core/json_text.h"
 #include "runtime/builtin/button.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
@@ -133,7 +134,7 @@ bool ScriptRunner::run_line(const std::string& raw) {
         SceneObject* o = object_at(path);
         if (!o) return bad("no object at \"" + path + "\"");
         if (cmd == "dump") {
-            out_ << dump(*o).dump() << '\n';
+            out_ << json_text(dump(*o)) << '\n';
             out_.flush();
             return true;
         }
@@ -187,14 +188,14 @@ bool ScriptRunner::run_line(const std::string& raw) {
         if (w.size() != 1) return bad("usage: prefs");
         json j = json::object();
         for (const auto& [k, v] : engine_.prefs().values()) j[k] = v;
-        out_ << j.dump() << '\n';
+        out_ << json_text(j) << '\n';
         out_.flush();
         return true;
     }
     if (cmd == "scene") {
         if (w.size() != 1) return bad("usage: scene");
         json j{{"name", scene ? scene->name() : ""}, {"build_index", scene ? scene->build_index() : -1}};
-        out_ << j.dump() << '\n';
+        out_ << json_text(j) << '\n';
         out_.flush();
         return true;
     }
