@@ -61,8 +61,7 @@ void AdController::describe(rt::ComponentSchema<AdController>& s) {
 
 void AdController::start() {
     sdk_ = engine().services().find<AdSdk>();
-    const auto* settings = engine().services().find<platform::Settings>();
-    settings_ = settings ? *settings : platform::Settings::defaults(engine().assets_dir());
+    settings_ = platform::settings(engine());
     if (!sdk_) {
         rt::log_error("AdController: no advertising SDK is provided; no ads will be requested");
         return;
