@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   fonts-dejavu-core xvfb xauth xdg-utils
   libgl1-mesa-dri libegl-mesa0 time   # Mesa's software renderer for the window and render tests; /usr/bin/time for the benchmarks
+  clang-format-14   # scripts/check-format.sh
 )
 
 if [ "$(id -u)" -ne 0 ]; then
