@@ -19,8 +19,8 @@ std::string number_text(double value) {
     return ec == std::errc{} ? std::string(buffer, end) : std::to_string(value);
 }
 
-// The paid-event line. It has no closing parenthesis: that is the line's established format,
-// which log readers match.
+// The paid-event line. It ends without a closing parenthesis, and must: tools that read the log
+// match the line exactly as it is written here.
 std::string paid_line(const std::string& event, const AdValue& value) {
     return event + " (currency: " + value.currency_code + ", value: " + std::to_string(value.value);
 }
