@@ -222,43 +222,42 @@ void OfflineFullScreenAd::destroy() {
     if (auto* net = network_.get(); net && on_screen) net->drop_full_screen(this);
 }
 
-class OfflineInterstitial final : public InterstitialAd, public OfflineFullScreenAd {
+// The interstitial and the rewarded ad load themselves and name their events alike.
+template <class Sdk>
+class SelfLoadingAd : public Sdk, public OfflineFullScreenAd {
 public:
-    OfflineInterstitial(OfflineAdNetwork& network, std::string ad_unit_id)
-        : OfflineFullScreenAd(network, AdFormat::interstitial, "interstitial", std::move(ad_unit_id), AdState::idle) {}
-
     void load_ad(const AdRequest& request) override { load(request); }
-    bool is_loaded() const override { return loaded(); }
     void show() override { OfflineFullScreenAd::show(); }
-    void destroy() override { OfflineFullScreenAd::destroy(); }
+
+protected:
+    using OfflineFullScreenAd::OfflineFullScreenAd;
 
 private:
-    void raise_loaded() override { on_ad_loaded.raise(); }
-    void raise_failed_to_load(const AdError& e) override { on_ad_failed_to_load.raise(e); }
-    void raise_failed_to_show(const AdError& e) override { on_ad_failed_to_show.raise(e); }
-    void raise_opening() override { on_ad_opening.raise(); }
-    void raise_impression() override { on_ad_did_record_impression.raise(); }
-    void raise_paid(const AdValue& value) override { on_paid_event.raise(value); }
-    void raise_closed() override { on_ad_closed.raise(); }
+    void raise_loaded() override { this->on_ad_loaded.raise(); }
+    void raise_failed_to_load(const AdError& e) override { this->on_ad_failed_to_load.raise(e); }
+    void raise_failed_to_show(const AdError& e) override { this->on_ad_failed_to_show.raise(e); }
+    void raise_opening() override { this->on_ad_opening.raise(); }
+    void raise_impression() override { this->on_ad_did_record_impression.raise(); }
+    void raise_paid(const AdValue& value) override { this->on_paid_event.raise(value); }
+    void raise_closed() override { this->on_ad_closed.raise(); }
 };
 
-class OfflineRewarded final : public RewardedAd, public OfflineFullScreenAd {
+class OfflineInterstitial final : public SelfLoadingAd<InterstitialAd> {
+public:
+    OfflineInterstitial(OfflineAdNetwork& network, std::string ad_unit_id)
+        : SelfLoadingAd(network, AdFormat::interstitial, "interstitial", std::move(ad_unit_id), AdState::idle) {}
+
+    bool is_loaded() const override { return loaded(); }
+    void destroy() override { OfflineFullScreenAd::destroy(); }
+};
+
+class OfflineRewarded final : public SelfLoadingAd<RewardedAd> {
 public:
     OfflineRewarded(OfflineAdNetwork& network, std::string ad_unit_id)
-        : OfflineFullScreenAd(network, AdFormat::rewarded, "rewarded", std::move(ad_unit_id), AdState::idle) {}
-
-    void load_ad(const AdRequest& request) override { load(request); }
-    void show() override { OfflineFullScreenAd::show(); }
+        : SelfLoadingAd(network, AdFormat::rewarded, "rewarded", std::move(ad_unit_id), AdState::idle) {}
 
 private:
-    void raise_loaded() override { on_ad_loaded.raise(); }
-    void raise_failed_to_load(const AdError& e) override { on_ad_failed_to_load.raise(e); }
-    void raise_failed_to_show(const AdError& e) override { on_ad_failed_to_show.raise(e); }
-    void raise_opening() override { on_ad_opening.raise(); }
-    void raise_impression() override { on_ad_did_record_impression.raise(); }
-    void raise_paid(const AdValue& value) override { on_paid_event.raise(value); }
     void raise_reward(const Reward& reward) override { on_user_earned_reward.raise(reward); }
-    void raise_closed() override { on_ad_closed.raise(); }
 };
 
 // Handed out already loaded, by the network's load call.
