@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core xvfb xauth xdg-utils
   libgl1-mesa-dri libegl-mesa0 time   # Mesa's software renderer for the window and render tests; /usr/bin/time for the benchmarks
   clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizers' runtimes for the fuzz targets
+  clang-format-14   # scripts/check-format.sh
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -19,8 +19,8 @@ std::string number_text(double value) {
     return ec == std::errc{} ? std::string(buffer, end) : std::to_string(value);
 }
 
-// The paid-event line. It has no closing parenthesis: that is the line's established format,
-// which log readers match.
+// The paid-event line. It ends without a closing parenthesis, and must: tools that read the log
+// match the line exactly as it is written here.
 std::string paid_line(const std::string& event, const AdValue& value) {
     return event + " (currency: " + value.currency_code + ", value: " + std::to_string(value.value);
 }
@@ -61,8 +61,7 @@ void AdController::describe(rt::ComponentSchema<AdController>& s) {
 
 void AdController::start() {
     sdk_ = engine().services().find<AdSdk>();
-    const auto* settings = engine().services().find<platform::Settings>();
-    settings_ = settings ? *settings : platform::Settings::defaults(engine().assets_dir());
+    settings_ = platform::settings(engine());
     if (!sdk_) {
         rt::log_error("AdController: no advertising SDK is provided; no ads will be requested");
         return;

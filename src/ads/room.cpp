@@ -6,9 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_controller.h"
-#include "platform/room_context.h"
 #include "platform/ads/offline_ad_network.h"
 #include "platform/device/device_services.h"
+#include "platform/room_context.h"
+#include "platform/settings.h"
 #include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 
@@ -22,7 +23,7 @@ void install(platform::RoomContext& context) {
     // from --ads / ORVANTHE_ADS, and headless runs close its full-screen ads by themselves.
     std::vector<std::string> errors;
     platform::ads::OfflineNetworkConfig config;
-    config.options = platform::ads::NetworkOptions::parse(context.settings.ads, &errors);
+    config.options = platform::ads::NetworkOptions::parse(platform::settings(engine).ads, &errors);
     for (const auto& e : errors) rt::log_error(rt::escape_for_log(e));
     config.auto_close = context.headless;
     config.language = [&engine] { return platform::device(engine).system_language(); };

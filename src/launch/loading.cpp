@@ -29,19 +29,18 @@ std::size_t white_space_at(std::string_view text) {
 }  // namespace
 
 std::optional<bool> loading::m_isGDPRApplicable;
-std::string loading::consent_host_;
+std::optional<std::string> loading::consent_host_;
 platform::http::Options loading::http_options_;
 
 void loading::describe(rt::ComponentSchema<loading>& /*s*/) {}
 
-std::string loading::EU_QUERY_URL() { return platform::http::url_at_host(consent_host_, EU_QUERY_PATH); }
+std::string loading::EU_QUERY_URL() { return platform::http::url_at_host(consent_host_.value_or(""), EU_QUERY_PATH); }
 
 void loading::configure(std::string consent_host, platform::http::Options options) {
     consent_host_ = std::move(consent_host);
     http_options_ = options;
 }
 
-void loading::configure(const platform::Settings& settings) { configure(settings.consent_host); }
 
 bool loading::IsGDPRApplicable() {
     if (!m_isGDPRApplicable) m_isGDPRApplicable = run_check();
@@ -50,11 +49,12 @@ bool loading::IsGDPRApplicable() {
 
 bool loading::run_check() {
     // No host configured: nothing can be asked, and a doubt means the consent screen.
-    if (consent_host_.empty()) return true;
+    const std::string host = consent_host_.value_or("");
+    if (host.empty()) return true;
     // A user part, a path, a query or a fragment in the setting would send the request
     // somewhere else than the vendor configuration, or send credentials with it.
-    if (!platform::http::is_plain_host(consent_host_)) {
-        rt::log_error("[loading] refused consent host \"" + rt::escape_for_log(consent_host_) +
+    if (!platform::http::is_plain_host(host)) {
+        rt::log_error("[loading] refused consent host \"" + rt::escape_for_log(host) +
                       "\": only a scheme, a name and a port are allowed");
         return true;
     }
@@ -79,6 +79,8 @@ bool loading::applicable_for_body(std::string_view body) {
 
 void loading::start() {
     rt::Engine& e = engine();
+    // The first router of the run takes the host from the settings, unless one was configured.
+    if (!consent_host_) consent_host_ = platform::settings(e).consent_host;
     if (e.prefs().get("result_gdpr", 0) == 0) {
         e.request_load(IsGDPRApplicable() ? "GDPR" : "brumedal");
     } else {

@@ -21,9 +21,6 @@ void install(platform::RoomContext& context) {
     registry.add<carga>("carga");
     registry.add<AndroidPermissionsUsageExample>("AndroidPermissionsUsageExample");
 
-    // The consent-region check is static and reads its host from here.
-    loading::configure(context.settings);
-
     // The desktop answers the permission gate's bridge calls itself.
     auto permissions = std::make_shared<platform::DesktopPermissionService>(context.engine.main_thread());
     context.engine.services().provide<platform::PermissionBridge>(permissions.get());

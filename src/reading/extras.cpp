@@ -108,10 +108,8 @@ void principal::gomusica() {
 }
 
 void principal::privacidad() {
-    // The address is a setting the app provides; without one, only the consent scene opens.
-    if (const auto* settings = engine().services().find<platform::Settings>()) {
-        if (!settings->privacy_url.empty()) platform::device(engine()).open_url(settings->privacy_url);
-    }
+    const std::string& url = platform::settings(engine()).privacy_url;
+    if (!url.empty()) platform::device(engine()).open_url(url);
     engine().request_load("GDPR");
 }
 

@@ -13,7 +13,7 @@
 //   dispatch.cpp       boton
 //   principal.cpp      the scene schema (fields, messages, checks) and the dump state
 //
-// Fields the scene sets are public and keep their historical names; the schema declares the
+// Fields the scene sets are public and named as the scene files name them; the schema declares the
 // sizes the table needs (78 cards, 9 labels, 3 piles, 15 menu entries...) so a scene that breaks
 // them is refused at load instead of failing in the middle of a reading.
 
@@ -39,7 +39,7 @@ class principal : public rt::Component, public table_flags {
 public:
     static void describe(rt::ComponentSchema<principal>& s);
 
-    // --- Fields, in their historical declaration order -----------------------------------------
+    // --- Fields (public: the scene sets them; private: the table's own state) --------------------
 
     /// Object whose particle effect plays during the spell ritual.
     rt::Transform* fx = nullptr;
@@ -123,14 +123,14 @@ private:
     std::string respuesta;
     /// Music and click sounds are on.
     bool musica = false;
-    std::vector<rt::SceneObject*> _cartas;   // kept from the historical layout; nothing uses it
+    std::vector<rt::SceneObject*> _cartas;   // a second card list of the table's design; nothing reads it
     /// The home fan is being laid out; a second `go_home` meanwhile does nothing.
     bool trapo = false;
 
 public:
     // `clicable` and `muestro_video` are the static flags inherited from `table_flags`.
 
-    // --- Operations, in their historical declaration order ---------------------------------------
+    // --- Operations ---------------------------------------------------------------------------------
 
     /// Per-frame keys: escape quits, "a" asks for the screen capture "Screenshot.png".
     void update() override;

@@ -262,6 +262,25 @@ TEST_F(Network, RecordsEveryRequestAndTheGlobalSettings) {
     EXPECT_TRUE(j["showing"].is_null());
 }
 
+// A long run keeps only the latest requests, oldest first, in the same record format.
+TEST_F(Network, KeepsOnlyTheLatestRequests) {
+    make("latency=10");
+    auto i = net->create_interstitial(unit(AdFormat::interstitial));
+    const std::size_t made = kRequestHistory + 36;
+    for (std::size_t n = 0; n < made; ++n) {
+        i->load_ad(AdRequest{}.add_keyword("n" + std::to_string(n)));
+        t.frames(1);
+    }
+    settle();
+    ASSERT_EQ(net->requests().size(), kRequestHistory);
+    EXPECT_EQ(net->requests().front().keywords, std::vector<std::string>{"n36"});
+    EXPECT_EQ(net->requests().back().keywords, std::vector<std::string>{"n" + std::to_string(made - 1)});
+    nlohmann::json j = net->record_json();
+    ASSERT_EQ(j["requests"].size(), kRequestHistory);
+    EXPECT_EQ(j["requests"][0]["keywords"], nlohmann::json::array({"n36"}));
+    EXPECT_EQ(j["requests"][0]["unit"], unit(AdFormat::interstitial));
+}
+
 TEST_F(Network, InitialisationAndTheInspectorAnswerLater) {
     make("latency=50,inspector=fail");
     int completions = 0;

@@ -13,7 +13,7 @@
 #include "launch/android_permissions_manager.h"
 #include "launch/loading.h"
 #include "launch/room.h"
-#include "launch/support/http_test_server.h"
+#include "support/http_test_server.h"
 #include "platform/device/device_services.h"
 #include "platform/settings.h"
 #include "support/test_engine.h"

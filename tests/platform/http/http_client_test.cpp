@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launch/support/http_test_server.h"
+#include "support/http_test_server.h"
 
 namespace {
 
