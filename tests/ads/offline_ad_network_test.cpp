@@ -344,6 +344,7 @@ TEST_F(Network, HeadlessRewardedGrantsWhenItsCountdownEndsThenCloses) {
     r->show();
     t.frames(1);
     EXPECT_NEAR(net->view().seconds_left, 6.0 - 1.0 / 60, 1e-6);
+    EXPECT_THAT(net->view().countdown_note, testing::HasSubstr("no spell"));
     t.seconds(5.9);
     EXPECT_EQ(events.size(), 3u);   // opening, impression, paid
     EXPECT_GT(net->view().seconds_left, 0);

@@ -511,12 +511,15 @@ void OfflineAdNetwork::set_shown_banner(std::function<bool()> still_shown, std::
     banner_line_ = std::move(line);
 }
 
+std::string OfflineAdNetwork::language() const {
+    std::string language = config_.language ? config_.language() : std::string();
+    return language.empty() ? "en" : language;
+}
+
 std::string OfflineAdNetwork::next_line(AdFormat format) {
     const HouseAd* ad = inventory().find(format);
     if (!ad) return {};
-    std::string language = config_.language ? config_.language() : std::string();
-    if (language.empty()) language = "en";
-    return ad->line(language, shows_[static_cast<int>(format)]++);
+    return ad->line(language(), shows_[static_cast<int>(format)]++);
 }
 
 AdDisplay::View OfflineAdNetwork::view() const {
@@ -533,6 +536,7 @@ AdDisplay::View OfflineAdNetwork::view() const {
         v.full_screen_line = showing_->line;
         if (is_rewarded(showing_->format)) {
             v.seconds_left = std::max(0.0, showing_->ad->duration_seconds - elapsed);
+            if (v.seconds_left > 0) v.countdown_note = showing_->ad->note(language());
             v.can_close = true;
         } else {
             v.can_close = elapsed + kTimeEpsilon >= showing_->ad->close_after_seconds;

@@ -168,6 +168,8 @@ private:
 
     double now() const;
     std::int64_t frame() const;
+    /// The user's language for house-ad texts ("en" when none is known).
+    std::string language() const;
     double next_latency();
     void submit(ServeJob job, std::function<void(const ServeAnswer*)> deliver);
     void schedule(double due_time, std::uint64_t job, std::function<void(const ServeAnswer*)> deliver);
