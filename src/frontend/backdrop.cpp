@@ -349,4 +349,14 @@ RgbaImage paint_backdrop_texture(const std::string& name, int size) {
     return image;
 }
 
+PaintedBackdrop paint_table_room() {
+    PaintedBackdrop painted{build_table_room(), {}};
+    for (const BackdropPiece& piece : painted.shape.pieces) {
+        if (painted.textures.count(piece.texture)) continue;
+        int size = piece.texture == "cloth" ? 512 : piece.texture == "plain" ? 1 : 256;
+        painted.textures.emplace(piece.texture, paint_backdrop_texture(piece.texture, size));
+    }
+    return painted;
+}
+
 }  // namespace fe

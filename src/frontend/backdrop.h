@@ -6,6 +6,7 @@
 //
 // The table top is at y = 0.92, so that cards lying at y = 0.9214 rest on the cloth.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,14 @@ Backdrop build_table_room();
 /// The texture names the pieces use: "wall", "floor", "cloth", "drape", "wood", "plain".
 /// Painted by code (deterministic), `size` x `size` pixels, tiling where the piece repeats it.
 RgbaImage paint_backdrop_texture(const std::string& name, int size);
+
+/// The table room with every texture its pieces use, painted at the size each piece wants (the
+/// cloth 512, the flat "plain" 1, the rest 256), by texture name. Plain CPU work: it runs on a
+/// background thread while the window opens.
+struct PaintedBackdrop {
+    Backdrop shape;
+    std::map<std::string, RgbaImage> textures;
+};
+PaintedBackdrop paint_table_room();
 
 }  // namespace fe

@@ -42,6 +42,14 @@ struct RgbaImage {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+/// Reverses the order of the rows in place (top first becomes bottom first).
+void flip_rows(RgbaImage& image);
+
+/// The next level of a mip chain below `width` x `height` RGBA rows: half the size in each
+/// direction (at least 1), each texel the rounded mean of a 2 x 2 block (the last row or column
+/// repeats when a size is odd).
+RgbaImage half_size(const std::uint8_t* rgba, int width, int height);
+
 /// Decodes an image file (PNG, JPEG...) into RGBA rows, top row first; empty on failure, with
 /// the reason in `error`.
 RgbaImage read_image(const std::string& path, std::string& error);

@@ -147,11 +147,18 @@ unsigned SceneRenderer::push_vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm:
     return static_cast<unsigned>(vertices_.size() - 1);
 }
 
+void SceneRenderer::prepare_backdrop() {
+    if (backdrop_ || backdrop_job_.is_pending()) return;
+    backdrop_job_ = BackgroundJob<PaintedBackdrop>([] { return paint_table_room(); });
+}
+
 void SceneRenderer::ensure_backdrop() {
     if (backdrop_) return;
+    prepare_backdrop();
+    PaintedBackdrop painted = backdrop_job_.take();
     backdrop_ = std::make_unique<BackdropGpu>();
     backdrop_->vao = gl::VertexArray::make();
-    backdrop_->shape = build_table_room();
+    backdrop_->shape = std::move(painted.shape);
     std::vector<Vertex> vertices;
     std::vector<unsigned> indices;
     for (const BackdropPiece& piece : backdrop_->shape.pieces) {
@@ -161,13 +168,12 @@ void SceneRenderer::ensure_backdrop() {
                                 {to_byte(v.color.r), to_byte(v.color.g), to_byte(v.color.b), to_byte(v.color.a)}});
         std::size_t first = indices.size();
         for (unsigned i : piece.indices) indices.push_back(base + i);
-        int size = piece.texture == "cloth" ? 512 : piece.texture == "plain" ? 1 : 256;
         std::string key = "backdrop/" + piece.texture;
         const gl::Texture* texture = nullptr;
         if (textures_.has_painted(key)) {
             texture = &textures_.painted(key, 0, 0, nullptr, gl::Texture::Wrap::repeat);
         } else {
-            RgbaImage image = paint_backdrop_texture(piece.texture, size);
+            const RgbaImage& image = painted.textures.at(piece.texture);
             auto wrap = piece.texture == "cloth" ? gl::Texture::Wrap::clamp : gl::Texture::Wrap::repeat;
             texture = &textures_.painted(key, image.width, image.height, image.pixels.data(), wrap);
         }
@@ -194,9 +200,9 @@ void SceneRenderer::ensure_backdrop() {
 
 void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
     // One index list per material, filled in scene order, so that every card's front shares a
-    // draw call and every card's back another.
+    // draw call and every card's back another. A material's texture is looked up only when some
+    // triangle of it faces the eye: the face atlas is not needed while every card lies face down.
     struct Batch {
-        TextureCache::Material material;
         std::vector<unsigned> indices;
         bool small = true;
     };
@@ -204,7 +210,7 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
     auto batch_for = [&](const std::string& material) -> Batch& {
         for (auto& [name, batch] : batches)
             if (name == material) return batch;
-        batches.push_back({material, Batch{textures_.material(material), {}}});
+        batches.push_back({material, Batch{}});
         return batches.back().second;
     };
 
@@ -259,8 +265,9 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
     }
     for (auto& [name, batch] : batches) {
         if (batch.indices.empty()) continue;
-        bool see_through = batch.material.texture->is_translucent() || batch.material.tint.a < 1.0f;
-        commands_.push_back({batch.material.texture, batch.material.tint,
+        TextureCache::Material material = textures_.material(name);
+        bool see_through = material.texture->is_translucent() || material.tint.a < 1.0f;
+        commands_.push_back({material.texture, material.tint,
                              see_through ? Command::Pass::translucent : Command::Pass::opaque, indices_.size(),
                              batch.indices.size(), batch.small});
         indices_.insert(indices_.end(), batch.indices.begin(), batch.indices.end());

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "frontend/backdrop.h"
+#include "frontend/background_job.h"
 #include "frontend/figure_model.h"
 #include "frontend/gl/gl_resources.h"
 #include "frontend/particle_system.h"
@@ -36,6 +37,10 @@ public:
     /// Makes the buffers; false with the reason in `error`. The shaders are compiled on the
     /// first frame with something 3D to draw (a failure then is logged once and draws nothing).
     bool init(std::string& error);
+
+    /// Starts building and painting the table room on a thread of its own, so that the frame
+    /// that first shows it only uploads it. Does nothing once started.
+    void prepare_backdrop();
 
     /// Moves the particles on by a frame (call once per engine frame, before drawing).
     void advance(const rt::Scene& scene, float delta_seconds);
@@ -100,6 +105,7 @@ private:
         Backdrop shape;
     };
     std::unique_ptr<BackdropGpu> backdrop_;
+    BackgroundJob<PaintedBackdrop> backdrop_job_;
     bool draw_backdrop_ = false;
     bool programs_tried_ = false;
 

@@ -37,32 +37,97 @@ const gl::Texture& TextureCache::placeholder() {
     return placeholder_;
 }
 
+TextureCache::Decoded TextureCache::decode(const std::string& assets_dir, const std::string& path) {
+    Decoded decoded;
+    // Only plain relative paths inside the assets folder are read.
+    if (!rt::is_asset_path(path)) {
+        decoded.error = "not a path under the assets folder";
+        return decoded;
+    }
+    RgbaImage image = read_image(assets_dir + "/" + path, decoded.error);
+    if (image.empty()) return decoded;
+    flip_rows(image);   // so that v = 0 is the bottom row
+    decoded.has_alpha = image.has_alpha;
+    decoded.levels.reserve(static_cast<std::size_t>(gl::Texture::level_count(image.width, image.height)));
+    decoded.levels.push_back(std::move(image));
+    while (decoded.levels.back().width > 1 || decoded.levels.back().height > 1) {
+        const RgbaImage& above = decoded.levels.back();
+        RgbaImage next = half_size(above.pixels.data(), above.width, above.height);
+        decoded.levels.push_back(std::move(next));
+    }
+    return decoded;
+}
+
+bool TextureCache::upload(Loading& loading, std::size_t byte_budget) {
+    auto& levels = loading.decoded.levels;
+    if (levels.empty()) return true;
+    if (!loading.texture.is_valid())
+        loading.texture = gl::Texture::rgba_storage(levels[0].width, levels[0].height, static_cast<int>(levels.size()),
+                                                    gl::Texture::Wrap::repeat);
+    std::size_t spent = 0;
+    while (loading.level < static_cast<int>(levels.size()) && spent < byte_budget) {
+        RgbaImage& level = levels[static_cast<std::size_t>(loading.level)];
+        const std::size_t stride = static_cast<std::size_t>(level.width) * 4;
+        const auto left = static_cast<std::size_t>(level.height - loading.row);
+        const int rows = static_cast<int>(std::clamp<std::size_t>((byte_budget - spent) / stride, 1, left));
+        loading.texture.upload_rgba_rows(loading.level, loading.row, level.width, rows,
+                                         level.pixels.data() + stride * static_cast<std::size_t>(loading.row));
+        spent += stride * static_cast<std::size_t>(rows);
+        loading.row += rows;
+        if (loading.row == level.height) {
+            level = RgbaImage();   // the driver has it now
+            ++loading.level;
+            loading.row = 0;
+        }
+    }
+    return loading.level == static_cast<int>(levels.size());
+}
+
+const gl::Texture& TextureCache::finish(const std::string& path, Loading& loading) {
+    gl::Texture texture;
+    if (loading.decoded.levels.empty()) {
+        rt::log_warning("texture \"" + path + "\" is missing: " + loading.decoded.error);
+    } else {
+        texture = std::move(loading.texture);
+        texture.set_translucent(loading.decoded.has_alpha);
+    }
+    auto [it, inserted] = textures_.insert_or_assign(path, std::move(texture));
+    loading_.erase(path);
+    return it->second.is_valid() ? it->second : placeholder();
+}
+
 const gl::Texture& TextureCache::get(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second.is_valid() ? it->second : placeholder();
-    gl::Texture texture;
-    // Only plain relative paths inside the assets folder are read.
-    bool safe = rt::is_asset_path(path);
-    std::string error = "not a path under the assets folder";
-    RgbaImage image;
-    if (safe) image = read_image(assets_dir_ + "/" + path, error);
-    if (!image.empty()) {
-        // Flip so that v = 0 is the bottom row.
-        std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-        std::vector<std::uint8_t> row(stride);
-        for (int y = 0; y < image.height / 2; ++y) {
-            std::uint8_t* a = image.pixels.data() + stride * static_cast<std::size_t>(y);
-            std::uint8_t* b = image.pixels.data() + stride * static_cast<std::size_t>(image.height - 1 - y);
-            std::copy(a, a + stride, row.data());
-            std::copy(b, b + stride, a);
-            std::copy(row.data(), row.data() + stride, b);
-        }
-        texture = gl::Texture::rgba(image.width, image.height, image.pixels.data(), true, gl::Texture::Wrap::repeat);
-        texture.set_translucent(image.has_alpha);
-    } else {
-        rt::log_warning("texture \"" + path + "\" is missing: " + error);
+    auto it = loading_.find(path);
+    if (it == loading_.end()) {
+        it = loading_.emplace(path, Loading{}).first;
+        it->second.decoded = decode(assets_dir_, path);
+    } else if (it->second.job.is_pending()) {
+        it->second.decoded = it->second.job.take();   // needed now: wait for the decoder
     }
-    auto [it, inserted] = textures_.emplace(path, std::move(texture));
-    return it->second.is_valid() ? it->second : placeholder();
+    upload(it->second, static_cast<std::size_t>(-1));
+    return finish(path, it->second);
+}
+
+void TextureCache::prefetch(const std::string& path) {
+    if (textures_.count(path) || loading_.count(path)) return;
+    Loading loading;
+    loading.job = BackgroundJob<Decoded>([assets_dir = assets_dir_, path] { return decode(assets_dir, path); });
+    loading_.emplace(path, std::move(loading));
+}
+
+bool TextureCache::upload_some(std::size_t byte_budget) {
+    for (auto it = loading_.begin(); it != loading_.end(); ++it) {
+        Loading& loading = it->second;
+        if (loading.job.is_pending()) {
+            if (!loading.job.is_ready()) continue;
+            loading.decoded = loading.job.take();
+        }
+        // One texture a call: the budget is for the whole frame.
+        if (upload(loading, byte_budget)) finish(std::string(it->first), loading);
+        break;
+    }
+    return !loading_.empty();
 }
 
 const gl::Texture& TextureCache::painted(const std::string& key, int width, int height, const std::uint8_t* rows,

@@ -15,6 +15,7 @@
 #include "frontend/app_data_dir.h"
 #include "frontend/audio_follower.h"
 #include "frontend/canvas.h"
+#include "frontend/clocks.h"
 #include "frontend/frame_capture.h"
 #include "frontend/image_file.h"
 #include "frontend/input_router.h"
@@ -27,6 +28,7 @@
 #include "platform/ad_display.h"
 #include "platform/device/desktop_device.h"
 #include "runtime/builtin/camera.h"
+#include "runtime/builtin/mesh_holder.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 #include "runtime/runner/exit_codes.h"
@@ -40,6 +42,20 @@ namespace {
 constexpr double scripted_step_seconds = 1.0 / 60.0;
 constexpr double max_frame_seconds = 0.1;   // a stall (a drag of the window) is not a leap in time
 constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
+// Texels of prefetched textures uploaded between two frames: about a millisecond of copying for
+// the software rasteriser, so a face atlas goes up over a few frames without a stall.
+constexpr std::size_t upload_bytes_per_frame = 4 * 1024 * 1024;
+
+// Asks `textures` to decode in the background every texture the scene's meshes name, so that
+// those the first frames do not show (the card faces) are ready before they turn up.
+void prefetch_mesh_textures(const rt::Scene& scene, TextureCache& textures) {
+    for (rt::SceneObject* object : scene.all_objects()) {
+        auto* holder = object->get_component<rt::MeshHolder>();
+        if (!holder) continue;
+        for (const rt::SubMesh& sub : holder->drawn_mesh().submeshes)
+            if (!sub.material.empty() && sub.material.rfind("color:", 0) != 0) textures.prefetch(sub.material);
+    }
+}
 
 bool env_set(const char* name) {
     const char* v = std::getenv(name);
@@ -96,6 +112,7 @@ public:
     std::optional<glm::vec2> locate_point(glm::vec3 world) const override;
     std::uint32_t window_id() const override { return SDL_GetWindowID(window_); }
     SceneRenderer& scene_renderer() override { return *scene_renderer_; }
+    double first_swap_seconds() const override { return first_swap_seconds_; }
 
 private:
     // GL-owning members are held through optionals so the destructor can drop them in order.
@@ -133,12 +150,14 @@ private:
     platform::DesktopDevice* device_ = nullptr;
 
     bool scripted_ = false;
+    double first_swap_seconds_ = 0;
     std::int64_t frames_run_ = 0;
     std::uint64_t last_counter_ = 0;
     glm::ivec2 drawable_{1280, 720};
     glm::ivec2 window_size_{1280, 720};
     std::optional<ViewCamera> view_;
     std::optional<std::string> pending_capture_;   // a full path, from the game's capture request
+    std::uint64_t prefetched_scene_ = 0;             // serial of the scene whose textures were prefetched
 };
 
 bool WindowApp::open_window(std::string& error) {
@@ -183,7 +202,9 @@ bool WindowApp::open_window(std::string& error) {
 }
 
 void WindowApp::finish_start_up() {
-    // What the first frame does not need waits until it is on screen: the icon and the sound.
+    // What the first frame does not need waits until it is on screen: the room for a later
+    // scene, the textures still hidden, the icon and the sound.
+    scene_renderer_->prepare_backdrop();
     std::string icon_error;
     RgbaImage icon = read_image(engine_.assets_dir() + "/textures/icon.png", icon_error);
     if (!icon.empty()) {
@@ -290,7 +311,17 @@ void WindowApp::run_one_frame() {
     pump_events();
     engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
     present();
-    if (frames_run_ == 0) finish_start_up();
+    if (frames_run_ == 0) {
+        first_swap_seconds_ = monotonic_seconds();
+        finish_start_up();
+    }
+    // Each scene's textures start decoding once its first frame is shown; what is decoded goes
+    // up a slice a frame.
+    if (rt::Scene* scene = engine_.scene(); scene && scene->serial() != prefetched_scene_) {
+        prefetched_scene_ = scene->serial();
+        prefetch_mesh_textures(*scene, *textures_);
+    }
+    textures_->upload_some(upload_bytes_per_frame);
     if (rt::Scene* scene = engine_.scene()) audio_.sync(*scene);
     ++frames_run_;
     if (options_.max_frames > 0 && frames_run_ >= options_.max_frames) engine_.request_quit();
@@ -317,6 +348,12 @@ int WindowApp::run_script(std::istream& script) {
 
 int WindowApp::run() {
     scripted_ = options_.script != nullptr;
+    // The table room is painted while the window and the GL context are made, when the first
+    // scene shows it.
+    if (rt::Scene* scene = engine_.scene()) {
+        rt::Camera* camera = find_active_camera(*scene);
+        if (camera && camera->backdrop == "table_room") scene_renderer_->prepare_backdrop();
+    }
     std::string error;
     if (!open_window(error)) {
         std::cerr << "orvanthe: " << error << ".\n"
