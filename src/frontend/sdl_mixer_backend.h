@@ -39,6 +39,8 @@ public:
     static constexpr std::uintmax_t stream_from_bytes = 512 * 1024;
 
     int play(const std::string& clip_path, bool loop, float volume) override;
+    /// Whether the sound of `handle` is the one on the music stream now.
+    bool is_streamed(int handle) const { return music_ && handle == music_handle_; }
     void stop(int handle) override;
     void set_volume(int handle, float volume) override;
 
