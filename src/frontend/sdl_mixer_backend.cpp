@@ -77,6 +77,7 @@ bool sound_device_possible() {
 SdlMixerBackend::SdlMixerBackend(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {}
 
 SdlMixerBackend::~SdlMixerBackend() {
+    if (opener_.joinable()) opener_.join();
     if (!open_) return;
     // Silence everything and release the sounds; the halts take the mixer's lock, so the audio
     // thread is done with them before they go.
@@ -88,6 +89,22 @@ SdlMixerBackend::~SdlMixerBackend() {
     // NOTE: the device is left open on purpose. Closing it joins SDL's audio thread, which
     // sleeps out its current buffer first (tens of milliseconds at every quit); the window only
     // goes when the program ends, and the device ends with the process.
+}
+
+void SdlMixerBackend::open_in_background() {
+    if (open_ || opener_.joinable()) return;
+    opener_ = std::thread([this] {
+        open();
+        opening_done_ = true;
+    });
+}
+
+bool SdlMixerBackend::is_open() {
+    if (opener_.joinable()) {
+        if (!opening_done_) return false;
+        opener_.join();
+    }
+    return open_;
 }
 
 bool SdlMixerBackend::open() {
@@ -109,11 +126,12 @@ bool SdlMixerBackend::open() {
         }
         return true;
     };
-    if (!sound_device_possible()) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // A hint rather than the environment: the opening may run beside threads that read it.
+    if (!sound_device_possible()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (!open_device()) {
         std::string reason = SDL_GetError();
         // No sound device here: run the same, silently, on SDL's dummy driver.
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (!open_device()) {
             rt::log_warning("no sound: " + reason + "; the dummy driver failed too: " + SDL_GetError());
             return false;
@@ -163,7 +181,7 @@ bool SdlMixerBackend::play_streamed(const std::string& clip_path, bool loop, flo
 }
 
 int SdlMixerBackend::play(const std::string& clip_path, bool loop, float volume) {
-    if (!open_) return -1;
+    if (!is_open()) return -1;
     const int handle = next_handle_;
     if (play_streamed(clip_path, loop, volume, handle)) return next_handle_++;
     Mix_Chunk* c = chunk(clip_path);
@@ -180,7 +198,7 @@ int SdlMixerBackend::play(const std::string& clip_path, bool loop, float volume)
 }
 
 void SdlMixerBackend::stop(int handle) {
-    if (!open_) return;
+    if (!is_open()) return;
     if (handle == music_handle_ && music_) {
         api_->halt_music();
         api_->free_music(std::exchange(music_, nullptr));
@@ -195,7 +213,7 @@ void SdlMixerBackend::stop(int handle) {
 }
 
 void SdlMixerBackend::set_volume(int handle, float volume) {
-    if (!open_) return;
+    if (!is_open()) return;
     if (handle == music_handle_ && music_) {
         api_->volume_music(mixer_volume(volume));
         return;

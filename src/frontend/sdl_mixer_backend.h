@@ -9,10 +9,12 @@
 // clips are decoded once and kept for the run. Closing does not wait for the audio thread to
 // wind down: the program is ending, and the device goes with the process.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "frontend/audio_follower.h"
 
@@ -31,7 +33,11 @@ public:
     /// Loads SDL2_mixer and opens the mixer (falling back to the dummy driver); false when the
     /// library is missing or even the dummy driver fails (then every sound is silently skipped).
     bool open();
-    bool is_open() const { return open_; }
+    /// Runs `open` on a thread of its own (loading the library and opening the device take
+    /// longer than a frame); `is_open` says when it is done.
+    void open_in_background();
+    /// Whether the mixer is open; false while a background opening is still under way.
+    bool is_open();
     /// The SDL audio driver in use ("pulseaudio", "alsa", "dummy"...).
     std::string driver() const;
 
@@ -52,6 +58,8 @@ private:
 
     std::string assets_dir_;
     std::unique_ptr<Api> api_;
+    std::thread opener_;
+    std::atomic<bool> opening_done_{false};
     bool open_ = false;
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;   // null for a clip that failed
     // Handles are never reused; a channel remembers the handle of the sound it was given last,

@@ -2,6 +2,8 @@
 #include "runtime/data/assets.h"
 
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -13,6 +15,85 @@
 namespace fe {
 
 TextureCache::TextureCache(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {}
+
+TextureCache::~TextureCache() { stop_uploads(); }
+
+bool TextureCache::use_upload_context(std::function<bool()> bind, std::function<void()> unbind) {
+    if (uploader_) return true;
+    auto uploader = std::make_unique<Uploader>();
+    std::promise<bool> bound;
+    std::future<bool> is_bound = bound.get_future();
+    uploader->thread = std::thread([&u = *uploader, bind = std::move(bind), unbind = std::move(unbind),
+                                    bound = std::move(bound)]() mutable {
+        if (!bind()) {
+            bound.set_value(false);
+            return;
+        }
+        bound.set_value(true);
+        run_uploads(u);
+        unbind();
+    });
+    if (!is_bound.get()) {
+        uploader->thread.join();
+        return false;
+    }
+    uploader_ = std::move(uploader);
+    return true;
+}
+
+void TextureCache::run_uploads(Uploader& u) {
+    std::unique_lock lock(u.mutex);
+    while (true) {
+        u.wake.wait(lock, [&] { return u.stop || !u.queue.empty(); });
+        if (u.stop) return;   // what is still queued is dropped with the cache
+        auto [path, decoded] = std::move(u.queue.front());
+        u.queue.pop_front();
+        lock.unlock();
+        Loading loading;
+        loading.decoded = std::move(decoded);
+        upload(loading, static_cast<std::size_t>(-1));
+        // The drawing context may sample the texture only once every command that filled it is
+        // done, and contexts do not order their commands among themselves.
+        glFinish();
+        Uploaded up{loading.texture.id(), loading.texture.width(), loading.texture.height()};
+        loading.texture.release();
+        lock.lock();
+        u.finished.emplace(std::move(path), up);
+        u.done.notify_all();
+    }
+}
+
+void TextureCache::stop_uploads() {
+    if (!uploader_) return;
+    {
+        std::lock_guard lock(uploader_->mutex);
+        uploader_->stop = true;
+    }
+    uploader_->wake.notify_all();
+    uploader_->thread.join();
+    for (auto& [path, up] : uploader_->finished)
+        if (up.id) glDeleteTextures(1, &up.id);
+    uploader_.reset();
+    // What was handed over and not finished is forgotten: a later `get` loads it afresh.
+    std::erase_if(loading_, [](const auto& entry) { return entry.second.with_uploader; });
+}
+
+void TextureCache::collect_uploads(const std::string* wait_for) {
+    if (!uploader_) return;
+    std::map<std::string, Uploaded> finished;
+    {
+        std::unique_lock lock(uploader_->mutex);
+        if (wait_for) uploader_->done.wait(lock, [&] { return uploader_->finished.count(*wait_for) != 0; });
+        finished.swap(uploader_->finished);
+    }
+    for (auto& [path, up] : finished) {
+        auto it = loading_.find(path);
+        if (it == loading_.end()) continue;
+        it->second.texture = gl::Texture::adopt(up.id, up.width, up.height);
+        it->second.decoded.levels.resize(it->second.texture.is_valid() ? 1 : 0);   // only "it worked" is left
+        finish(path, it->second);
+    }
+}
 
 const gl::Texture& TextureCache::white() {
     if (!white_.is_valid()) {
@@ -102,6 +183,9 @@ const gl::Texture& TextureCache::get(const std::string& path) {
     if (it == loading_.end()) {
         it = loading_.emplace(path, Loading{}).first;
         it->second.decoded = decode(assets_dir_, path);
+    } else if (it->second.with_uploader) {
+        collect_uploads(&path);   // needed now: wait for the upload thread
+        return get(path);
     } else if (it->second.job.is_pending()) {
         it->second.decoded = it->second.job.take();   // needed now: wait for the decoder
     }
@@ -117,13 +201,30 @@ void TextureCache::prefetch(const std::string& path) {
 }
 
 bool TextureCache::upload_some(std::size_t byte_budget) {
-    for (auto it = loading_.begin(); it != loading_.end(); ++it) {
+    collect_uploads(nullptr);
+    for (auto it = loading_.begin(); it != loading_.end();) {
         Loading& loading = it->second;
+        auto next = std::next(it);
         if (loading.job.is_pending()) {
-            if (!loading.job.is_ready()) continue;
+            if (!loading.job.is_ready()) {
+                it = next;
+                continue;
+            }
             loading.decoded = loading.job.take();
+            if (uploader_ && !loading.decoded.levels.empty()) {
+                std::lock_guard lock(uploader_->mutex);
+                uploader_->queue.emplace_back(it->first, std::move(loading.decoded));
+                loading.decoded.levels.assign(1, RgbaImage());   // a failure is told by no levels
+                loading.decoded.has_alpha = uploader_->queue.back().second.has_alpha;
+                loading.with_uploader = true;
+                uploader_->wake.notify_all();
+            }
         }
-        // One texture a call: the budget is for the whole frame.
+        if (loading.with_uploader) {
+            it = next;
+            continue;
+        }
+        // On the main thread, one texture a call: the budget is for the whole frame.
         if (upload(loading, byte_budget)) finish(std::string(it->first), loading);
         break;
     }

@@ -14,6 +14,7 @@
 
 #include "frontend/app_data_dir.h"
 #include "frontend/audio_follower.h"
+#include "frontend/background_job.h"
 #include "frontend/canvas.h"
 #include "frontend/clocks.h"
 #include "frontend/frame_capture.h"
@@ -95,6 +96,7 @@ public:
             ui_renderer_.reset();
             scene_renderer_.reset();
             textures_.reset();
+            if (upload_context_) SDL_GL_DeleteContext(upload_context_);
             SDL_GL_DeleteContext(gl_context_);
         }
         if (window_) SDL_DestroyWindow(window_);
@@ -128,6 +130,8 @@ private:
 
     bool open_window(std::string& error);
     void finish_start_up();
+    void open_upload_context();
+    void set_icon_when_decoded();
     void pump_events();
     void run_one_frame();
     /// Draws the current state into the back buffer (no engine step), then takes a pending capture.
@@ -141,6 +145,8 @@ private:
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_context_ = nullptr;
+    SDL_GLContext upload_context_ = nullptr;   // shares names with gl_context_; the texture cache's thread
+    BackgroundJob<RgbaImage> icon_job_;
     Slot<TextureCache> textures_;
     Slot<SceneRenderer> scene_renderer_;
     Slot<UiRenderer> ui_renderer_;
@@ -202,20 +208,41 @@ bool WindowApp::open_window(std::string& error) {
 }
 
 void WindowApp::finish_start_up() {
-    // What the first frame does not need waits until it is on screen: the room for a later
-    // scene, the textures still hidden, the icon and the sound.
+    // What the first frame does not need waits until it is on screen, and goes to threads of its
+    // own: the room for a later scene, the textures still hidden, the icon and the sound.
     scene_renderer_->prepare_backdrop();
-    std::string icon_error;
-    RgbaImage icon = read_image(engine_.assets_dir() + "/textures/icon.png", icon_error);
-    if (!icon.empty()) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
-                                                                  icon.width * 4, SDL_PIXELFORMAT_RGBA32);
-        if (surface) {
-            SDL_SetWindowIcon(window_, surface);
-            SDL_FreeSurface(surface);
-        }
+    open_upload_context();
+    icon_job_ = BackgroundJob<RgbaImage>([file = engine_.assets_dir() + "/textures/icon.png"] {
+        std::string error;
+        return read_image(file, error);
+    });
+    mixer_.open_in_background();
+}
+
+void WindowApp::open_upload_context() {
+    // A second context sharing the drawing one's names lets the texture cache upload on a thread
+    // of its own; without one, it uploads a slice a frame on this thread.
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    upload_context_ = SDL_GL_CreateContext(window_);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    SDL_GL_MakeCurrent(window_, gl_context_);
+    if (!upload_context_) return;
+    SDL_Window* window = window_;
+    SDL_GLContext context = upload_context_;
+    textures_->use_upload_context([window, context] { return SDL_GL_MakeCurrent(window, context) == 0; },
+                                  [window] { SDL_GL_MakeCurrent(window, nullptr); });
+}
+
+void WindowApp::set_icon_when_decoded() {
+    if (!icon_job_.is_ready()) return;
+    RgbaImage icon = icon_job_.take();
+    if (icon.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
     }
-    mixer_.open();
 }
 
 glm::vec2 WindowApp::window_to_drawable(glm::vec2 p) const {
@@ -322,7 +349,9 @@ void WindowApp::run_one_frame() {
         prefetch_mesh_textures(*scene, *textures_);
     }
     textures_->upload_some(upload_bytes_per_frame);
-    if (rt::Scene* scene = engine_.scene()) audio_.sync(*scene);
+    set_icon_when_decoded();
+    // Sounds start once the mixer, opened in the background, is there.
+    if (rt::Scene* scene = engine_.scene(); scene && mixer_.is_open()) audio_.sync(*scene);
     ++frames_run_;
     if (options_.max_frames > 0 && frames_run_ >= options_.max_frames) engine_.request_quit();
 }

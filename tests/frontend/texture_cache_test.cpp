@@ -86,6 +86,29 @@ TEST_F(TextureCacheLoading, APrefetchedTextureMatchesOneLoadedOnTheSpot) {
         EXPECT_EQ(levels_of(texture), expected_levels) << "budget " << budget;
         EXPECT_FALSE(cache.upload_some(budget)) << "nothing is left to upload";
     }
+
+    // Through a second context on the cache's own thread, collected between frames (a budget of
+    // 0 leaves the main thread nothing to upload itself).
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_GLContext upload_context = SDL_GL_CreateContext(window_);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    SDL_GL_MakeCurrent(window_, context_);
+    ASSERT_NE(upload_context, nullptr) << SDL_GetError();
+    {
+        fe::TextureCache cache(dir_.string());
+        SDL_Window* window = window_;
+        ASSERT_TRUE(cache.use_upload_context([&] { return SDL_GL_MakeCurrent(window, upload_context) == 0; },
+                                             [&] { SDL_GL_MakeCurrent(window, nullptr); }));
+        cache.prefetch("t.png");
+        while (cache.upload_some(0)) {
+        }
+        const fe::gl::Texture& texture = cache.get("t.png");
+        ASSERT_TRUE(texture.is_valid());
+        EXPECT_TRUE(is_immutable(texture));
+        EXPECT_EQ(levels_of(texture), expected_levels);
+        cache.stop_uploads();
+    }
+    SDL_GL_DeleteContext(upload_context);
 }
 
 TEST_F(TextureCacheLoading, AMissingFileEndsAsThePlaceholderWhicheverWayItIsLoaded) {

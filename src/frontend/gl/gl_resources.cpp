@@ -40,6 +40,16 @@ bool has_texture_storage() {
 
 }  // namespace
 
+Texture Texture::adopt(GLuint id, int width, int height) {
+    Texture t;
+    t.id_ = id;
+    t.width_ = width;
+    t.height_ = height;
+    return t;
+}
+
+GLuint Texture::release() { return std::exchange(id_, 0); }
+
 int Texture::level_count(int width, int height) {
     int levels = 1;
     while (width > 1 || height > 1) {
