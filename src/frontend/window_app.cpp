@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -377,14 +378,30 @@ int WindowApp::run_script(std::istream& script) {
 
 int WindowApp::run() {
     scripted_ = options_.script != nullptr;
-    // The table room is painted while the window and the GL context are made, when the first
-    // scene shows it.
-    if (rt::Scene* scene = engine_.scene()) {
-        rt::Camera* camera = find_active_camera(*scene);
-        if (camera && camera->backdrop == "table_room") scene_renderer_->prepare_backdrop();
-    }
+    // The first scene loads, and the table room is painted when that scene shows it, while this
+    // thread makes the window and the GL context.
+    auto prepare_scene = [this] {
+        if (options_.load_scene) {
+            rt::LoadIssues issues = options_.load_scene();
+            if (!issues.empty()) {
+                if (options_.load_issues) *options_.load_issues = std::move(issues);
+                return false;
+            }
+        }
+        if (rt::Scene* scene = engine_.scene()) {
+            rt::Camera* camera = find_active_camera(*scene);
+            if (camera && camera->backdrop == "table_room") scene_renderer_->prepare_backdrop();
+        }
+        return true;
+    };
+    bool scene_ready = true;
+    std::thread loader([&] { scene_ready = prepare_scene(); });
     std::string error;
-    if (!open_window(error)) {
+    bool window_open = open_window(error);
+    loader.join();
+    // A scene that cannot start is the first thing to tell, as it is without a window.
+    if (!scene_ready) return rt::exit_code::scene;
+    if (!window_open) {
         std::cerr << "orvanthe: " << error << ".\n"
                   << "orvanthe: to play without a window, run it with --headless (e.g. orvanthe --headless --script FILE)\n";
         return rt::exit_code::no_window;
