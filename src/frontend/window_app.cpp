@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -19,6 +20,7 @@
 #include "frontend/canvas.h"
 #include "frontend/clocks.h"
 #include "frontend/frame_capture.h"
+#include "frontend/gl/upload_context.h"
 #include "frontend/image_file.h"
 #include "frontend/input_router.h"
 #include "frontend/scene_renderer.h"
@@ -29,6 +31,7 @@
 #include "frontend/window_commands.h"
 #include "platform/ad_display.h"
 #include "platform/device/desktop_device.h"
+#include "runtime/builtin/audio_source.h"
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/core/log.h"
@@ -48,15 +51,22 @@ constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
 // the software rasteriser, so a face atlas goes up over a few frames without a stall.
 constexpr std::size_t upload_bytes_per_frame = 4 * 1024 * 1024;
 
-// Asks `textures` to decode in the background every texture the scene's meshes name, so that
-// those the first frames do not show (the card faces) are ready before they turn up.
-void prefetch_mesh_textures(const rt::Scene& scene, TextureCache& textures) {
+// What a scene's objects will ask of the front-end beyond its first frame.
+struct SceneNeeds {
+    std::vector<std::string> textures;   // every texture its meshes name
+    bool sound = false;                  // it has an audio source
+};
+
+SceneNeeds needs_of(const rt::Scene& scene) {
+    SceneNeeds needs;
     for (rt::SceneObject* object : scene.all_objects()) {
+        if (object->get_component<rt::AudioSource>()) needs.sound = true;
         auto* holder = object->get_component<rt::MeshHolder>();
         if (!holder) continue;
         for (const rt::SubMesh& sub : holder->drawn_mesh().submeshes)
-            if (!sub.material.empty() && sub.material.rfind("color:", 0) != 0) textures.prefetch(sub.material);
+            if (!sub.material.empty() && sub.material.rfind("color:", 0) != 0) needs.textures.push_back(sub.material);
     }
+    return needs;
 }
 
 bool env_set(const char* name) {
@@ -212,12 +222,10 @@ void WindowApp::finish_start_up() {
     // What the first frame does not need waits until it is on screen, and goes to threads of its
     // own: the room for a later scene, the textures still hidden, the icon and the sound.
     scene_renderer_->prepare_backdrop();
-    open_upload_context();
     icon_job_ = BackgroundJob<RgbaImage>([file = engine_.assets_dir() + "/textures/icon.png"] {
         std::string error;
         return read_image(file, error);
     });
-    mixer_.open_in_background();
 }
 
 void WindowApp::open_upload_context() {
@@ -230,8 +238,8 @@ void WindowApp::open_upload_context() {
     if (!upload_context_) return;
     SDL_Window* window = window_;
     SDL_GLContext context = upload_context_;
-    textures_->use_upload_context([window, context] { return SDL_GL_MakeCurrent(window, context) == 0; },
-                                  [window] { SDL_GL_MakeCurrent(window, nullptr); });
+    textures_->use_upload_context([window, context] { return gl::bind_upload_context(window, context); },
+                                  [] { gl::release_upload_context(); });
 }
 
 void WindowApp::set_icon_when_decoded() {
@@ -343,11 +351,14 @@ void WindowApp::run_one_frame() {
         first_swap_seconds_ = monotonic_seconds();
         finish_start_up();
     }
-    // Each scene's textures start decoding once its first frame is shown; what is decoded goes
-    // up a slice a frame.
+    // Once a scene's first frame is shown, its textures start decoding (the upload context is
+    // made for the first that has some), and the mixer opens for the first scene with sound.
     if (rt::Scene* scene = engine_.scene(); scene && scene->serial() != prefetched_scene_) {
         prefetched_scene_ = scene->serial();
-        prefetch_mesh_textures(*scene, *textures_);
+        SceneNeeds needs = needs_of(*scene);
+        if (!needs.textures.empty() && !upload_context_) open_upload_context();
+        for (const std::string& texture : needs.textures) textures_->prefetch(texture);
+        if (needs.sound) mixer_.open_in_background();
     }
     textures_->upload_some(upload_bytes_per_frame);
     set_icon_when_decoded();

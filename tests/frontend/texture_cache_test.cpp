@@ -12,6 +12,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "frontend/gl/upload_context.h"
 #include "frontend/image_file.h"
 #include "gl_context.h"
 
@@ -97,8 +98,9 @@ TEST_F(TextureCacheLoading, APrefetchedTextureMatchesOneLoadedOnTheSpot) {
     {
         fe::TextureCache cache(dir_.string());
         SDL_Window* window = window_;
-        ASSERT_TRUE(cache.use_upload_context([&] { return SDL_GL_MakeCurrent(window, upload_context) == 0; },
-                                             [&] { SDL_GL_MakeCurrent(window, nullptr); }));
+        ASSERT_TRUE(cache.use_upload_context([&] { return fe::gl::bind_upload_context(window, upload_context); },
+                                             [] { fe::gl::release_upload_context(); }))
+            << SDL_GetError();
         cache.prefetch("t.png");
         while (cache.upload_some(0)) {
         }
