@@ -78,6 +78,17 @@ RgbaImage half_size(const std::uint8_t* rgba, int width, int height) {
     return next;
 }
 
+std::vector<RgbaImage> mip_chain(RgbaImage level0) {
+    std::vector<RgbaImage> levels;
+    levels.push_back(std::move(level0));
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        const RgbaImage& above = levels.back();
+        RgbaImage next = half_size(above.pixels.data(), above.width, above.height);
+        levels.push_back(std::move(next));
+    }
+    return levels;
+}
+
 RgbaImage read_image(const std::string& path, std::string& error) {
     RgbaImage image;
     int channels = 0;

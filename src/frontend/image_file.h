@@ -50,6 +50,10 @@ void flip_rows(RgbaImage& image);
 /// repeats when a size is odd).
 RgbaImage half_size(const std::uint8_t* rgba, int width, int height);
 
+/// A whole mip chain from `level0`: the image itself first, then each `half_size` of the one
+/// before, down to 1 x 1.
+std::vector<RgbaImage> mip_chain(RgbaImage level0);
+
 /// Decodes an image file (PNG, JPEG...) into RGBA rows, top row first; empty on failure, with
 /// the reason in `error`.
 RgbaImage read_image(const std::string& path, std::string& error);

@@ -129,13 +129,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& assets_dir, const 
     if (image.empty()) return decoded;
     flip_rows(image);   // so that v = 0 is the bottom row
     decoded.has_alpha = image.has_alpha;
-    decoded.levels.reserve(static_cast<std::size_t>(gl::Texture::level_count(image.width, image.height)));
-    decoded.levels.push_back(std::move(image));
-    while (decoded.levels.back().width > 1 || decoded.levels.back().height > 1) {
-        const RgbaImage& above = decoded.levels.back();
-        RgbaImage next = half_size(above.pixels.data(), above.width, above.height);
-        decoded.levels.push_back(std::move(next));
-    }
+    decoded.levels = mip_chain(std::move(image));
     return decoded;
 }
 
