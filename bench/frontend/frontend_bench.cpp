@@ -1,7 +1,10 @@
-// CPU-side work of the front-end's frame, without GL: laying out the sheet's longest text,
+// CPU-side work of the front-end, without GL. Per frame: laying out the sheet's longest text,
 // posing the figure during a cross-fade and moving her triangles, and advancing the sparks of
-// all 78 cards gliding at once.
+// all 78 cards gliding at once. At start-up, off the main thread: decoding the face atlas with
+// its mip chain, painting the table room, and reading the music's length from its header.
 
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,10 +12,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/figure_model.h"
+#include "frontend/image_file.h"
 #include "frontend/particle_system.h"
 #include "frontend/rich_text.h"
 #include "frontend/text_layout.h"
+#include "reading/table_room.h"
+#include "runtime/builtin/backdrop.h"
 #include "runtime/builtin/particle_effect.h"
+#include "runtime/data/assets.h"
 #include "runtime/engine/engine.h"
 
 namespace {
@@ -84,6 +91,51 @@ void BM_SparksOfAFullDeal(benchmark::State& state) {
     state.counters["particles"] = static_cast<double>(particles.particle_count());
 }
 BENCHMARK(BM_SparksOfAFullDeal);
+
+// What the texture cache's decoding thread does for the face atlas before it can go up.
+void BM_DecodeFaceAtlasWithMips(benchmark::State& state) {
+    const std::string path = std::string(ORVANTHE_ASSETS_DIR) + "/textures/faces.png";
+    for (auto _ : state) {
+        std::string error;
+        fe::RgbaImage image = fe::read_image(path, error);
+        if (image.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        fe::flip_rows(image);
+        std::vector<fe::RgbaImage> levels = fe::mip_chain(std::move(image));
+        benchmark::DoNotOptimize(levels.back().pixels.data());
+    }
+}
+BENCHMARK(BM_DecodeFaceAtlasWithMips)->Unit(benchmark::kMillisecond);
+
+// What the window's painting thread does while the window opens.
+void BM_PaintTableRoom(benchmark::State& state) {
+    for (auto _ : state) {
+        rt::Backdrop room = game::reading::build_table_room();
+        std::set<std::string> painted;
+        for (const rt::BackdropPiece& piece : room.pieces) {
+            if (!painted.insert(piece.texture.name).second) continue;
+            std::vector<std::uint8_t> pixels = rt::paint_texture(piece.texture, piece.texture.size);
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    }
+}
+BENCHMARK(BM_PaintTableRoom)->Unit(benchmark::kMillisecond);
+
+// What the scene loader reads of the music to learn its length.
+void BM_MusicLengthFromItsHeader(benchmark::State& state) {
+    const std::string path = std::string(ORVANTHE_ASSETS_DIR) + "/audio/music.wav";
+    double seconds = 0;
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        seconds = rt::wav_duration(in);
+        benchmark::DoNotOptimize(seconds);
+    }
+    if (seconds <= 0) state.SkipWithError("music.wav has no readable header");
+    state.counters["seconds"] = seconds;
+}
+BENCHMARK(BM_MusicLengthFromItsHeader)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

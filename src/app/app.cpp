@@ -127,8 +127,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     game::journal::install(ctx);
 
     if (auto issues = engine.read_build_list(); !issues.empty()) return report_scene_issues(issues, err);
-    rt::LoadIssues issues = o.scene.empty() ? engine.load_now(0) : engine.load_now(o.scene);
-    if (!issues.empty()) return report_scene_issues(issues, err);
+    auto load_first_scene = [&engine, &o] { return o.scene.empty() ? engine.load_now(0) : engine.load_now(o.scene); };
+#ifdef ORVANTHE_HAS_FRONTEND
+    // A windowed run loads the first scene while its window opens.
+    const bool load_in_window = !o.headless;
+#else
+    const bool load_in_window = false;
+#endif
+    if (!load_in_window) {
+        rt::LoadIssues issues = load_first_scene();
+        if (!issues.empty()) return report_scene_issues(issues, err);
+    }
 
     rt::ScriptSource source;
     std::istream* script = nullptr;
@@ -145,7 +154,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     fe::WindowOptions wo;
     wo.max_frames = o.frames;
     wo.script = script;
+    rt::LoadIssues load_issues;
+    wo.load_scene = load_first_scene;
+    wo.load_issues = &load_issues;
     int code = fe::run_window(engine, ctx.runner_commands, wo);
+    if (!load_issues.empty()) return report_scene_issues(load_issues, err);
     if (engine.failed()) return report_scene_issues(engine.failure(), err);
     return code;
 #else

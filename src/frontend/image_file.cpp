@@ -48,6 +48,47 @@ bool PixelBuffer::operator==(const PixelBuffer& other) const {
     return size_ == other.size_ && std::equal(data_, data_ + size_, other.data_);
 }
 
+void flip_rows(RgbaImage& image) {
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height / 2; ++y) {
+        std::uint8_t* a = image.pixels.data() + stride * static_cast<std::size_t>(y);
+        std::uint8_t* b = image.pixels.data() + stride * static_cast<std::size_t>(image.height - 1 - y);
+        std::swap_ranges(a, a + stride, b);
+    }
+}
+
+RgbaImage half_size(const std::uint8_t* rgba, int width, int height) {
+    RgbaImage next;
+    next.width = std::max(1, width / 2);
+    next.height = std::max(1, height / 2);
+    next.pixels = PixelBuffer(static_cast<std::size_t>(next.width) * next.height * 4, 0);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < next.height; ++y) {
+        const std::uint8_t* row0 = rgba + stride * static_cast<std::size_t>(std::min(2 * y, height - 1));
+        const std::uint8_t* row1 = rgba + stride * static_cast<std::size_t>(std::min(2 * y + 1, height - 1));
+        std::uint8_t* out = next.pixels.data() + static_cast<std::size_t>(y) * next.width * 4;
+        for (int x = 0; x < next.width; ++x) {
+            std::size_t a = static_cast<std::size_t>(std::min(2 * x, width - 1)) * 4;
+            std::size_t b = static_cast<std::size_t>(std::min(2 * x + 1, width - 1)) * 4;
+            for (int c = 0; c < 4; ++c)
+                out[x * 4 + c] =
+                    static_cast<std::uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
+        }
+    }
+    return next;
+}
+
+std::vector<RgbaImage> mip_chain(RgbaImage level0) {
+    std::vector<RgbaImage> levels;
+    levels.push_back(std::move(level0));
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        const RgbaImage& above = levels.back();
+        RgbaImage next = half_size(above.pixels.data(), above.width, above.height);
+        levels.push_back(std::move(next));
+    }
+    return levels;
+}
+
 RgbaImage read_image(const std::string& path, std::string& error) {
     RgbaImage image;
     int channels = 0;

@@ -42,6 +42,18 @@ struct RgbaImage {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
+/// Reverses the order of the rows in place (top first becomes bottom first).
+void flip_rows(RgbaImage& image);
+
+/// The next level of a mip chain below `width` x `height` RGBA rows: half the size in each
+/// direction (at least 1), each texel the rounded mean of a 2 x 2 block (the last row or column
+/// repeats when a size is odd).
+RgbaImage half_size(const std::uint8_t* rgba, int width, int height);
+
+/// A whole mip chain from `level0`: the image itself first, then each `half_size` of the one
+/// before, down to 1 x 1.
+std::vector<RgbaImage> mip_chain(RgbaImage level0);
+
 /// Decodes an image file (PNG, JPEG...) into RGBA rows, top row first; empty on failure, with
 /// the reason in `error`.
 RgbaImage read_image(const std::string& path, std::string& error);

@@ -151,8 +151,40 @@ unsigned SceneRenderer::push_vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm:
     return static_cast<unsigned>(vertices_.size() - 1);
 }
 
+namespace {
+
+std::string backdrop_texture_key(const std::string& backdrop, const rt::BackdropTexture& texture) {
+    return "backdrop/" + backdrop + "/" + texture.name;
+}
+
+}  // namespace
+
+void SceneRenderer::prepare_backdrops(const std::vector<std::string>& names) {
+    if (backdrops_prepared_) return;
+    backdrops_prepared_ = true;
+    // The painters run detached and may outlive the engine, so the job owns copies of what it
+    // paints from; the geometry stays in the library.
+    std::vector<std::pair<std::string, rt::BackdropTexture>> wanted;
+    for (const std::string& name : names) {
+        const rt::Backdrop* shape = backdrops_.find(name);
+        if (!shape) continue;
+        for (const rt::BackdropPiece& piece : shape->pieces) wanted.emplace_back(backdrop_texture_key(name, piece.texture), piece.texture);
+    }
+    if (wanted.empty()) return;
+    backdrop_job_ = BackgroundJob<PaintedTextures>([wanted = std::move(wanted)] {
+        PaintedTextures painted;
+        for (const auto& [key, texture] : wanted) {
+            if (painted.count(key)) continue;
+            int size = std::max(1, texture.size);
+            painted[key] = PaintedTexture{size, rt::paint_texture(texture, size)};
+        }
+        return painted;
+    });
+}
+
 void SceneRenderer::ensure_backdrop(const std::string& name, const rt::Backdrop& shape) {
     if (backdrop_ && backdrop_->name == name) return;
+    if (backdrop_job_.is_pending()) painted_.merge(backdrop_job_.take());
     backdrop_ = std::make_unique<BackdropGpu>();
     backdrop_->name = name;
     backdrop_->shape = &shape;
@@ -166,15 +198,20 @@ void SceneRenderer::ensure_backdrop(const std::string& name, const rt::Backdrop&
                                 {to_byte(v.color.r), to_byte(v.color.g), to_byte(v.color.b), to_byte(v.color.a)}});
         std::size_t first = indices.size();
         for (unsigned i : piece.indices) indices.push_back(base + i);
-        std::string key = "backdrop/" + name + "/" + piece.texture.name;
+        std::string key = backdrop_texture_key(name, piece.texture);
         auto wrap = piece.texture.repeat ? gl::Texture::Wrap::repeat : gl::Texture::Wrap::clamp;
         const gl::Texture* texture = nullptr;
         if (textures_.has_painted(key)) {
             texture = &textures_.painted(key, 0, 0, nullptr, wrap);
         } else {
-            int size = std::max(1, piece.texture.size);
-            std::vector<std::uint8_t> pixels = rt::paint_texture(piece.texture, size);
-            texture = &textures_.painted(key, size, size, pixels.data(), wrap);
+            if (auto it = painted_.find(key); it != painted_.end()) {
+                texture = &textures_.painted(key, it->second.size, it->second.size, it->second.pixels.data(), wrap);
+                painted_.erase(it);
+            } else {
+                int size = std::max(1, piece.texture.size);
+                std::vector<std::uint8_t> pixels = rt::paint_texture(piece.texture, size);
+                texture = &textures_.painted(key, size, size, pixels.data(), wrap);
+            }
         }
         backdrop_->ranges.push_back({texture, first, piece.indices.size()});
     }
@@ -218,9 +255,9 @@ void SceneRenderer::collect_lights(const rt::Scene& scene, double seconds) {
 
 void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
     // One index list per material, filled in scene order, so that every card's front shares a
-    // draw call and every card's back another.
+    // draw call and every card's back another. A material's texture is looked up only when some
+    // triangle of it faces the eye: the face atlas is not needed while every card lies face down.
     struct Batch {
-        TextureCache::Material material;
         std::vector<unsigned> indices;
         bool small = true;
     };
@@ -228,7 +265,7 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
     auto batch_for = [&](const std::string& material) -> Batch& {
         for (auto& [name, batch] : batches)
             if (name == material) return batch;
-        batches.push_back({material, Batch{textures_.material(material), {}}});
+        batches.push_back({material, Batch{}});
         return batches.back().second;
     };
 
@@ -283,8 +320,9 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
     }
     for (auto& [name, batch] : batches) {
         if (batch.indices.empty()) continue;
-        bool see_through = batch.material.texture->is_translucent() || batch.material.tint.a < 1.0f;
-        commands_.push_back({batch.material.texture, batch.material.tint,
+        TextureCache::Material material = textures_.material(name);
+        bool see_through = material.texture->is_translucent() || material.tint.a < 1.0f;
+        commands_.push_back({material.texture, material.tint,
                              see_through ? Command::Pass::translucent : Command::Pass::opaque, indices_.size(),
                              batch.indices.size(), batch.small});
         indices_.insert(indices_.end(), batch.indices.begin(), batch.indices.end());

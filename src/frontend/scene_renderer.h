@@ -16,6 +16,7 @@
 
 #include <glm/glm.hpp>
 
+#include "frontend/background_job.h"
 #include "frontend/figure_model.h"
 #include "frontend/gl/gl_resources.h"
 #include "frontend/gl/shaders.h"
@@ -42,6 +43,11 @@ public:
     /// Makes the buffers; false with the reason in `error`. The shaders are compiled on the
     /// first frame with something 3D to draw (a failure then is logged once and draws nothing).
     bool init(std::string& error);
+
+    /// Builds the backdrops named (those the library has) and starts painting their textures on
+    /// a thread of their own, so that the frame that first shows one only uploads it. Call on the
+    /// main thread, or while nothing else uses the library; does nothing once started.
+    void prepare_backdrops(const std::vector<std::string>& names);
 
     /// Moves the particles on by a frame (call once per engine frame, before drawing).
     void advance(const rt::Scene& scene, float delta_seconds);
@@ -125,6 +131,15 @@ private:
         const rt::Backdrop* shape = nullptr;   // the library's, which outlives the renderer
     };
     std::unique_ptr<BackdropGpu> backdrop_;
+    // Painted backdrop textures by cache key ("backdrop/<backdrop>/<texture>"): RGBA, square.
+    struct PaintedTexture {
+        int size = 0;
+        std::vector<std::uint8_t> pixels;
+    };
+    using PaintedTextures = std::map<std::string, PaintedTexture>;
+    BackgroundJob<PaintedTextures> backdrop_job_;
+    bool backdrops_prepared_ = false;
+    PaintedTextures painted_;   // taken from the job, waiting for their upload
     bool draw_backdrop_ = false;
     bool programs_tried_ = false;
 

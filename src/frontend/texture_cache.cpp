@@ -2,6 +2,8 @@
 #include "runtime/data/assets.h"
 
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -13,6 +15,85 @@
 namespace fe {
 
 TextureCache::TextureCache(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {}
+
+TextureCache::~TextureCache() { stop_uploads(); }
+
+bool TextureCache::use_upload_context(std::function<bool()> bind, std::function<void()> unbind) {
+    if (uploader_) return true;
+    auto uploader = std::make_unique<Uploader>();
+    std::promise<bool> bound;
+    std::future<bool> is_bound = bound.get_future();
+    uploader->thread = std::thread([&u = *uploader, bind = std::move(bind), unbind = std::move(unbind),
+                                    bound = std::move(bound)]() mutable {
+        if (!bind()) {
+            bound.set_value(false);
+            return;
+        }
+        bound.set_value(true);
+        run_uploads(u);
+        unbind();
+    });
+    if (!is_bound.get()) {
+        uploader->thread.join();
+        return false;
+    }
+    uploader_ = std::move(uploader);
+    return true;
+}
+
+void TextureCache::run_uploads(Uploader& u) {
+    std::unique_lock lock(u.mutex);
+    while (true) {
+        u.wake.wait(lock, [&] { return u.stop || !u.queue.empty(); });
+        if (u.stop) return;   // what is still queued is dropped with the cache
+        auto [path, decoded] = std::move(u.queue.front());
+        u.queue.pop_front();
+        lock.unlock();
+        Loading loading;
+        loading.decoded = std::move(decoded);
+        upload(loading, static_cast<std::size_t>(-1));
+        // The drawing context may sample the texture only once every command that filled it is
+        // done, and contexts do not order their commands among themselves.
+        glFinish();
+        Uploaded up{loading.texture.id(), loading.texture.width(), loading.texture.height()};
+        loading.texture.release();
+        lock.lock();
+        u.finished.emplace(std::move(path), up);
+        u.done.notify_all();
+    }
+}
+
+void TextureCache::stop_uploads() {
+    if (!uploader_) return;
+    {
+        std::lock_guard lock(uploader_->mutex);
+        uploader_->stop = true;
+    }
+    uploader_->wake.notify_all();
+    uploader_->thread.join();
+    for (auto& [path, up] : uploader_->finished)
+        if (up.id) glDeleteTextures(1, &up.id);
+    uploader_.reset();
+    // What was handed over and not finished is forgotten: a later `get` loads it afresh.
+    std::erase_if(loading_, [](const auto& entry) { return entry.second.with_uploader; });
+}
+
+void TextureCache::collect_uploads(const std::string* wait_for) {
+    if (!uploader_) return;
+    std::map<std::string, Uploaded> finished;
+    {
+        std::unique_lock lock(uploader_->mutex);
+        if (wait_for) uploader_->done.wait(lock, [&] { return uploader_->finished.count(*wait_for) != 0; });
+        finished.swap(uploader_->finished);
+    }
+    for (auto& [path, up] : finished) {
+        auto it = loading_.find(path);
+        if (it == loading_.end()) continue;
+        it->second.texture = gl::Texture::adopt(up.id, up.width, up.height);
+        it->second.decoded.levels.resize(it->second.texture.is_valid() ? 1 : 0);   // only "it worked" is left
+        finish(path, it->second);
+    }
+}
 
 const gl::Texture& TextureCache::white() {
     if (!white_.is_valid()) {
@@ -37,32 +118,111 @@ const gl::Texture& TextureCache::placeholder() {
     return placeholder_;
 }
 
+TextureCache::Decoded TextureCache::decode(const std::string& assets_dir, const std::string& path) {
+    Decoded decoded;
+    // Only plain relative paths inside the assets folder are read.
+    if (!rt::is_asset_path(path)) {
+        decoded.error = "not a path under the assets folder";
+        return decoded;
+    }
+    RgbaImage image = read_image(assets_dir + "/" + path, decoded.error);
+    if (image.empty()) return decoded;
+    flip_rows(image);   // so that v = 0 is the bottom row
+    decoded.has_alpha = image.has_alpha;
+    decoded.levels = mip_chain(std::move(image));
+    return decoded;
+}
+
+bool TextureCache::upload(Loading& loading, std::size_t byte_budget) {
+    auto& levels = loading.decoded.levels;
+    if (levels.empty()) return true;
+    if (!loading.texture.is_valid())
+        loading.texture = gl::Texture::rgba_storage(levels[0].width, levels[0].height, static_cast<int>(levels.size()),
+                                                    gl::Texture::Wrap::repeat);
+    std::size_t spent = 0;
+    while (loading.level < static_cast<int>(levels.size()) && spent < byte_budget) {
+        RgbaImage& level = levels[static_cast<std::size_t>(loading.level)];
+        const std::size_t stride = static_cast<std::size_t>(level.width) * 4;
+        const auto left = static_cast<std::size_t>(level.height - loading.row);
+        const int rows = static_cast<int>(std::clamp<std::size_t>((byte_budget - spent) / stride, 1, left));
+        loading.texture.upload_rgba_rows(loading.level, loading.row, level.width, rows,
+                                         level.pixels.data() + stride * static_cast<std::size_t>(loading.row));
+        spent += stride * static_cast<std::size_t>(rows);
+        loading.row += rows;
+        if (loading.row == level.height) {
+            level = RgbaImage();   // the driver has it now
+            ++loading.level;
+            loading.row = 0;
+        }
+    }
+    return loading.level == static_cast<int>(levels.size());
+}
+
+const gl::Texture& TextureCache::finish(const std::string& path, Loading& loading) {
+    gl::Texture texture;
+    if (loading.decoded.levels.empty()) {
+        rt::log_warning("texture \"" + rt::escape_for_log(path) + "\" is missing: " + loading.decoded.error);
+    } else {
+        texture = std::move(loading.texture);
+        texture.set_translucent(loading.decoded.has_alpha);
+    }
+    auto [it, inserted] = textures_.insert_or_assign(path, std::move(texture));
+    loading_.erase(path);
+    return it->second.is_valid() ? it->second : placeholder();
+}
+
 const gl::Texture& TextureCache::get(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second.is_valid() ? it->second : placeholder();
-    gl::Texture texture;
-    // Only plain relative paths inside the assets folder are read.
-    bool safe = rt::is_asset_path(path);
-    std::string error = "not a path under the assets folder";
-    RgbaImage image;
-    if (safe) image = read_image(assets_dir_ + "/" + path, error);
-    if (!image.empty()) {
-        // Flip so that v = 0 is the bottom row.
-        std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-        std::vector<std::uint8_t> row(stride);
-        for (int y = 0; y < image.height / 2; ++y) {
-            std::uint8_t* a = image.pixels.data() + stride * static_cast<std::size_t>(y);
-            std::uint8_t* b = image.pixels.data() + stride * static_cast<std::size_t>(image.height - 1 - y);
-            std::copy(a, a + stride, row.data());
-            std::copy(b, b + stride, a);
-            std::copy(row.data(), row.data() + stride, b);
-        }
-        texture = gl::Texture::rgba(image.width, image.height, image.pixels.data(), true, gl::Texture::Wrap::repeat);
-        texture.set_translucent(image.has_alpha);
-    } else {
-        rt::log_warning("texture \"" + rt::escape_for_log(path) + "\" is missing: " + error);
+    auto it = loading_.find(path);
+    if (it == loading_.end()) {
+        it = loading_.emplace(path, Loading{}).first;
+        it->second.decoded = decode(assets_dir_, path);
+    } else if (it->second.with_uploader) {
+        collect_uploads(&path);   // needed now: wait for the upload thread
+        return get(path);
+    } else if (it->second.job.is_pending()) {
+        it->second.decoded = it->second.job.take();   // needed now: wait for the decoder
     }
-    auto [it, inserted] = textures_.emplace(path, std::move(texture));
-    return it->second.is_valid() ? it->second : placeholder();
+    upload(it->second, static_cast<std::size_t>(-1));
+    return finish(path, it->second);
+}
+
+void TextureCache::prefetch(const std::string& path) {
+    if (textures_.count(path) || loading_.count(path)) return;
+    Loading loading;
+    loading.job = BackgroundJob<Decoded>([assets_dir = assets_dir_, path] { return decode(assets_dir, path); });
+    loading_.emplace(path, std::move(loading));
+}
+
+bool TextureCache::upload_some(std::size_t byte_budget) {
+    collect_uploads(nullptr);
+    for (auto it = loading_.begin(); it != loading_.end();) {
+        Loading& loading = it->second;
+        auto next = std::next(it);
+        if (loading.job.is_pending()) {
+            if (!loading.job.is_ready()) {
+                it = next;
+                continue;
+            }
+            loading.decoded = loading.job.take();
+            if (uploader_ && !loading.decoded.levels.empty()) {
+                std::lock_guard lock(uploader_->mutex);
+                uploader_->queue.emplace_back(it->first, std::move(loading.decoded));
+                loading.decoded.levels.assign(1, RgbaImage());   // a failure is told by no levels
+                loading.decoded.has_alpha = uploader_->queue.back().second.has_alpha;
+                loading.with_uploader = true;
+                uploader_->wake.notify_all();
+            }
+        }
+        if (loading.with_uploader) {
+            it = next;
+            continue;
+        }
+        // On the main thread, one texture a call: the budget is for the whole frame.
+        if (upload(loading, byte_budget)) finish(std::string(it->first), loading);
+        break;
+    }
+    return !loading_.empty();
 }
 
 const gl::Texture& TextureCache::painted(const std::string& key, int width, int height, const std::uint8_t* rows,

@@ -1,25 +1,57 @@
 #pragma once
 // Textures by their path under the assets folder ("textures/faces.png"), decoded on first use
 // and kept for the run, so that a scene whose interface never shows an image never pays for
-// it. Images are stored so that texture coordinate v = 0 is the image's bottom row, the
+// it. A texture known to come later (the card faces while only backs show) can be prefetched:
+// it is decoded and its mip chain built on a thread of its own, then uploaded by a thread of the
+// cache through a second GL context that shares names with the drawing one (the driver's
+// allocation of a face atlas alone takes longer than a frame), or, without such a context, a
+// slice at a time by `upload_some` between frames. A `get` that comes first finishes it at
+// once. Images are stored so that texture coordinate v = 0 is the image's bottom row, the
 // convention of the scenes' meshes. A file that cannot be read gives a visible placeholder and
 // one log line, never a failure. Needs a current GL context.
 
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "frontend/background_job.h"
 #include "frontend/gl/gl_resources.h"
+#include "frontend/image_file.h"
 
 namespace fe {
 
 class TextureCache {
 public:
     explicit TextureCache(std::string assets_dir);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;   // owns GL names and a thread
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    /// Uploads prefetched textures from now on on a thread of the cache: `bind` makes a context
+    /// that shares names with the drawing one current on the calling thread (false when it
+    /// cannot), `unbind` releases it; both are called on that thread. False (and uploads stay on
+    /// the main thread) when `bind` fails.
+    bool use_upload_context(std::function<bool()> bind, std::function<void()> unbind);
 
     /// The texture at `path` under the assets folder, or the placeholder.
     const gl::Texture& get(const std::string& path);
+    /// Starts decoding the texture at `path` in the background, unless it is loaded or loading.
+    void prefetch(const std::string& path);
+    /// Uploads prefetched texels whose decoding is done, about `byte_budget` bytes at most (a
+    /// whole row at least). True while some prefetched texture is not uploaded yet.
+    bool upload_some(std::size_t byte_budget);
+    /// Stops the upload thread (call while the drawing context is current, before the upload
+    /// context goes); textures it had not handed over are deleted.
+    void stop_uploads();
     /// A texture from pixels the front-end painted itself, cached under `key`.
     const gl::Texture& painted(const std::string& key, int width, int height, const std::uint8_t* rows,
                                gl::Texture::Wrap wrap);
@@ -36,7 +68,47 @@ public:
     Material material(const std::string& name);
 
 private:
+    /// A decoded image with its whole mip chain, rows bottom first; no levels on failure.
+    struct Decoded {
+        std::vector<RgbaImage> levels;
+        bool has_alpha = false;
+        std::string error;
+    };
+    struct Loading {
+        BackgroundJob<Decoded> job;
+        Decoded decoded;
+        gl::Texture texture;
+        int level = 0;   // what is uploaded next
+        int row = 0;
+        bool with_uploader = false;   // handed to the upload thread
+    };
+    // The upload thread and what it shares with the main thread.
+    struct Uploaded {
+        GLuint id = 0;
+        int width = 0;
+        int height = 0;
+    };
+    struct Uploader {
+        std::thread thread;
+        std::mutex mutex;
+        std::condition_variable wake;   // work or stop for the thread
+        std::condition_variable done;   // a texture is up
+        std::deque<std::pair<std::string, Decoded>> queue;
+        std::map<std::string, Uploaded> finished;
+        bool stop = false;
+    };
+    static void run_uploads(Uploader& uploader);
+    /// Adopts what the upload thread finished; with `wait_for`, waits until that one is done.
+    void collect_uploads(const std::string* wait_for);
+    static Decoded decode(const std::string& assets_dir, const std::string& path);
+    /// Uploads up to `byte_budget` bytes of `loading`; true once all of it is up.
+    static bool upload(Loading& loading, std::size_t byte_budget);
+    /// Moves a finished (or failed) load into the textures.
+    const gl::Texture& finish(const std::string& path, Loading& loading);
+
     std::string assets_dir_;
+    std::map<std::string, Loading, std::less<>> loading_;
+    std::unique_ptr<Uploader> uploader_;
     std::map<std::string, gl::Texture, std::less<>> textures_;
     std::map<std::string, gl::Texture, std::less<>> painted_;
     gl::Texture white_;

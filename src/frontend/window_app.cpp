@@ -8,14 +8,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "frontend/app_data_dir.h"
 #include "frontend/audio_follower.h"
+#include "frontend/background_job.h"
 #include "frontend/canvas.h"
+#include "frontend/clocks.h"
 #include "frontend/frame_capture.h"
+#include "frontend/gl/upload_context.h"
 #include "frontend/image_file.h"
 #include "frontend/input_router.h"
 #include "frontend/scene_renderer.h"
@@ -27,7 +32,9 @@
 #include "platform/ad_display.h"
 #include "platform/device/desktop_device.h"
 #include "platform/device/device_services.h"
+#include "runtime/builtin/audio_source.h"
 #include "runtime/builtin/camera.h"
+#include "runtime/builtin/mesh_holder.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 #include "runtime/runner/exit_codes.h"
@@ -42,6 +49,27 @@ constexpr double scripted_step_seconds = 1.0 / 60.0;
 constexpr double max_frame_seconds = 0.1;
 constexpr float wheel_notch_canvas_units = 60.0f;   // a stall (a drag of the window) is not a leap in time
 constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
+// Texels of prefetched textures uploaded between two frames: about a millisecond of copying for
+// the software rasteriser, so a face atlas goes up over a few frames without a stall.
+constexpr std::size_t upload_bytes_per_frame = 4 * 1024 * 1024;
+
+// What a scene's objects will ask of the front-end beyond its first frame.
+struct SceneNeeds {
+    std::vector<std::string> textures;   // every texture its meshes name
+    bool sound = false;                  // it has an audio source
+};
+
+SceneNeeds needs_of(const rt::Scene& scene) {
+    SceneNeeds needs;
+    for (rt::SceneObject* object : scene.all_objects()) {
+        if (object->get_component<rt::AudioSource>()) needs.sound = true;
+        auto* holder = object->get_component<rt::MeshHolder>();
+        if (!holder) continue;
+        for (const rt::SubMesh& sub : holder->drawn_mesh().submeshes)
+            if (!sub.material.empty() && sub.material.rfind("color:", 0) != 0) needs.textures.push_back(sub.material);
+    }
+    return needs;
+}
 
 bool env_set(const char* name) {
     const char* v = std::getenv(name);
@@ -82,6 +110,7 @@ public:
             ui_renderer_.reset();
             scene_renderer_.reset();
             textures_.reset();
+            if (upload_context_) SDL_GL_DeleteContext(upload_context_);
             SDL_GL_DeleteContext(gl_context_);
         }
         if (window_) SDL_DestroyWindow(window_);
@@ -99,6 +128,7 @@ public:
     std::optional<glm::vec2> locate_point(glm::vec3 world) const override;
     std::uint32_t window_id() const override { return SDL_GetWindowID(window_); }
     SceneRenderer& scene_renderer() override { return *scene_renderer_; }
+    double first_swap_seconds() const override { return first_swap_seconds_; }
 
 private:
     // GL-owning members are held through optionals so the destructor can drop them in order.
@@ -114,6 +144,8 @@ private:
 
     bool open_window(std::string& error);
     void finish_start_up();
+    void open_upload_context();
+    void set_icon_when_decoded();
     void pump_events();
     void run_one_frame();
     /// Draws the current state into the back buffer (no engine step), then takes a pending capture.
@@ -127,6 +159,8 @@ private:
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_context_ = nullptr;
+    SDL_GLContext upload_context_ = nullptr;   // shares names with gl_context_; the texture cache's thread
+    BackgroundJob<RgbaImage> icon_job_;
     Slot<TextureCache> textures_;
     Slot<SceneRenderer> scene_renderer_;
     Slot<UiRenderer> ui_renderer_;
@@ -136,12 +170,14 @@ private:
     platform::DesktopDevice* device_ = nullptr;
 
     bool scripted_ = false;
+    double first_swap_seconds_ = 0;
     std::int64_t frames_run_ = 0;
     std::uint64_t last_counter_ = 0;
     glm::ivec2 drawable_{1280, 720};
     glm::ivec2 window_size_{1280, 720};
     std::optional<ViewCamera> view_;
     std::optional<std::string> pending_capture_;   // a full path, from the game's capture request
+    std::uint64_t prefetched_scene_ = 0;             // serial of the scene whose textures were prefetched
 };
 
 bool WindowApp::open_window(std::string& error) {
@@ -189,18 +225,39 @@ bool WindowApp::open_window(std::string& error) {
 }
 
 void WindowApp::finish_start_up() {
-    // What the first frame does not need waits until it is on screen: the icon and the sound.
-    std::string icon_error;
-    RgbaImage icon = read_image(engine_.assets_dir() + "/textures/icon.png", icon_error);
-    if (!icon.empty()) {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
-                                                                  icon.width * 4, SDL_PIXELFORMAT_RGBA32);
-        if (surface) {
-            SDL_SetWindowIcon(window_, surface);
-            SDL_FreeSurface(surface);
-        }
+    // What the first frame does not need waits until it is on screen, and goes to threads of its
+    // own: the room for a later scene, the textures still hidden, the icon and the sound.
+    scene_renderer_->prepare_backdrops(engine_.backdrops().names());
+    icon_job_ = BackgroundJob<RgbaImage>([file = engine_.assets_dir() + "/textures/icon.png"] {
+        std::string error;
+        return read_image(file, error);
+    });
+}
+
+void WindowApp::open_upload_context() {
+    // A second context sharing the drawing one's names lets the texture cache upload on a thread
+    // of its own; without one, it uploads a slice a frame on this thread.
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    upload_context_ = SDL_GL_CreateContext(window_);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    SDL_GL_MakeCurrent(window_, gl_context_);
+    if (!upload_context_) return;
+    SDL_Window* window = window_;
+    SDL_GLContext context = upload_context_;
+    textures_->use_upload_context([window, context] { return gl::bind_upload_context(window, context); },
+                                  [] { gl::release_upload_context(); });
+}
+
+void WindowApp::set_icon_when_decoded() {
+    if (!icon_job_.is_ready()) return;
+    RgbaImage icon = icon_job_.take();
+    if (icon.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
     }
-    mixer_.open();
 }
 
 glm::vec2 WindowApp::window_to_drawable(glm::vec2 p) const {
@@ -302,8 +359,23 @@ void WindowApp::run_one_frame() {
     pump_events();
     engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
     present();
-    if (frames_run_ == 0) finish_start_up();
-    if (rt::Scene* scene = engine_.scene()) audio_.sync(*scene);
+    if (frames_run_ == 0) {
+        first_swap_seconds_ = monotonic_seconds();
+        finish_start_up();
+    }
+    // Once a scene's first frame is shown, its textures start decoding (the upload context is
+    // made for the first that has some), and the mixer opens for the first scene with sound.
+    if (rt::Scene* scene = engine_.scene(); scene && scene->serial() != prefetched_scene_) {
+        prefetched_scene_ = scene->serial();
+        SceneNeeds needs = needs_of(*scene);
+        if (!needs.textures.empty() && !upload_context_) open_upload_context();
+        for (const std::string& texture : needs.textures) textures_->prefetch(texture);
+        if (needs.sound) mixer_.open_in_background();
+    }
+    textures_->upload_some(upload_bytes_per_frame);
+    set_icon_when_decoded();
+    // Sounds start once the mixer, opened in the background, is there.
+    if (rt::Scene* scene = engine_.scene(); scene && mixer_.is_open()) audio_.sync(*scene);
     ++frames_run_;
     if (options_.max_frames > 0 && frames_run_ >= options_.max_frames) engine_.request_quit();
 }
@@ -329,8 +401,30 @@ int WindowApp::run_script(std::istream& script) {
 
 int WindowApp::run() {
     scripted_ = options_.script != nullptr;
+    // The first scene loads, and the table room is painted when that scene shows it, while this
+    // thread makes the window and the GL context.
+    auto prepare_scene = [this] {
+        if (options_.load_scene) {
+            rt::LoadIssues issues = options_.load_scene();
+            if (!issues.empty()) {
+                if (options_.load_issues) *options_.load_issues = std::move(issues);
+                return false;
+            }
+        }
+        if (rt::Scene* scene = engine_.scene()) {
+            rt::Camera* camera = find_active_camera(*scene);
+            if (camera && !camera->backdrop.empty()) scene_renderer_->prepare_backdrops({camera->backdrop});
+        }
+        return true;
+    };
+    bool scene_ready = true;
+    std::thread loader([&] { scene_ready = prepare_scene(); });
     std::string error;
-    if (!open_window(error)) {
+    bool window_open = open_window(error);
+    loader.join();
+    // A scene that cannot start is the first thing to tell, as it is without a window.
+    if (!scene_ready) return rt::exit_code::scene;
+    if (!window_open) {
         std::cerr << "orvanthe: " << error << ".\n"
                   << "orvanthe: to play without a window, run it with --headless (e.g. orvanthe --headless --script FILE)\n";
         return rt::exit_code::no_window;

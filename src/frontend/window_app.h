@@ -6,9 +6,11 @@
 // with the window's own commands (window_commands.h) and the rooms' commands.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
+#include "runtime/data/load_issue.h"
 #include "runtime/runner/script_runner.h"
 
 namespace rt {
@@ -22,11 +24,18 @@ struct WindowOptions {
     int height = 720;
     std::int64_t max_frames = 0;     // quit after this many frames; 0 runs until the app quits
     std::istream* script = nullptr;  // drive the window from a runner script when set
+    /// Loads and starts the first scene. When set, it runs on a thread of its own while the
+    /// window and its GL context are made (neither touches the other's state); its issues go to
+    /// `load_issues`, and a scene that cannot start ends the run before any frame.
+    std::function<rt::LoadIssues()> load_scene;
+    rt::LoadIssues* load_issues = nullptr;
 };
 
 /// Runs `engine` in a window; `room_commands` are the rooms' runner commands, added after the
 /// window's own when a script runs. Returns an exit code of runtime/runner/exit_codes.h:
-/// `no_window` (after printing why, and a hint to use --headless) when no window can be opened.
+/// `no_window` (after printing why, and a hint to use --headless) when no window can be opened,
+/// `scene` when the first scene of `options.load_scene` cannot start (nothing printed: the caller
+/// reports `options.load_issues`).
 int run_window(rt::Engine& engine, const rt::ScriptRunner::CommandList& room_commands, const WindowOptions& options);
 
 }  // namespace fe

@@ -183,7 +183,8 @@ bool ad_view(rt::Engine& engine, const WindowSurface& window, std::ostream& out)
 }
 
 // frame_time N: runs N frames and prints what one cost on average (wall clock, the main
-// thread's CPU time, and the whole process's CPU time, which includes the GL driver's threads).
+// thread's CPU time, and the whole process's CPU time, which includes the GL driver's threads),
+// and the main thread's CPU time of the costliest frame.
 bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std::ostream& out) {
     int n = 0;
     try {
@@ -197,9 +198,12 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
     }
     glFinish();
     double wall0 = monotonic_seconds(), thread0 = thread_cpu_seconds(), process0 = process_cpu_seconds();
+    double worst_thread = 0;   // the costliest single frame on the main thread: a stall shows here
     for (int i = 0; i < n && !engine.quit_requested(); ++i) {
+        double before = thread_cpu_seconds();
         window.run_frame();
         glFinish();
+        worst_thread = std::max(worst_thread, thread_cpu_seconds() - before);
     }
     double wall = monotonic_seconds() - wall0, thread = thread_cpu_seconds() - thread0;
     double process = process_cpu_seconds() - process0;
@@ -209,6 +213,7 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
                           {"height", size.y},
                           {"wall_ms", wall * 1000.0 / n},
                           {"main_thread_cpu_ms", thread * 1000.0 / n},
+                          {"worst_main_thread_cpu_ms", worst_thread * 1000.0},
                           {"process_cpu_ms", process * 1000.0 / n},
                           {"draw_calls_3d", window.scene_renderer().last_draw_calls()}}
                .dump()
@@ -228,10 +233,11 @@ rt::ScriptRunner::CommandList window_commands(rt::Engine& engine, WindowSurface&
     add("ad_view", [&engine, &window](const Args&, std::ostream& out) { return ad_view(engine, window, out); });
     add("frame_time",
         [&engine, &window](const Args& args, std::ostream& out) { return frame_time(engine, window, args, out); });
-    // The monotonic clock now, in seconds: start-up measurements compare it with the time the
-    // process was launched.
-    add("monotonic", [](const Args&, std::ostream& out) {
-        out << nlohmann::json{{"monotonic", monotonic_seconds()}}.dump() << '\n';
+    // The monotonic clock now, and when the first frame was shown, in seconds: start-up
+    // measurements compare them with the time the process was launched.
+    add("monotonic", [&window](const Args&, std::ostream& out) {
+        out << nlohmann::json{{"monotonic", monotonic_seconds()}, {"first_swap", window.first_swap_seconds()}}.dump()
+            << '\n';
         return true;
     });
     return commands;

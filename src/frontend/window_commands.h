@@ -48,6 +48,8 @@ public:
     /// SDL's id of the window, for the events the commands push.
     virtual std::uint32_t window_id() const = 0;
     virtual SceneRenderer& scene_renderer() = 0;
+    /// The monotonic clock when the first frame's buffer swap returned (0 before it).
+    virtual double first_swap_seconds() const = 0;
 };
 
 /// The commands above, bound to `engine` and `window`, which must outlive the runner.

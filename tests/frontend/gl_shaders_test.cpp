@@ -6,48 +6,25 @@
 #include <cstdlib>
 #include <string>
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "frontend/gl/gl_resources.h"
 #include "frontend/gl/shaders.h"
+#include "gl_context.h"
 
 namespace {
 
-class GlContext : public testing::Test {
+class ShaderBuild : public test::GlContext {
 protected:
-    static void SetUpTestSuite() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window_ = SDL_CreateWindow("shaders", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window_) context_ = SDL_GL_CreateContext(window_);
-    }
-    static void TearDownTestSuite() {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    void SetUp() override {
-        if (context_) return;
-        const char* required = std::getenv("ORVANTHE_REQUIRE_GL");
-        if (required && *required) FAIL() << "no GL context, and this run needs one: " << SDL_GetError();
-        GTEST_SKIP() << "no GL context here: " << SDL_GetError();
-    }
-
     static void expect_links(const std::string& vertex, const std::string& fragment, const char* what) {
         std::string error;
         fe::gl::Program program = fe::gl::Program::build(vertex, fragment, error);
         EXPECT_TRUE(program.is_valid()) << what << ": " << error;
     }
-
-    static inline SDL_Window* window_ = nullptr;
-    static inline SDL_GLContext context_ = nullptr;
 };
 
-TEST_F(GlContext, ShadersBuildInBothDialects) {
+TEST_F(ShaderBuild, ShadersBuildInBothDialects) {
     using fe::gl::ShaderDialect;
     for (ShaderDialect dialect : {ShaderDialect::desktop_330, ShaderDialect::es_300}) {
         if (dialect == ShaderDialect::es_300 && !epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) continue;
@@ -58,7 +35,7 @@ TEST_F(GlContext, ShadersBuildInBothDialects) {
     }
 }
 
-TEST_F(GlContext, ABrokenShaderIsReportedNotFatal) {
+TEST_F(ShaderBuild, ABrokenShaderIsReportedNotFatal) {
     std::string error;
     fe::gl::Program program = fe::gl::Program::build("#version 330 core\nvoid main() { nonsense; }\n",
                                                       fe::gl::ui_fragment_shader(fe::gl::ShaderDialect::desktop_330),

@@ -1,5 +1,7 @@
 #include "frontend/gl/gl_resources.h"
 
+#include "frontend/image_file.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -26,54 +28,89 @@ Texture& Texture::operator=(Texture&& other) noexcept {
     return *this;
 }
 
-Texture Texture::rgba(int width, int height, const std::uint8_t* rows, bool mipmaps, Wrap wrap) {
+namespace {
+
+// Immutable storage (one allocation for the whole chain, no copy kept aside per level) is core
+// from GL 4.2 and ES 3.0, and an extension before.
+bool has_texture_storage() {
+    static const bool has = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 42 ||
+                            epoxy_has_gl_extension("GL_ARB_texture_storage");
+    return has;
+}
+
+}  // namespace
+
+Texture Texture::adopt(GLuint id, int width, int height) {
     Texture t;
-    if (width <= 0 || height <= 0) return t;
+    t.id_ = id;
+    t.width_ = width;
+    t.height_ = height;
+    return t;
+}
+
+GLuint Texture::release() { return std::exchange(id_, 0); }
+
+int Texture::level_count(int width, int height) {
+    int levels = 1;
+    while (width > 1 || height > 1) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        ++levels;
+    }
+    return levels;
+}
+
+Texture Texture::rgba_storage(int width, int height, int levels, Wrap wrap) {
+    Texture t;
+    if (width <= 0 || height <= 0 || levels <= 0) return t;
     glGenTextures(1, &t.id_);
     t.width_ = width;
     t.height_ = height;
     glBindTexture(GL_TEXTURE_2D, t.id_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+    if (has_texture_storage()) {
+        glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+    } else {
+        for (int level = 0, w = width, h = height; level < levels; ++level) {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
+    }
     GLint wrap_mode = wrap == Wrap::repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    // With mipmaps, the nearest level rather than a blend of two: half the texture reads for
+    // the software rasteriser. Cards, which need better, are drawn through an anisotropic sampler.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    return t;
+}
+
+void Texture::upload_rgba_rows(int level, int first_row, int width, int row_count, const std::uint8_t* rows) {
+    if (!id_ || width <= 0 || row_count <= 0) return;
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, first_row, width, row_count, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+}
+
+Texture Texture::rgba(int width, int height, const std::uint8_t* rows, bool mipmaps, Wrap wrap) {
+    Texture t = rgba_storage(width, height, mipmaps ? level_count(width, height) : 1, wrap);
+    if (!t.is_valid()) return t;
+    t.upload_rgba_rows(0, 0, width, height, rows);
     if (mipmaps) {
         // The smaller levels are averaged here rather than by glGenerateMipmap: the software
         // rasteriser would build them by drawing, compiling shaders for it the first time, which
         // costs a tenth of a second and some megabytes on the frame that first shows a texture.
-        std::vector<std::uint8_t> level, next;
-        const std::uint8_t* source = rows;   // level 0 is read where it lies, never copied
-        int w = width, h = height, index = 0;
-        while (w > 1 || h > 1) {
-            int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-            next.resize(static_cast<std::size_t>(nw) * nh * 4);
-            const std::size_t stride = static_cast<std::size_t>(w) * 4;
-            for (int y = 0; y < nh; ++y) {
-                const std::uint8_t* row0 = source + stride * static_cast<std::size_t>(std::min(2 * y, h - 1));
-                const std::uint8_t* row1 = source + stride * static_cast<std::size_t>(std::min(2 * y + 1, h - 1));
-                std::uint8_t* out = next.data() + static_cast<std::size_t>(y) * nw * 4;
-                for (int x = 0; x < nw; ++x) {
-                    std::size_t a = static_cast<std::size_t>(std::min(2 * x, w - 1)) * 4;
-                    std::size_t b = static_cast<std::size_t>(std::min(2 * x + 1, w - 1)) * 4;
-                    for (int c = 0; c < 4; ++c)
-                        out[x * 4 + c] =
-                            static_cast<std::uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
-                }
-            }
-            level.swap(next);
-            source = level.data();
-            w = nw, h = nh;
-            glTexImage2D(GL_TEXTURE_2D, ++index, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        // Level 0 is read where it lies, never copied; each level is made from the one above.
+        RgbaImage level;
+        const std::uint8_t* source = rows;
+        for (int index = 1, w = width, h = height; w > 1 || h > 1; ++index) {
+            level = half_size(source, w, h);
+            w = level.width, h = level.height;
+            t.upload_rgba_rows(index, 0, w, h, level.pixels.data());
+            source = level.pixels.data();
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, index);
-        // The nearest level, not a blend of two: half the texture reads for the software
-        // rasteriser. Cards, which need better, are drawn through an anisotropic sampler.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     return t;
 }

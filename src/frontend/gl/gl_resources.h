@@ -24,6 +24,18 @@ public:
 
     /// An RGBA texture from `rows` (the first row is v = 0), with mipmaps when `mipmaps`.
     static Texture rgba(int width, int height, const std::uint8_t* rows, bool mipmaps, Wrap wrap);
+    /// An RGBA texture of `levels` mip levels whose texels are still to be uploaded, in
+    /// immutable storage where the driver has it (one allocation for the chain, made once).
+    static Texture rgba_storage(int width, int height, int levels, Wrap wrap);
+    /// Takes ownership of texture `id` of `width` x `height` (made in a context sharing names).
+    static Texture adopt(GLuint id, int width, int height);
+    /// Gives up ownership of the GL name, which is returned; the object becomes invalid.
+    GLuint release();
+    /// The levels of a full mip chain for `width` x `height`, down to 1 x 1.
+    static int level_count(int width, int height);
+    /// Fills `row_count` whole rows of `level`, from `first_row` up, with RGBA `rows` of
+    /// `width` texels (the level's width).
+    void upload_rgba_rows(int level, int first_row, int width, int row_count, const std::uint8_t* rows);
     /// A one-channel texture (glyph coverage), cleared to 0.
     static Texture single_channel(int width, int height);
     /// Replaces a region of a one-channel texture.

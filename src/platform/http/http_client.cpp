@@ -1,6 +1,10 @@
 #include "platform/http/http_client.h"
 
+// The calls go through pointers that `dlopen` fills, so the plain declarations are wanted,
+// not the header's type-checking macros.
+#define CURL_DISABLE_TYPECHECK 1
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,10 +13,53 @@
 namespace platform::http {
 namespace {
 
-// libcurl wants one global set-up before the first handle, and it is not thread-safe itself.
-void init_curl_once() {
+// libcurl and the TLS and name-lookup libraries under it take milliseconds and megabytes to
+// load, and most runs never make a request (no consent host is set). So the library is opened
+// by the first client, not linked into the program.
+struct CurlApi {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_reset) easy_reset = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    std::string error;   // why the library is not there; empty once it is
+};
+
+template <class F>
+bool bind_symbol(void* library, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(library, name));
+    return out != nullptr;
+}
+
+// The library, opened and set up once for the whole run (libcurl's global set-up is not
+// thread-safe, and the library stays loaded until the program ends).
+const CurlApi& curl_api() {
+    static CurlApi api;
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* reason = dlerror();
+            api.error = std::string("libcurl cannot be loaded: ") + (reason ? reason : "unknown reason");
+            return;
+        }
+        bool found = bind_symbol(library, "curl_global_init", api.global_init) &&
+                     bind_symbol(library, "curl_easy_init", api.easy_init) &&
+                     bind_symbol(library, "curl_easy_cleanup", api.easy_cleanup) &&
+                     bind_symbol(library, "curl_easy_reset", api.easy_reset) &&
+                     bind_symbol(library, "curl_easy_setopt", api.easy_setopt) &&
+                     bind_symbol(library, "curl_easy_perform", api.easy_perform) &&
+                     bind_symbol(library, "curl_easy_getinfo", api.easy_getinfo) &&
+                     bind_symbol(library, "curl_easy_strerror", api.easy_strerror);
+        if (!found || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            api.error = "libcurl is loaded but cannot be used";
+            api.easy_init = nullptr;
+        }
+    });
+    return api;
 }
 
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
@@ -56,20 +103,21 @@ Failure failure_of(CURLcode code) {
 }  // namespace
 
 HttpClient::HttpClient(Options options) : options_(options), handle_(nullptr) {
-    init_curl_once();
-    handle_ = curl_easy_init();
+    const CurlApi& api = curl_api();
+    if (api.easy_init) handle_ = api.easy_init();
 }
 
 HttpClient::~HttpClient() {
-    if (handle_) curl_easy_cleanup(static_cast<CURL*>(handle_));
+    if (handle_) curl_api().easy_cleanup(static_cast<CURL*>(handle_));
 }
 
 Response HttpClient::get(const std::string& url) {
     Response r;
     auto* curl = static_cast<CURL*>(handle_);
+    const CurlApi& api = curl_api();
     if (!curl) {
         r.failure = Failure::no_client;
-        r.error = "the HTTP client could not be created";
+        r.error = api.error.empty() ? "the HTTP client could not be created" : api.error;
         return r;
     }
     const bool is_https = starts_with_nocase(url, "https://");
@@ -92,30 +140,30 @@ Response HttpClient::get(const std::string& url) {
     BodySink sink{&r.body, options_.max_body_bytes};
     char error_text[CURL_ERROR_SIZE] = {};
 
-    curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_reset(curl);
+    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // Follow redirects only within http(s), and never from https down to plain http.
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, is_https ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options_.max_redirects > 0 ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options_.max_redirects);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options_.connect_timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options_.total_timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, is_https ? "https" : "http,https");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options_.max_redirects > 0 ? 1L : 0L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, options_.max_redirects);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options_.connect_timeout_ms);
+    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, options_.total_timeout_ms);
+    api.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     // Time-outs by signal would reach other threads of the app; libcurl then uses its own clock.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "orvanthe");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &write_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_USERAGENT, "orvanthe");
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &write_body);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
     // A body that announces a length over the cap is refused before it is read; one without a
     // length is stopped by `write_body`.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.max_body_bytes));
+    api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.max_body_bytes));
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);   // `error_text` is about to go
+    const CURLcode code = api.easy_perform(curl);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);   // `error_text` is about to go
 
     if (sink.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
         r.failure = Failure::too_large;
@@ -125,7 +173,7 @@ Response HttpClient::get(const std::string& url) {
         r.error = "HTTP status " + std::to_string(r.status);
     } else if (code != CURLE_OK) {
         r.failure = failure_of(code);
-        r.error = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(code));
+        r.error = error_text[0] ? std::string(error_text) : std::string(api.easy_strerror(code));
     } else {
         r.ok = true;
     }

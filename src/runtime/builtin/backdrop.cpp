@@ -36,6 +36,12 @@ std::vector<std::uint8_t> paint_texture(const BackdropTexture& texture, int size
     return pixels;
 }
 
+std::vector<std::string> BackdropLibrary::names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : entries_) out.push_back(entry.first);
+    return out;
+}
+
 void BackdropLibrary::add(std::string name, Builder build) { entries_[std::move(name)] = Entry{std::move(build), {}}; }
 
 const Backdrop* BackdropLibrary::find(const std::string& name) {

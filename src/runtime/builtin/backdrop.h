@@ -68,6 +68,8 @@ public:
     void add(std::string name, Builder build);
     /// The backdrop `name`, built now if it was not yet; null when there is none of that name.
     const Backdrop* find(const std::string& name);
+    /// The names of every backdrop added, in order.
+    std::vector<std::string> names() const;
 
 private:
     struct Entry {

@@ -2,6 +2,7 @@
 // Assets that scene fields refer to. Paths are relative to the assets folder and are checked by
 // the loader (a missing file is a load issue, never a later crash).
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct AudioClip {
     std::string path;
     double duration_seconds = 0;
 };
+
+/// The length in seconds of the PCM WAV file read from `in`, from its header alone: the format
+/// chunk's byte rate and the data chunk's size, found by seeking past every other chunk, so a
+/// long clip is never read whole. 0 for anything that is not a WAV file we can read.
+double wav_duration(std::istream& in);
 
 /// A piece of a mesh drawn with one material (a texture path relative to the assets folder).
 struct SubMesh {

@@ -106,15 +106,24 @@ public:
         b_.issue(code, where_ + std::string(suffix), std::move(detail));
     }
     bool read_asset(const std::string& path, std::string& out) override {
+        std::unique_ptr<std::istream> in = open_asset(path);
+        if (!in) return false;
+        std::ostringstream ss;
+        ss << in->rdbuf();
+        out = ss.str();
+        return true;
+    }
+    std::unique_ptr<std::istream> open_asset(const std::string& path) override {
         if (!is_asset_path(path)) {
             issue(LoadError::missing_asset, "\"" + path + "\" is not a path inside the assets folder");
-            return false;
+            return nullptr;
         }
-        if (!read_file(std::filesystem::path(b_.assets_dir_) / path, out)) {
+        auto in = std::make_unique<std::ifstream>(std::filesystem::path(b_.assets_dir_) / path, std::ios::binary);
+        if (!*in) {
             issue(LoadError::missing_asset, "cannot read \"" + path + "\" under the assets folder");
-            return false;
+            return nullptr;
         }
-        return true;
+        return in;
     }
     bool asset_exists(const std::string& path) override {
         std::error_code ec;

@@ -46,8 +46,11 @@ SceneObject* Scene::find(std::string_view path) const {
 }
 
 std::vector<SceneObject*> Scene::all_objects() const {
+    // Called several times a frame: room for as many objects as last time spares the regrowth.
     std::vector<SceneObject*> out;
+    out.reserve(last_object_count_);
     for (const auto& r : roots_) walk(*r, out);
+    last_object_count_ = out.size();
     return out;
 }
 

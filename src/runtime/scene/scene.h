@@ -66,6 +66,7 @@ private:
     Engine* engine_;
     std::string name_;
     int build_index_;
+    mutable std::size_t last_object_count_ = 0;   // the size of the last `all_objects`
     std::uint64_t serial_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> meshes_;

@@ -60,25 +60,6 @@ SceneObject* read_reference(const json& j, FieldContext& c, std::string_view suf
 
 json write_reference(const SceneObject* o) { return o ? json(o->path()) : json(nullptr); }
 
-// The length of a PCM WAV file from its header, or 0 when it is not one we can read.
-double wav_duration(const std::string& bytes) {
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return 0;
-    auto u32 = [&](std::size_t at) {
-        std::uint32_t v = 0;
-        std::memcpy(&v, bytes.data() + at, 4);
-        return v;
-    };
-    std::uint32_t byte_rate = 0;
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        std::uint32_t size = u32(at + 4);
-        if (bytes.compare(at, 4, "fmt ") == 0 && at + 20 <= bytes.size()) byte_rate = u32(at + 16);
-        if (bytes.compare(at, 4, "data") == 0) return byte_rate ? static_cast<double>(size) / byte_rate : 0;
-        at += 8 + size + (size & 1u);
-    }
-    return 0;
-}
-
 }  // namespace
 
 void FieldCodec<int>::read(int& out, const json& j, FieldContext& c) {
@@ -232,9 +213,10 @@ void FieldCodec<AudioClip>::read(AudioClip& out, const json& j, FieldContext& c)
     }
     if (!j.is_string()) return wrong(c, j, "an audio clip path or null");
     AudioClip clip{j.get<std::string>(), 0};
-    std::string bytes;
-    if (!c.read_asset(clip.path, bytes)) return;
-    clip.duration_seconds = wav_duration(bytes);
+    // Only the header is read: the music runs to megabytes that the front-end streams itself.
+    std::unique_ptr<std::istream> in = c.open_asset(clip.path);
+    if (!in) return;
+    clip.duration_seconds = wav_duration(*in);
     out = std::move(clip);
 }
 json FieldCodec<AudioClip>::write(const AudioClip& v) { return v.path.empty() ? json(nullptr) : json(v.path); }

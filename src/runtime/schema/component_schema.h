@@ -16,6 +16,7 @@
 // object's path ("ui/home/title") or null, a text asset or clip is a path under the assets folder.
 
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +66,9 @@ public:
     virtual void issue(LoadError code, std::string detail, std::string_view suffix = {}) = 0;
     /// Reads a file under the assets folder; false after recording a missing-asset issue.
     virtual bool read_asset(const std::string& path, std::string& out) = 0;
+    /// Opens a file under the assets folder for reading in parts; null after recording a
+    /// missing-asset issue.
+    virtual std::unique_ptr<std::istream> open_asset(const std::string& path) = 0;
     /// True if the file exists under the assets folder (records nothing).
     virtual bool asset_exists(const std::string& path) = 0;
     /// The scene being loaded, for meshes and the like.
