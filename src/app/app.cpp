@@ -121,6 +121,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 #ifdef ORVANTHE_HAS_FRONTEND
     fe::WindowOptions wo;
     wo.max_frames = o.frames;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
     wo.script = script;
     int code = fe::run_window(engine, ctx.runner_commands, wo);
     if (engine.failed()) return report_scene_issues(engine.failure(), err);

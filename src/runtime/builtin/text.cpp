@@ -12,6 +12,7 @@ void Text::describe(ComponentSchema<Text>& s) {
     s.field("rich_text", &Text::rich_text);
     s.field("wrap", &Text::wrap);
     s.field("rect", &Text::rect);
+    s.field("anchor", &Text::anchor);
     s.check([](const Text& t, CheckContext& ctx) {
         if (t.align != "left" && t.align != "center" && t.align != "right")
             ctx.issue(LoadError::bad_content, "text.align", "\"" + t.align + "\" is not left, center or right");

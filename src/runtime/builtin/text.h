@@ -22,6 +22,7 @@ public:
     bool rich_text = true;
     bool wrap = true;
     glm::vec4 rect{0.0f, 0.0f, 200.0f, 40.0f};
+    glm::vec2 anchor = default_anchor;     // where in the window the rect keeps its place (ui_rect.h)
 
     /// The text with the rich-text tags removed (what a reader sees).
     std::string plain_text() const;
