@@ -166,7 +166,19 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
     bool interface_element = object->get_component<rt::Button>() || object->get_component<rt::Image>() ||
                              object->get_component<rt::Text>();
     if (!interface_element) j["origin"] = at(object->transform().position());
-    if (auto* box = object->get_component<rt::BoxCollider>()) j["collider"] = at(glm::vec3(world * glm::vec4(box->center, 1.0f)));
+    if (auto* box = object->get_component<rt::BoxCollider>()) {
+        j["collider"] = at(glm::vec3(world * glm::vec4(box->center, 1.0f)));
+        // The screen bounds of the box's eight corners.
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (int corner = 0; corner < 8; ++corner) {
+            glm::vec3 sign(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
+            if (auto p = window.locate_point(glm::vec3(world * glm::vec4(box->center + sign * box->size, 1.0f)))) {
+                lo = glm::min(lo, *p);
+                hi = glm::max(hi, *p);
+            }
+        }
+        if (lo.x <= hi.x) j["collider_bounds"] = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
     if (auto* holder = object->get_component<rt::MeshHolder>()) {
         nlohmann::json vertices = nlohmann::json::array();
         for (const glm::vec3& p : holder->drawn_mesh().positions) vertices.push_back(at(glm::vec3(world * glm::vec4(p, 1.0f))));

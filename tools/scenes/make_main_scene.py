@@ -11,7 +11,7 @@ string tables, and commit both:
 
 World layout (shared with the front-end): y is up, metres. The table top is at y = 0.92 and a
 card lying on it is at y = 0.9214. The user sits on the +z side; the camera looks from about
-(0, 1.55, 1.85) toward (0, 0.92, 0.62). The fortune-teller stands behind the table, facing +z.
+(0, 1.55, 1.85) toward (0, 0.974, 0.62). The fortune-teller stands behind the table, facing +z.
 Euler angles are degrees, applied about Z, then X, then Y (fixed axes), as the runtime does.
 
 Interface elements are laid out on the 1280 x 720 reference canvas (origin top left, y down),
@@ -47,7 +47,8 @@ CANDLE_Z = 0.34
 CANDLE_FLAME_Y = TABLE_Y + 0.165
 
 CAMERA_POS = (0.0, 1.55, 1.85)
-CAMERA_TARGET = (0.0, 0.92, 0.62)
+# Aimed a little above the table top, so the fortune-teller's hat stays clear of the banner strip.
+CAMERA_TARGET = (0.0, 0.974, 0.62)
 CAMERA_FOV = 50.0
 CANVAS_W, CANVAS_H = 1280.0, 720.0
 
