@@ -102,11 +102,37 @@ void UiRenderer::text(const std::string& content, glm::vec4 pixel_rect, float si
     }
 }
 
+std::vector<UiRenderer::TextPiece> UiRenderer::pieces_of(const rt::Text& t, const Canvas& canvas) {
+    glm::vec4 r = canvas.rect_to_pixels(t.rect, t.anchor);
+    auto lead = t.lead();
+    if (!lead) return {{t.text, r, t.size, t.bold}};
+    // The headline takes a line of its own at the top; the rest fills the rect below it.
+    float line = type_pixels(t.lead_size, canvas) * 1.3f;
+    return {{lead->word, {r.x, r.y, r.z, line}, t.lead_size, true},
+            {lead->rest, {r.x, r.y + line, r.z, std::max(0.0f, r.w - line)}, t.size, t.bold}};
+}
+
 TextLayoutResult UiRenderer::lay_out(const rt::Text& t, const Canvas& canvas) {
-    if (t.text.empty() || t.size <= 0.0f) return {};
-    fonts_.set_pixel_size(type_pixels(t.size, canvas));
-    return layout_text(style_text(t.text, t.color, t.bold, t.rich_text), canvas.rect_to_pixels(t.rect, t.anchor),
-                       parse_halign(t.align), parse_valign(t.valign), t.wrap, fonts_);
+    TextLayoutResult all;
+    if (t.text.empty() || t.size <= 0.0f) return all;
+    for (const TextPiece& piece : pieces_of(t, canvas)) {
+        if (piece.content.empty()) continue;
+        fonts_.set_pixel_size(type_pixels(piece.size, canvas));
+        TextLayoutResult one = layout_text(style_text(piece.content, t.color, piece.bold, t.rich_text),
+                                           piece.pixel_rect, parse_halign(t.align), parse_valign(t.valign), t.wrap,
+                                           fonts_);
+        if (all.line_count == 0) {
+            all.bounds = one.bounds;
+        } else {
+            glm::vec2 lo = glm::min(glm::vec2(all.bounds), glm::vec2(one.bounds));
+            glm::vec2 hi = glm::max(glm::vec2(all.bounds) + glm::vec2(all.bounds.z, all.bounds.w),
+                                    glm::vec2(one.bounds) + glm::vec2(one.bounds.z, one.bounds.w));
+            all.bounds = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+        }
+        all.line_count += one.line_count;
+        all.glyphs.insert(all.glyphs.end(), one.glyphs.begin(), one.glyphs.end());
+    }
+    return all;
 }
 
 void UiRenderer::image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, bool keep_aspect) {
@@ -234,8 +260,9 @@ void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::o
                      image->corner_radius * canvas.scale());
                 button_has_image = button_has_image || button != nullptr;
             } else if (auto* t = dynamic_cast<const rt::Text*>(component.get())) {
-                text(t->text, canvas.rect_to_pixels(t->rect, t->anchor), t->size, t->color, t->align, t->valign,
-                     t->bold, t->rich_text, t->wrap, canvas);
+                for (const TextPiece& piece : pieces_of(*t, canvas))
+                    text(piece.content, piece.pixel_rect, piece.size, t->color, t->align, t->valign, piece.bold,
+                         t->rich_text, t->wrap, canvas);
             }
         }
         if (button && !button_has_image && button->can_press() && (button->hovered || button->held)) {

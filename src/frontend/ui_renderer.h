@@ -66,6 +66,16 @@ private:
         glm::vec4 shape;    // position from the rect's centre, half size (pixels)
         glm::vec4 params;   // corner radius, ring width, texture mode, depth (normalised device z)
     };
+    /// One run of a text element drawn in its own rect: the whole text, or its headline and
+    /// the rest (rt::Text::lead).
+    struct TextPiece {
+        std::string content;
+        glm::vec4 pixel_rect;
+        float size;
+        bool bold;
+    };
+    static std::vector<TextPiece> pieces_of(const rt::Text& text, const Canvas& canvas);
+
     struct Batch {
         const gl::Texture* texture;
         std::size_t first_index;

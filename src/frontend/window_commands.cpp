@@ -204,7 +204,9 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
     if (rect) j["rect"] = window_rect(window, canvas.rect_to_pixels(*rect));
     if (auto* t = object->get_component<rt::Text>()) {
         // The height of its type on screen, and where its words land as the renderer lays them out.
-        j["type_px"] = UiRenderer::type_pixels(t->size, canvas) * window.drawable_to_window({0.0f, 1.0f}).y;
+        float to_window = window.drawable_to_window({0.0f, 1.0f}).y;
+        j["type_px"] = UiRenderer::type_pixels(t->size, canvas) * to_window;
+        if (t->lead()) j["lead_px"] = UiRenderer::type_pixels(t->lead_size, canvas) * to_window;
         TextLayoutResult laid = window.lay_out_text(*t);
         j["text_extent"] = window_rect(window, laid.bounds);
         j["lines"] = laid.line_count;

@@ -406,7 +406,9 @@ def build_ui(strings):
         obj("subtitle", [text("", (tx, sy + 64, tw, 56), size=18, color=INK)]),
         obj("day_line", [text("", (tx, sy + 122, tw, 30), size=19, color=INK)]),
         obj("card_name", [text("", (tx, sy + 156, tw, 42), size=28, color=INK, bold=True)]),
-        obj("meaning", [text("", (tx, sy + 204, tw, sh - 204 - 78), size=19, color=INK)]),
+        # On a sheet without a title (the yes/no answer) the meaning's first word is its headline.
+        obj("meaning", [dict(text("", (tx, sy + 204, tw, sh - 204 - 78), size=19, color=INK),
+                             lead_size=40, lead_unless="ui/sheet_panel/title")]),
         button("next", (sx + sw - 30 - 110, sy + sh - 70, 110, 52), "sig_carta", None, "\u25b6", label_size=26,
                keys=["space"]),
     ]

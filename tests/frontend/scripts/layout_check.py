@@ -8,6 +8,7 @@ in Spanish, measured through the program's own `locate` and `ad_view` answers an
   - the banner's rect and the figure's head do not meet, nor the banner and the reading sheet;
   - no home button meets the ring of cards, and the question box does not meet the piles;
   - every home label lies inside its button, and body text is at least 14 pixels high;
+  - the yes/no sheet's answer opens its meaning as a headline;
   - the privacy link's active area is the body's last line alone;
   - Tab puts the focus ring on the first answer button, and the ring stands out from the panel
     behind it (contrast at least 3:1).
@@ -102,6 +103,8 @@ def main_scene(orvanthe, assets, workdir, size):
     if banner:
         check(not overlap(banner, sheet), f"{tag}: the banner {banner} covers the sheet {sheet}")
     check(meaning["type_px"] >= 14, f"{tag}: the meaning is {meaning['type_px']} px high")
+    # The yes/no answer opens the meaning as a headline well above the body's size.
+    check(meaning.get("lead_px", 0) >= 1.8 * meaning["type_px"], f"{tag}: the yes/no answer does not stand out: {meaning}")
     check(inside(name["text_extent"], sheet) and inside(meaning["text_extent"], sheet),
           f"{tag}: the sheet's texts leave the sheet {sheet}")
 
