@@ -214,34 +214,22 @@ void UiRenderer::clear_batches() {
     batches_.clear();
 }
 
-void UiRenderer::draw_view_panel_depth(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view) {
+void UiRenderer::draw_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view) {
     clear_batches();
     view_panels(scene, canvas, view);
     if (batches_.empty()) return;
-    // Depth only: the panels' colour comes with the interface, over what the 3D scene leaves.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    // Colour and depth at once: the 3D scene drawn next leaves what lies beyond the panels
+    // unshaded, and only what comes nearer (the card at the sheet) shows over them.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_TRUE);
     flush(canvas.pixels());
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 }
 
 void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
                       const rt::SceneObject* focused, const platform::AdDisplay::View* ads) {
     fonts_.begin_frame();
-    if (view) {
-        // The panels that stand in the view show wherever nothing nearer was drawn at their depth.
-        clear_batches();
-        view_panels(scene, canvas, *view);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        flush(canvas.pixels());
-        glDepthMask(GL_TRUE);
-        glDisable(GL_DEPTH_TEST);
-    }
     clear_batches();
 
     for (rt::SceneObject* object : scene.all_objects()) {

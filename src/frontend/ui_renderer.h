@@ -40,15 +40,16 @@ public:
     bool init(std::string& error);
 
     /// Draws the scene's interface; `focused` gets the focus ring; `ads` may be null. Images that
-    /// stand in the view (a `distance` above 0) are drawn first, behind whatever of the 3D scene
-    /// is nearer than they are; without a camera they are plain overlays.
+    /// stand in the view (a `distance` above 0) are left to `draw_view_panels` while there is a
+    /// camera; without one they are plain overlays.
     void draw(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
               const rt::SceneObject* focused, const platform::AdDisplay::View* ads);
 
-    /// Writes the depth of the images that stand in the view into the depth buffer, colour
-    /// untouched, so that the 3D scene drawn next skips what they will cover. Call after the
-    /// buffers are cleared and before the 3D scene is drawn.
-    void draw_view_panel_depth(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view);
+    /// Draws the images that stand in the view, with their depth, so that the 3D scene drawn
+    /// next skips what they cover and shows only what lies nearer over them. Call after the
+    /// buffers are cleared and before the 3D scene is drawn. They should be opaque: their
+    /// depth hides the scene behind their see-through pixels too.
+    void draw_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view);
 
     /// `text` laid out on `canvas` as `draw` lays it out (pixels).
     TextLayoutResult lay_out(const rt::Text& text, const Canvas& canvas);

@@ -265,7 +265,7 @@ void WindowApp::draw_frame(float particle_seconds) {
     router_.refresh();
     scene_renderer_->advance(*scene, particle_seconds);
     scene_renderer_->draw(*scene, view_, camera ? camera->clear_color : default_clear_color, engine_.clock().time(),
-                          [&] { ui_renderer_->draw_view_panel_depth(*scene, canvas, *view_); });
+                          [&] { ui_renderer_->draw_view_panels(*scene, canvas, *view_); });
     std::optional<platform::AdDisplay::View> ad_view;
     if (ads) ad_view = ads->view();
     ui_renderer_->draw(*scene, canvas, view_, router_.focused(), ad_view ? &*ad_view : nullptr);

@@ -322,7 +322,7 @@ def build_scene():
                   -offset[1] * math.sin(p) + offset[2] * math.cos(p))
     # The parchment is drawn by the interface, standing where the sheet stands in the view.
     parchment = {"type": "image", "texture": "textures/parchment.png", "rect": vec(*SHEET_RECT),
-                 "anchor": vec(*CENTRE), "color": [1.0, 1.0, 1.0, 1.0], "corner_radius": 8.0,
+                 "anchor": vec(*CENTRE), "color": [1.0, 1.0, 1.0, 1.0], "corner_radius": 0.0,
                  "distance": SHEET_DISTANCE}
     objects.append(obj("sheet", [parchment], [
         obj("sheet_card", [{"type": "mesh_holder", "mesh": "card"}], position=card_local),

@@ -20,9 +20,9 @@ public:
     glm::vec2 anchor = default_anchor;     // where in the window the rect keeps its place (ui_rect.h)
     float corner_radius = 0.0f;             // canvas units; rounded panels
     /// 0 draws the image over the 3D scene like every interface element. A positive value (metres)
-    /// stands it that far in front of the camera instead: it hides what lies beyond and spares
-    /// its drawing, and whatever comes nearer (a card brought up to the reading sheet) shows
-    /// over it.
+    /// stands it that far in front of the camera instead, as an opaque panel: it hides what lies
+    /// beyond and spares its drawing, and whatever comes nearer (a card brought up to the
+    /// reading sheet) shows over it.
     float distance = 0.0f;
 };
 
