@@ -153,6 +153,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 #ifdef ORVANTHE_HAS_FRONTEND
     fe::WindowOptions wo;
     wo.max_frames = o.frames;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
     wo.script = script;
     rt::LoadIssues load_issues;
     wo.load_scene = load_first_scene;

@@ -11,6 +11,18 @@ bool parse_whole(const std::string& s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// "WxH" with both sides whole numbers inside the limits a window can take.
+bool parse_size(const std::string& s, int& width, int& height) {
+    std::size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!parse_whole(s.substr(0, x), w) || !parse_whole(s.substr(x + 1), h)) return false;
+    if (w < 320 || h < 240 || w > 7680 || h > 4320) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace
 
 std::string usage_text() {
@@ -54,6 +66,14 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (!value(o.scene)) return r;
         } else if (a == "--assets") {
             if (!value(o.assets)) return r;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            if (!parse_size(v, o.width, o.height)) {
+                r.error = "--size needs WIDTHxHEIGHT from 320x240 to 7680x4320, not \"" + v + "\"";
+                return r;
+            }
         } else if (a == "--ads") {
             if (!value(v)) return r;
             o.ads = v;

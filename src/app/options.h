@@ -21,6 +21,9 @@ struct Options {
     std::string scene;               // "" build index 0
     std::string assets;              // "" searched for (see assets_location.h)
     std::int64_t frames = 0;         // 0 runs until the app quits
+    int width = 1280;                // the window's size in window coordinates
+    int height = 720;
+    bool fullscreen = false;         // cover the whole desktop instead
     bool help = false;
     bool version = false;
 };

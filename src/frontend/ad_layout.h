@@ -1,21 +1,25 @@
 #pragma once
-// Where the ads the ad network shows are drawn, in canvas units: the banner across the top
-// centre, and the full-screen ad's picture, line, countdown and close control. The UI renderer
-// draws from this layout and the input router hit-tests the close control with it.
+// Where the ads the ad network shows are drawn, as anchored reference rects: the banner at the
+// top centre, above the fortune-teller's hat and the reading sheet, and the full-screen ad's
+// picture, line and countdown in the middle with its close control at the top right corner.
+// The UI renderer draws from this layout, the input router hit-tests the close control with it
+// and the runner's `ad_view` reports it.
 
-#include <glm/glm.hpp>
+#include "frontend/canvas.h"
 
 namespace fe {
 
 struct AdLayout {
-    glm::vec4 banner{320.0f, 0.0f, 640.0f, 100.0f};   // a standard 320 x 50 banner at twice its size
-    glm::vec4 full_image{240.0f, 60.0f, 800.0f, 500.0f};
-    glm::vec4 full_line{160.0f, 580.0f, 960.0f, 60.0f};
-    glm::vec4 countdown{160.0f, 650.0f, 960.0f, 40.0f};
-    glm::vec4 close{1190.0f, 20.0f, 70.0f, 70.0f};
+    // A standard 320 x 50 banner at 1.4 times its size, with a 22-unit caption line under it.
+    AnchoredRect banner{{416.0f, 0.0f, 448.0f, 92.0f}, {0.5f, 0.0f}};
+    float banner_caption_height = 22.0f;
+    AnchoredRect full_image{{240.0f, 60.0f, 800.0f, 500.0f}, {0.5f, 0.5f}};
+    AnchoredRect full_line{{160.0f, 580.0f, 960.0f, 60.0f}, {0.5f, 0.5f}};
+    AnchoredRect countdown{{160.0f, 650.0f, 960.0f, 40.0f}, {0.5f, 0.5f}};
+    AnchoredRect close{{1190.0f, 20.0f, 70.0f, 70.0f}, {1.0f, 0.0f}};
 };
 
-/// The layout everything uses (it depends on nothing but the canvas size).
+/// The layout everything uses (it depends on nothing but the canvas).
 const AdLayout& ad_layout();
 
 /// The whole seconds shown for a countdown of `seconds_left` (5 for 4.2 s; 0 when none runs).

@@ -7,14 +7,19 @@
 namespace fe {
 
 Canvas::Canvas(glm::ivec2 pixels) : pixels_(glm::max(pixels, glm::ivec2(1))) {
-    scale_ = std::min(static_cast<float>(pixels_.x) / rt::canvas_width,
+    scale_ = std::min(static_cast<float>(pixels_.x) / rt::canvas_min_width,
                       static_cast<float>(pixels_.y) / rt::canvas_height);
-    origin_ = (glm::vec2(pixels_) - glm::vec2(rt::canvas_width, rt::canvas_height) * scale_) * 0.5f;
+    size_ = glm::vec2(pixels_) / scale_;
 }
 
-glm::vec4 Canvas::rect_to_pixels(glm::vec4 rect) const {
-    glm::vec2 p = to_pixels({rect.x, rect.y});
-    return {p.x, p.y, rect.z * scale_, rect.w * scale_};
+glm::vec4 Canvas::place(glm::vec4 rect, glm::vec2 anchor) const {
+    // The element keeps its distance to the anchor point, which moves with the canvas's edges.
+    glm::vec2 shift = anchor * (size_ - glm::vec2(rt::canvas_width, rt::canvas_height));
+    return {rect.x + shift.x, rect.y + shift.y, rect.z, rect.w};
+}
+
+glm::vec4 Canvas::rect_to_pixels(glm::vec4 rect, glm::vec2 anchor) const {
+    return placed_to_pixels(place(rect, anchor));
 }
 
 bool rect_contains(glm::vec4 rect, glm::vec2 point) {

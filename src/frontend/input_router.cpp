@@ -82,14 +82,14 @@ void InputRouter::pointer_down(glm::vec2 pixel) {
         platform::AdDisplay::View view = ads_->view();
         if (view.full_screen) {
             // The ad covers everything: only its close control answers.
-            if (view.can_close && rect_contains(ad_layout().close, canvas_point)) ads_->close_full_screen();
+            if (view.can_close && rect_contains(canvas_.place(ad_layout().close), canvas_point)) ads_->close_full_screen();
             return;
         }
     }
     if (!scene) return;
     drag_from_y_ = canvas_point.y;
     dragging_ = false;
-    if (rt::SceneObject* button = button_at(*scene, canvas_point)) {
+    if (rt::SceneObject* button = button_at(*scene, canvas_, canvas_point)) {
         pressed_ = button;
         refresh();
         return;
@@ -108,7 +108,7 @@ void InputRouter::pointer_up(glm::vec2 pixel) {
     drag_from_y_.reset();
     dragging_ = false;
     // A press counts when the pointer comes up over the button it went down on, as buttons do.
-    if (scene && started_on && !full_screen_ad_showing() && button_at(*scene, canvas_.to_canvas(pixel)) == started_on)
+    if (scene && started_on && !full_screen_ad_showing() && button_at(*scene, canvas_, canvas_.to_canvas(pixel)) == started_on)
         press(started_on);
     refresh();
 }
@@ -176,7 +176,7 @@ void InputRouter::refresh() {
     rt::Scene* scene = current_scene();
     if (!scene) return;
     bool blocked = full_screen_ad_showing();
-    hovered_ = (pointer_ && !blocked) ? button_at(*scene, canvas_.to_canvas(*pointer_)) : nullptr;
+    hovered_ = (pointer_ && !blocked) ? button_at(*scene, canvas_, canvas_.to_canvas(*pointer_)) : nullptr;
     if (blocked) pressed_ = nullptr;
     for (rt::SceneObject* object : scene->all_objects()) {
         auto* button = object->get_component<rt::Button>();

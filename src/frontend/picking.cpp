@@ -10,11 +10,13 @@
 
 namespace fe {
 
-rt::SceneObject* button_at(const rt::Scene& scene, glm::vec2 canvas_point) {
+rt::SceneObject* button_at(const rt::Scene& scene, const Canvas& canvas, glm::vec2 canvas_point) {
     rt::SceneObject* found = nullptr;
     for (rt::SceneObject* object : scene.all_objects()) {
         auto* button = object->get_component<rt::Button>();
-        if (button && object->active_in_hierarchy() && button->can_press() && rect_contains(button->rect, canvas_point)) found = object;
+        if (button && object->active_in_hierarchy() && button->can_press() &&
+            rect_contains(canvas.place(button->rect, button->anchor), canvas_point))
+            found = object;
     }
     return found;
 }

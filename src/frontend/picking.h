@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "frontend/canvas.h"
 #include "frontend/view_camera.h"
 
 namespace rt {
@@ -14,9 +15,9 @@ class SceneObject;
 
 namespace fe {
 
-/// The topmost (last in scene order) button that can be pressed now and whose rect holds
-/// `canvas_point`, or null.
-rt::SceneObject* button_at(const rt::Scene& scene, glm::vec2 canvas_point);
+/// The topmost (last in scene order) button that can be pressed now and whose rect, placed on
+/// `canvas` by its anchor, holds `canvas_point`, or null.
+rt::SceneObject* button_at(const rt::Scene& scene, const Canvas& canvas, glm::vec2 canvas_point);
 
 /// The object whose box collider the ray meets first, among objects active in the hierarchy;
 /// null on a miss. Ties go to the first in scene order.

@@ -473,13 +473,14 @@ void SceneRenderer::set_uniforms(const gl::Program& program, const ViewCamera& v
 }
 
 void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color,
-                         double seconds) {
+                         double seconds, const std::function<void()>& after_clear) {
     draw_calls_ = 0;
     glClearColor(clear_color.r, clear_color.g, clear_color.b, 1.0f);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!view) return;
+    if (after_clear) after_clear();
 
     rt::Camera* camera = find_active_camera(scene);
     const rt::Backdrop* backdrop = nullptr;

@@ -8,6 +8,7 @@
 // the viewer. Needs a current GL context.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,8 +53,11 @@ public:
     /// Moves the particles on by a frame (call once per engine frame, before drawing).
     void advance(const rt::Scene& scene, float delta_seconds);
     /// Clears the drawable and draws the scene as `view` sees it; `seconds` is the scene time
-    /// (the lights' flicker). Without a view only the clear colour is drawn.
-    void draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color, double seconds);
+    /// (the lights' flicker). Without a view only the clear colour is drawn. `after_clear`, when
+    /// set, runs once the buffers are cleared and before anything is drawn (the interface writes
+    /// the depth of its panels there, so what they hide is not shaded).
+    void draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color, double seconds,
+              const std::function<void()>& after_clear = {});
 
     /// The model an animator names (assets/figure/<model>.json), loaded on first need; null when
     /// it names none, or its file is missing or broken (logged once).

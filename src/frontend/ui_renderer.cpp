@@ -31,7 +31,8 @@ glm::vec4 button_tint(glm::vec4 color, const rt::Button* button) {
     return color;
 }
 
-constexpr glm::vec4 focus_color{1.0f, 0.86f, 0.45f, 0.95f};
+constexpr glm::vec4 focus_light{1.0f, 0.86f, 0.45f, 1.0f};
+constexpr glm::vec4 focus_dark{0.08f, 0.04f, 0.10f, 1.0f};
 
 }  // namespace
 
@@ -60,7 +61,7 @@ bool UiRenderer::init(std::string& error) {
 }
 
 void UiRenderer::quad(glm::vec4 rect, glm::vec4 color, const gl::Texture* texture, glm::vec2 uv_top_left,
-                      glm::vec2 uv_bottom_right, float radius, float ring, bool glyphs) {
+                      glm::vec2 uv_bottom_right, float radius, float ring, bool glyphs, float depth) {
     if (color.a <= 0.0f || rect.z <= 0.0f || rect.w <= 0.0f) return;
     if (!texture) texture = &textures_.white();
     if (batches_.empty() || batches_.back().texture != texture)
@@ -76,20 +77,20 @@ void UiRenderer::quad(glm::vec4 rect, glm::vec4 color, const gl::Texture* textur
         v.uv = glm::mix(uv_top_left, uv_bottom_right, k);
         std::copy(c, c + 4, v.color);
         v.shape = {(k.x - 0.5f) * rect.z, (k.y - 0.5f) * rect.w, half.x, half.y};
-        v.params = {radius, ring, glyphs ? 1.0f : 0.0f, 0.0f};
+        v.params = {radius, ring, glyphs ? 1.0f : 0.0f, depth};
         vertices_.push_back(v);
     }
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     batches_.back().index_count += 6;
 }
 
-void UiRenderer::text(const std::string& content, glm::vec4 rect, float size, glm::vec4 color,
+void UiRenderer::text(const std::string& content, glm::vec4 pixel_rect, float size, glm::vec4 color,
                       const std::string& align, const std::string& valign, bool bold, bool rich, bool wrap,
                       const Canvas& canvas) {
     if (content.empty() || color.a <= 0.0f || size <= 0.0f) return;
-    fonts_.set_pixel_size(size * canvas.scale());
+    fonts_.set_pixel_size(type_pixels(size, canvas));
     std::vector<StyledChar> chars = style_text(content, color, bold, rich);
-    TextLayoutResult layout = layout_text(chars, canvas.rect_to_pixels(rect), parse_halign(align),
+    TextLayoutResult layout = layout_text(chars, pixel_rect, parse_halign(align),
                                           parse_valign(valign), wrap, fonts_);
     const gl::Texture* atlas = &fonts_.texture();
     for (const PlacedGlyph& g : layout.glyphs) {
@@ -101,9 +102,42 @@ void UiRenderer::text(const std::string& content, glm::vec4 rect, float size, gl
     }
 }
 
-void UiRenderer::image_in(const std::string& path, glm::vec4 canvas_rect, const Canvas& canvas, bool keep_aspect) {
+std::vector<UiRenderer::TextPiece> UiRenderer::pieces_of(const rt::Text& t, const Canvas& canvas) {
+    glm::vec4 r = canvas.rect_to_pixels(t.rect, t.anchor);
+    auto lead = t.lead();
+    if (!lead) return {{t.text, r, t.size, t.bold}};
+    // The headline takes a line of its own at the top; the rest fills the rect below it.
+    float line = type_pixels(t.lead_size, canvas) * 1.3f;
+    return {{lead->word, {r.x, r.y, r.z, line}, t.lead_size, true},
+            {lead->rest, {r.x, r.y + line, r.z, std::max(0.0f, r.w - line)}, t.size, t.bold}};
+}
+
+TextLayoutResult UiRenderer::lay_out(const rt::Text& t, const Canvas& canvas) {
+    TextLayoutResult all;
+    if (t.text.empty() || t.size <= 0.0f) return all;
+    for (const TextPiece& piece : pieces_of(t, canvas)) {
+        if (piece.content.empty()) continue;
+        fonts_.set_pixel_size(type_pixels(piece.size, canvas));
+        TextLayoutResult one = layout_text(style_text(piece.content, t.color, piece.bold, t.rich_text),
+                                           piece.pixel_rect, parse_halign(t.align), parse_valign(t.valign), t.wrap,
+                                           fonts_);
+        if (all.line_count == 0) {
+            all.bounds = one.bounds;
+        } else {
+            glm::vec2 lo = glm::min(glm::vec2(all.bounds), glm::vec2(one.bounds));
+            glm::vec2 hi = glm::max(glm::vec2(all.bounds) + glm::vec2(all.bounds.z, all.bounds.w),
+                                    glm::vec2(one.bounds) + glm::vec2(one.bounds.z, one.bounds.w));
+            all.bounds = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+        }
+        all.line_count += one.line_count;
+        all.glyphs.insert(all.glyphs.end(), one.glyphs.begin(), one.glyphs.end());
+    }
+    return all;
+}
+
+void UiRenderer::image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, bool keep_aspect) {
     const gl::Texture& texture = path.empty() ? textures_.white() : textures_.get(path);
-    glm::vec4 r = canvas.rect_to_pixels(canvas_rect);
+    glm::vec4 r = pixel_rect;
     if (keep_aspect && texture.width() > 0 && texture.height() > 0) {
         float aspect = static_cast<float>(texture.width()) / static_cast<float>(texture.height());
         float w = std::min(r.z, r.w * aspect);
@@ -119,41 +153,84 @@ void UiRenderer::draw_ads(const platform::AdDisplay::View& ads, const Canvas& ca
         glm::vec4 r = canvas.rect_to_pixels(layout.banner);
         quad(r, {0.06f, 0.04f, 0.08f, 0.92f}, nullptr, {0, 0}, {1, 1}, 4.0f * canvas.scale());
         // The picture above, the line (in the user's language) as a caption under it.
-        glm::vec4 picture = layout.banner;
-        if (!ads.banner_line.empty()) picture.w -= 26.0f;
+        float caption = ads.banner_line.empty() ? 0.0f : layout.banner_caption_height * canvas.scale();
+        glm::vec4 picture{r.x, r.y, r.z, r.w - caption};
         if (!ads.banner_image.empty()) image_in(ads.banner_image, picture, canvas, true);
         if (!ads.banner_line.empty())
-            text(ads.banner_line, {layout.banner.x + 10, layout.banner.y + picture.w, layout.banner.z - 20, 26}, 17,
+            text(ads.banner_line, {r.x + 6 * canvas.scale(), r.y + picture.w, r.z - 12 * canvas.scale(), caption}, 15,
                  {1.0f, 0.93f, 0.78f, 1.0f}, "center", "middle", false, false, false, canvas);
     }
     if (ads.full_screen) {
         glm::vec2 px = glm::vec2(canvas.pixels());
         quad({0, 0, px.x, px.y}, {0.02f, 0.01f, 0.03f, 0.94f}, nullptr, {0, 0}, {1, 1});
-        if (!ads.full_screen_image.empty()) image_in(ads.full_screen_image, layout.full_image, canvas, true);
+        if (!ads.full_screen_image.empty())
+            image_in(ads.full_screen_image, canvas.rect_to_pixels(layout.full_image), canvas, true);
         if (!ads.full_screen_line.empty())
-            text(ads.full_screen_line, layout.full_line, 30, {1, 1, 1, 1}, "center", "middle", false, false, true,
-                 canvas);
+            text(ads.full_screen_line, canvas.rect_to_pixels(layout.full_line), 30, {1, 1, 1, 1}, "center", "middle",
+                 false, false, true, canvas);
         int seconds = countdown_whole_seconds(ads.seconds_left);
         glm::vec4 close = canvas.rect_to_pixels(layout.close);
         if (seconds > 0) {
             quad(close, {0, 0, 0, 0.6f}, nullptr, {0, 0}, {1, 1}, close.z * 0.5f);
-            text(std::to_string(seconds), layout.close, 32, {1, 1, 1, 1}, "center", "middle", true, false, false,
-                 canvas);
+            text(std::to_string(seconds), close, 32, {1, 1, 1, 1}, "center", "middle", true, false, false, canvas);
         }
         if (ads.can_close) {
             quad(close, {0, 0, 0, 0.7f}, nullptr, {0, 0}, {1, 1}, close.z * 0.5f);
             quad(close, {1, 1, 1, 0.9f}, nullptr, {0, 0}, {1, 1}, close.z * 0.5f, 2.0f * canvas.scale());
-            text("\u00D7", layout.close, 46, {1, 1, 1, 1}, "center", "middle", true, false, false, canvas);
+            text("\u00D7", close, 46, {1, 1, 1, 1}, "center", "middle", true, false, false, canvas);
         }
     }
 }
 
-void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const rt::SceneObject* focused,
-                      const platform::AdDisplay::View* ads) {
+namespace {
+
+// The normalised device depth of a point `distance` metres straight ahead of the camera.
+float depth_at(const ViewCamera& view, float distance) {
+    glm::vec4 clip = view.projection() * glm::vec4(0.0f, 0.0f, -distance, 1.0f);
+    return clip.w > 0.0f ? std::clamp(clip.z / clip.w, -1.0f, 1.0f) : 0.0f;
+}
+
+bool stands_in_view(const rt::Image& image) { return image.distance > 0.0f; }
+
+}  // namespace
+
+void UiRenderer::view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view) {
+    for (rt::SceneObject* object : scene.all_objects()) {
+        if (!object->active_in_hierarchy()) continue;
+        for (const auto& component : object->components()) {
+            auto* image = dynamic_cast<const rt::Image*>(component.get());
+            if (!image || !stands_in_view(*image)) continue;
+            const gl::Texture* texture = image->texture.empty() ? nullptr : &textures_.get(image->texture);
+            quad(canvas.rect_to_pixels(image->rect, image->anchor), image->color, texture,
+                 {image->region.x, image->region.w}, {image->region.z, image->region.y},
+                 image->corner_radius * canvas.scale(), 0.0f, false, depth_at(view, image->distance));
+        }
+    }
+}
+
+void UiRenderer::clear_batches() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+}
+
+void UiRenderer::draw_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view) {
+    clear_batches();
+    view_panels(scene, canvas, view);
+    if (batches_.empty()) return;
+    // Colour and depth at once: the 3D scene drawn next leaves what lies beyond the panels
+    // unshaded, and only what comes nearer (the card at the sheet) shows over them.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    flush(canvas.pixels());
+    glDisable(GL_DEPTH_TEST);
+}
+
+void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
+                      const rt::SceneObject* focused, const platform::AdDisplay::View* ads) {
     fonts_.begin_frame();
+    clear_batches();
 
     for (rt::SceneObject* object : scene.all_objects()) {
         if (!object->active_in_hierarchy()) continue;
@@ -161,32 +238,41 @@ void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const rt::Sc
         bool button_has_image = false;
         for (const auto& component : object->components()) {
             if (auto* image = dynamic_cast<const rt::Image*>(component.get())) {
+                if (view && stands_in_view(*image)) continue;
                 glm::vec4 color = button ? button_tint(image->color, button) : image->color;
                 const gl::Texture* texture = image->texture.empty() ? nullptr : &textures_.get(image->texture);
                 // The region's v runs up from the image's bottom; the quad's corners go top first.
                 glm::vec2 uv_top_left(image->region.x, image->region.w);
                 glm::vec2 uv_bottom_right(image->region.z, image->region.y);
-                quad(canvas.rect_to_pixels(image->rect), color, texture, uv_top_left, uv_bottom_right,
+                quad(canvas.rect_to_pixels(image->rect, image->anchor), color, texture, uv_top_left, uv_bottom_right,
                      image->corner_radius * canvas.scale());
                 button_has_image = button_has_image || button != nullptr;
             } else if (auto* t = dynamic_cast<const rt::Text*>(component.get())) {
-                text(t->text, t->rect, t->size, t->color, t->align, t->valign, t->bold, t->rich_text, t->wrap, canvas);
+                for (const TextPiece& piece : pieces_of(*t, canvas))
+                    text(piece.content, piece.pixel_rect, piece.size, t->color, t->align, t->valign, piece.bold,
+                         t->rich_text, t->wrap, canvas);
             }
         }
         if (button && !button_has_image && button->can_press() && (button->hovered || button->held)) {
             glm::vec4 highlight = button->held ? glm::vec4(0, 0, 0, 0.22f) : glm::vec4(1, 1, 1, 0.12f);
-            quad(canvas.rect_to_pixels(button->rect), highlight, nullptr, {0, 0}, {1, 1}, 8.0f * canvas.scale());
+            quad(canvas.rect_to_pixels(button->rect, button->anchor), highlight, nullptr, {0, 0}, {1, 1},
+                 8.0f * canvas.scale());
         }
     }
     if (focused) {
         if (auto* button = focused->get_component<rt::Button>()) {
-            float grow = 4.0f;
-            glm::vec4 r = button->rect + glm::vec4(-grow, -grow, 2 * grow, 2 * grow);
-            quad(canvas.rect_to_pixels(r), focus_color, nullptr, {0, 0}, {1, 1}, 10.0f * canvas.scale(),
-                 std::max(2.0f, 3.0f * canvas.scale()));
+            // Two bands, light inside dark, so that one of them stands out against any
+            // background: the light one on the dark table, the dark one on a pale panel.
+            float band = std::max(2.0f, 3.0f * canvas.scale());
+            glm::vec4 r = canvas.rect_to_pixels(button->rect, button->anchor);
+            auto grown = [&](float by) { return r + glm::vec4(-by, -by, 2 * by, 2 * by); };
+            float gap = 1.0f * canvas.scale();
+            quad(grown(gap + 2 * band), focus_dark, nullptr, {0, 0}, {1, 1}, 10.0f * canvas.scale() + 2 * band, band);
+            quad(grown(gap + band), focus_light, nullptr, {0, 0}, {1, 1}, 10.0f * canvas.scale() + band, band);
         }
     }
     if (ads) draw_ads(*ads, canvas);
+    glDisable(GL_DEPTH_TEST);
     flush(canvas.pixels());
 }
 
@@ -195,7 +281,6 @@ void UiRenderer::flush(glm::ivec2 pixels) {
     program_.use();
     glUniform2f(program_.uniform("u_screen"), static_cast<float>(pixels.x), static_cast<float>(pixels.y));
     glUniform1i(program_.uniform("u_texture"), 0);
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -12,10 +12,14 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
+
 #include "frontend/canvas.h"
 #include "frontend/font_atlas.h"
 #include "frontend/gl/gl_resources.h"
+#include "frontend/text_layout.h"
 #include "frontend/texture_cache.h"
+#include "frontend/view_camera.h"
 #include "platform/ad_display.h"
 
 namespace rt {
@@ -35,9 +39,23 @@ public:
     /// Compiles the shader and opens the fonts; false with the reason in `error`.
     bool init(std::string& error);
 
-    /// Draws the scene's interface; `focused` gets the focus ring; `ads` may be null.
-    void draw(const rt::Scene& scene, const Canvas& canvas, const rt::SceneObject* focused,
-              const platform::AdDisplay::View* ads);
+    /// Draws the scene's interface; `focused` gets the focus ring; `ads` may be null. Images that
+    /// stand in the view (a `distance` above 0) are left to `draw_view_panels` while there is a
+    /// camera; without one they are plain overlays.
+    void draw(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
+              const rt::SceneObject* focused, const platform::AdDisplay::View* ads);
+
+    /// Draws the images that stand in the view, with their depth, so that the 3D scene drawn
+    /// next skips what they cover and shows only what lies nearer over them. Call after the
+    /// buffers are cleared and before the 3D scene is drawn. They should be opaque: their
+    /// depth hides the scene behind their see-through pixels too.
+    void draw_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view);
+
+    /// `text` laid out on `canvas` as `draw` lays it out (pixels).
+    TextLayoutResult lay_out(const rt::Text& text, const Canvas& canvas);
+
+    /// The pixel size of the type of a text element of `size` canvas units on `canvas`.
+    static float type_pixels(float size, const Canvas& canvas) { return size * canvas.scale(); }
 
     FontAtlas& fonts() { return fonts_; }
 
@@ -47,8 +65,18 @@ private:
         glm::vec2 uv;
         std::uint8_t color[4];
         glm::vec4 shape;    // position from the rect's centre, half size (pixels)
-        glm::vec4 params;   // corner radius, ring width, texture mode, unused
+        glm::vec4 params;   // corner radius, ring width, texture mode, depth (normalised device z)
     };
+    /// One run of a text element drawn in its own rect: the whole text, or its headline and
+    /// the rest (rt::Text::lead).
+    struct TextPiece {
+        std::string content;
+        glm::vec4 pixel_rect;
+        float size;
+        bool bold;
+    };
+    static std::vector<TextPiece> pieces_of(const rt::Text& text, const Canvas& canvas);
+
     struct Batch {
         const gl::Texture* texture;
         std::size_t first_index;
@@ -58,12 +86,16 @@ private:
     /// A rect in pixels (x, y, w, h) with a texture region given as its top-left and
     /// bottom-right texture coordinates.
     void quad(glm::vec4 rect, glm::vec4 color, const gl::Texture* texture, glm::vec2 uv_top_left,
-              glm::vec2 uv_bottom_right, float radius = 0, float ring = 0, bool glyphs = false);
-    void text(const std::string& content, glm::vec4 rect, float size, glm::vec4 color, const std::string& align,
+              glm::vec2 uv_bottom_right, float radius = 0, float ring = 0, bool glyphs = false, float depth = 0);
+    /// `pixel_rect` is where the text goes, in pixels.
+    void text(const std::string& content, glm::vec4 pixel_rect, float size, glm::vec4 color, const std::string& align,
               const std::string& valign, bool bold, bool rich, bool wrap, const Canvas& canvas);
     void draw_ads(const platform::AdDisplay::View& ads, const Canvas& canvas);
-    void image_in(const std::string& path, glm::vec4 canvas_rect, const Canvas& canvas, bool keep_aspect);
+    void image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, bool keep_aspect);
+    /// Queues the quads of the images that stand in the view.
+    void view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view);
     void flush(glm::ivec2 pixels);
+    void clear_batches();
 
     std::string assets_dir_;
     TextureCache& textures_;

@@ -23,6 +23,13 @@ ViewCamera::ViewCamera(const glm::mat4& world, float fov_degrees, float near_pla
     view_ = glm::lookAt(position_, position_ + forward_, up_);
     float aspect = static_cast<float>(pixels_.x) / static_cast<float>(pixels_.y);
     float fov = std::clamp(fov_degrees, 1.0f, 179.0f);
+    // The field of view is vertical for a 16:9 view and wider ones. A narrower window keeps the
+    // 16:9 view's horizontal extent and sees more above and below instead, so what lies at the
+    // sides of the table never leaves the picture.
+    if (aspect < reference_aspect) {
+        float half = std::atan(std::tan(glm::radians(fov) * 0.5f) * reference_aspect / aspect);
+        fov = std::min(glm::degrees(2.0f * half), 179.0f);
+    }
     float near_z = std::max(near_plane, 1e-4f);
     float far_z = std::max(far_plane, near_z * 2.0f);
     projection_ = glm::perspective(glm::radians(fov), aspect, near_z, far_z);

@@ -22,7 +22,12 @@ struct Ray {
 
 class ViewCamera {
 public:
-    /// A camera at `world` (its scale is ignored) for a drawable of `pixels`.
+    /// The shape the scene's vertical fields of view are meant for (16:9).
+    static constexpr float reference_aspect = 16.0f / 9.0f;
+
+    /// A camera at `world` (its scale is ignored) for a drawable of `pixels`. `fov_degrees` is
+    /// the vertical field of view at `reference_aspect` and wider; a narrower drawable widens it
+    /// so that the horizontal field of view stays the reference one.
     ViewCamera(const glm::mat4& world, float fov_degrees, float near_plane, float far_plane, glm::ivec2 pixels);
     /// The view of `camera`'s object.
     static ViewCamera of(const rt::Camera& camera, glm::ivec2 pixels);

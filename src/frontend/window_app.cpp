@@ -129,6 +129,9 @@ public:
     std::uint32_t window_id() const override { return SDL_GetWindowID(window_); }
     SceneRenderer& scene_renderer() override { return *scene_renderer_; }
     double first_swap_seconds() const override { return first_swap_seconds_; }
+    TextLayoutResult lay_out_text(const rt::Text& text) override {
+        return ui_renderer_->lay_out(text, Canvas(drawable_));
+    }
 
 private:
     // GL-owning members are held through optionals so the destructor can drop them in order.
@@ -207,7 +210,9 @@ bool WindowApp::open_window(std::string& error) {
     // called Selvarine, every other language sees Orvanthe.
     const char* title = platform::device(engine_).system_language() == "es" ? "Selvarine" : "Orvanthe";
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               options_.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
         return false;
@@ -324,10 +329,11 @@ void WindowApp::draw_frame(float particle_seconds) {
     }
     router_.refresh();
     scene_renderer_->advance(*scene, particle_seconds);
-    scene_renderer_->draw(*scene, view_, camera ? camera->clear_color : default_clear_color, engine_.clock().time());
+    scene_renderer_->draw(*scene, view_, camera ? camera->clear_color : default_clear_color, engine_.clock().time(),
+                          [&] { ui_renderer_->draw_view_panels(*scene, canvas, *view_); });
     std::optional<platform::AdDisplay::View> ad_view;
     if (ads) ad_view = ads->view();
-    ui_renderer_->draw(*scene, canvas, router_.focused(), ad_view ? &*ad_view : nullptr);
+    ui_renderer_->draw(*scene, canvas, view_, router_.focused(), ad_view ? &*ad_view : nullptr);
     take_pending_capture();
 }
 

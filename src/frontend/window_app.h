@@ -22,6 +22,7 @@ namespace fe {
 struct WindowOptions {
     int width = 1280;
     int height = 720;
+    bool fullscreen = false;         // cover the desktop (SDL's desktop-sized full screen)
     std::int64_t max_frames = 0;     // quit after this many frames; 0 runs until the app quits
     std::istream* script = nullptr;  // drive the window from a runner script when set
     /// Loads and starts the first scene. When set, it runs on a thread of its own while the

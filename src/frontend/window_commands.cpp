@@ -15,6 +15,7 @@
 #include "frontend/clocks.h"
 #include "frontend/frame_capture.h"
 #include "frontend/scene_renderer.h"
+#include "frontend/ui_renderer.h"
 #include "platform/ad_display.h"
 #include "runtime/builtin/animator.h"
 #include "runtime/builtin/box_collider.h"
@@ -39,12 +40,36 @@ nlohmann::json point_json(const std::optional<glm::vec2>& p) {
     return nlohmann::json::array({std::round(p->x * 10.0f) / 10.0f, std::round(p->y * 10.0f) / 10.0f});
 }
 
-// A canvas rect as [x, y, width, height] in window coordinates.
-nlohmann::json window_rect(const WindowSurface& window, glm::vec4 canvas_rect) {
-    glm::vec4 px = Canvas(window.drawable_size()).rect_to_pixels(canvas_rect);
+// A pixel rect as [x, y, width, height] in window coordinates.
+nlohmann::json window_rect(const WindowSurface& window, glm::vec4 px) {
     glm::vec2 a = window.drawable_to_window({px.x, px.y});
     glm::vec2 b = window.drawable_to_window({px.x + px.z, px.y + px.w});
     return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+// The screen bounds [x, y, width, height] of the figure's head: every vertex of the shapes on
+// its head bone and on the bones below it (the hat), as the current pose places them.
+std::optional<nlohmann::json> head_bounds(const FigureModel& model, const std::vector<glm::mat4>& bones,
+                                          const WindowSurface& window) {
+    int head = model.bone_index("head");
+    if (head < 0) return std::nullopt;
+    auto under_head = [&](int bone) {
+        for (; bone >= 0; bone = model.bones()[bone].parent)
+            if (bone == head) return true;
+        return false;
+    };
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    bool any = false;
+    for (const FigureVertex& v : model.triangles()) {
+        if (!under_head(v.bone)) continue;
+        auto p = window.locate_point(glm::vec3(bones[v.bone] * glm::vec4(v.position, 1.0f)));
+        if (!p) continue;
+        lo = glm::min(lo, *p);
+        hi = glm::max(hi, *p);
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return nlohmann::json::array({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
 }
 
 bool screenshot(WindowSurface& window, const Args& args, std::ostream& out) {
@@ -142,7 +167,19 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
     bool interface_element = object->get_component<rt::Button>() || object->get_component<rt::Image>() ||
                              object->get_component<rt::Text>();
     if (!interface_element) j["origin"] = at(object->transform().position());
-    if (auto* box = object->get_component<rt::BoxCollider>()) j["collider"] = at(glm::vec3(world * glm::vec4(box->center, 1.0f)));
+    if (auto* box = object->get_component<rt::BoxCollider>()) {
+        j["collider"] = at(glm::vec3(world * glm::vec4(box->center, 1.0f)));
+        // The screen bounds of the box's eight corners.
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (int corner = 0; corner < 8; ++corner) {
+            glm::vec3 sign(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f, corner & 4 ? 0.5f : -0.5f);
+            if (auto p = window.locate_point(glm::vec3(world * glm::vec4(box->center + sign * box->size, 1.0f)))) {
+                lo = glm::min(lo, *p);
+                hi = glm::max(hi, *p);
+            }
+        }
+        if (lo.x <= hi.x) j["collider_bounds"] = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
     if (auto* holder = object->get_component<rt::MeshHolder>()) {
         nlohmann::json vertices = nlohmann::json::array();
         for (const glm::vec3& p : holder->drawn_mesh().positions) vertices.push_back(at(glm::vec3(world * glm::vec4(p, 1.0f))));
@@ -157,13 +194,24 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
             nlohmann::json named = nlohmann::json::object();
             for (std::size_t i = 0; i < bones.size(); ++i) named[model->bones()[i].name] = at(glm::vec3(bones[i][3]));
             j["bones"] = named;
+            if (auto head = head_bounds(*model, bones, window)) j["head"] = *head;
         }
     }
-    std::optional<glm::vec4> rect;
-    if (auto* b = object->get_component<rt::Button>()) rect = b->rect;
-    else if (auto* i = object->get_component<rt::Image>()) rect = i->rect;
-    else if (auto* t = object->get_component<rt::Text>()) rect = t->rect;
-    if (rect) j["rect"] = window_rect(window, *rect);
+    Canvas canvas(window.drawable_size());
+    std::optional<AnchoredRect> rect;
+    if (auto* b = object->get_component<rt::Button>()) rect = AnchoredRect{b->rect, b->anchor};
+    else if (auto* i = object->get_component<rt::Image>()) rect = AnchoredRect{i->rect, i->anchor};
+    else if (auto* t = object->get_component<rt::Text>()) rect = AnchoredRect{t->rect, t->anchor};
+    if (rect) j["rect"] = window_rect(window, canvas.rect_to_pixels(*rect));
+    if (auto* t = object->get_component<rt::Text>()) {
+        // The height of its type on screen, and where its words land as the renderer lays them out.
+        float to_window = window.drawable_to_window({0.0f, 1.0f}).y;
+        j["type_px"] = UiRenderer::type_pixels(t->size, canvas) * to_window;
+        if (t->lead()) j["lead_px"] = UiRenderer::type_pixels(t->lead_size, canvas) * to_window;
+        TextLayoutResult laid = window.lay_out_text(*t);
+        j["text_extent"] = window_rect(window, laid.bounds);
+        j["lines"] = laid.line_count;
+    }
     out << rt::json_text(j) << '\n';
     return true;
 }
@@ -176,7 +224,13 @@ bool ad_view(rt::Engine& engine, const WindowSurface& window, std::ostream& out)
     if (ads) {
         platform::AdDisplay::View v = ads->view();
         j = {{"banner", v.banner_visible}, {"full_screen", v.full_screen}, {"can_close", v.can_close},
-             {"seconds_left", v.seconds_left}, {"close", window_rect(window, ad_layout().close)}};
+             {"seconds_left", v.seconds_left}};
+        Canvas canvas(window.drawable_size());
+        j["close"] = window_rect(window, canvas.rect_to_pixels(ad_layout().close));
+        // Where the banner shows, while it does.
+        j["banner_rect"] = v.banner_visible && !v.full_screen
+                               ? window_rect(window, canvas.rect_to_pixels(ad_layout().banner))
+                               : nlohmann::json(nullptr);
     }
     out << rt::json_text({{"ad_view", j}}) << '\n';
     return true;

@@ -5,8 +5,11 @@
 //   click X Y            a real left click at window coordinates, through the event queue
 //   keypress NAME [shift] a real key press ("tab", "return", "space", "1", "a", "escape"...)
 //   locate PATH          one JSON line: where the object shows (origin, collider centre, mesh
-//                        vertices, a figure's bones, an interface rect), in window coordinates
-//   ad_view              what the ad network shows and where the full-screen ad's close control is
+//                        vertices, a figure's bones and head bounds, an interface rect; for a
+//                        text also its type's height and the extent and line count of its
+//                        laid-out words), in window coordinates
+//   ad_view              what the ad network shows, where the banner is and where the
+//                        full-screen ad's close control is
 //   frame_time N         run N frames; print one frame's wall time and CPU time (main thread,
 //                        whole process)
 //   monotonic            the monotonic clock, for start-up measurements
@@ -20,9 +23,12 @@
 
 #include "runtime/runner/script_runner.h"
 
+#include "frontend/text_layout.h"
+
 namespace rt {
 class Engine;
-}
+class Text;
+}  // namespace rt
 
 namespace fe {
 
@@ -50,6 +56,8 @@ public:
     virtual SceneRenderer& scene_renderer() = 0;
     /// The monotonic clock when the first frame's buffer swap returned (0 before it).
     virtual double first_swap_seconds() const = 0;
+    /// A text element laid out as the interface draws it now (drawable pixels).
+    virtual TextLayoutResult lay_out_text(const rt::Text& text) = 0;
 };
 
 /// The commands above, bound to `engine` and `window`, which must outlive the runner.

@@ -217,7 +217,7 @@ TEST_F(InputRouterTest, FullScreenAdTakesThePointerAndClosesWhenAllowed) {
     FakeAds ads;
     router.set_ads(&ads);
     ads.view_.full_screen = true;
-    glm::vec4 close = fe::ad_layout().close;
+    glm::vec4 close = canvas.place(fe::ad_layout().close);
     glm::vec2 on_close{close.x + close.z / 2, close.y + close.w / 2};
 
     click({180, 230});   // the ad covers the home buttons

@@ -14,22 +14,46 @@
 
 namespace {
 
-TEST(Canvas, FitsUniformlyAndCentres) {
-    fe::Canvas exact({1280, 720});
-    EXPECT_FLOAT_EQ(exact.scale(), 1.0f);
-    EXPECT_EQ(exact.origin(), glm::vec2(0, 0));
-
-    fe::Canvas wide({2560, 720});   // bars left and right
-    EXPECT_FLOAT_EQ(wide.scale(), 1.0f);
-    EXPECT_EQ(wide.origin(), glm::vec2(640, 0));
-
-    fe::Canvas tall({640, 720});    // bars above and below
-    EXPECT_FLOAT_EQ(tall.scale(), 0.5f);
-    EXPECT_EQ(tall.origin(), glm::vec2(0, 180));
-    EXPECT_EQ(tall.to_pixels({1280, 720}), glm::vec2(640, 540));
-    EXPECT_EQ(tall.to_canvas(tall.to_pixels({100, 200})), glm::vec2(100, 200));
-    EXPECT_EQ(tall.rect_to_pixels({100, 100, 200, 50}), glm::vec4(50, 230, 100, 25));
-
+// One canvas unit is as many pixels across as down; a 16:9 window shows exactly the reference,
+// and an anchored rect keeps its distance to its anchor as the canvas changes shape.
+TEST(Canvas, PlacesRectsByTheirAnchors) {
+    struct Case {
+        glm::ivec2 pixels;
+        float scale;
+        glm::vec2 size;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 1.0f, {1280, 720}},
+        {{1920, 1080}, 1.5f, {1280, 720}},
+        {{2560, 1080}, 1.5f, {2560 / 1.5f, 720}},   // 21:9: more units across
+        {{800, 600}, 0.8f, {1000, 750}},            // 4:3: the narrowest canvas, taller
+        {{1280, 800}, 1.0f + 1.0f / 9.0f, {1152, 720}},
+    };
+    const glm::vec4 rect{40, 200, 280, 60};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixels.x << "x" << c.pixels.y);
+        fe::Canvas canvas(c.pixels);
+        EXPECT_NEAR(canvas.scale(), c.scale, 1e-5f);
+        EXPECT_NEAR(canvas.size().x, c.size.x, 1e-2f);
+        EXPECT_NEAR(canvas.size().y, c.size.y, 1e-2f);
+        glm::vec2 extra = canvas.size() - glm::vec2(1280, 720);
+        // Top left: the rect stays where the reference puts it.
+        EXPECT_EQ(canvas.place(rect, {0, 0}), rect);
+        // Right edge: the same distance from the right edge as in the reference.
+        glm::vec4 right = canvas.place({960, 200, 280, 60}, {1, 0});
+        EXPECT_NEAR(canvas.size().x - (right.x + right.z), 40.0f, 1e-3f);
+        // Centre: the same offset from the centre.
+        glm::vec4 centred = canvas.place({540, 310, 200, 100}, {0.5f, 0.5f});
+        EXPECT_NEAR(centred.x + 100 - canvas.size().x / 2, 0.0f, 1e-3f);
+        EXPECT_NEAR(centred.y + 50 - canvas.size().y / 2, 0.0f, 1e-3f);
+        // Bottom: the same distance from the bottom edge.
+        glm::vec4 bottom = canvas.place({0, 600, 10, 100}, {0, 1});
+        EXPECT_NEAR(bottom.y, 600 + extra.y, 1e-3f);
+        // Pixels and canvas units convert both ways.
+        glm::vec4 px = canvas.rect_to_pixels(rect, {0, 0});
+        EXPECT_NEAR(px.z, rect.z * c.scale, 1e-3f);
+        EXPECT_NEAR(canvas.to_canvas(canvas.to_pixels({123, 456})).y, 456.0f, 1e-3f);
+    }
     fe::Canvas degenerate({0, 0});   // a minimised window
     EXPECT_GT(degenerate.scale(), 0.0f);
 }
@@ -81,6 +105,26 @@ TEST(ViewCamera, ScaledCameraObjectDoesNotStretchTheView) {
     EXPECT_NEAR(glm::distance(*plain.project(p), *scaled.project(p)), 0.0f, 1e-3f);
 }
 
+// A window narrower than 16:9 keeps the 16:9 view's horizontal extent: a point at the left or
+// right edge of the reference view is at the edge of every narrower window too, while a wider
+// window keeps the vertical extent instead.
+TEST(ViewCamera, NarrowWindowsKeepTheReferenceWidthInView) {
+    fe::ViewCamera reference(seat(), 50.0f, 0.05f, 50.0f, {1280, 720});
+    glm::vec3 ahead = reference.position() + reference.forward() * 2.0f;
+    glm::vec3 right_edge = reference.position() + reference.forward() * 2.0f +
+                           reference.right() * (2.0f * std::tan(glm::radians(25.0f)) * 16.0f / 9.0f);
+    glm::vec3 top_edge = ahead + reference.up() * (2.0f * std::tan(glm::radians(25.0f)));
+    ASSERT_NEAR(reference.project(right_edge)->x, 1280.0f, 0.05f);
+    for (glm::ivec2 size : {glm::ivec2(800, 600), glm::ivec2(1280, 800), glm::ivec2(1080, 1080)}) {
+        fe::ViewCamera narrow(seat(), 50.0f, 0.05f, 50.0f, size);
+        EXPECT_NEAR(narrow.project(right_edge)->x, static_cast<float>(size.x), 0.05f);
+        EXPECT_GT(narrow.project(top_edge)->y, 1.0f);   // more shows above the reference's top
+    }
+    fe::ViewCamera wide(seat(), 50.0f, 0.05f, 50.0f, {2560, 1080});
+    EXPECT_NEAR(wide.project(top_edge)->y, 0.0f, 0.05f);
+    EXPECT_LT(wide.project(right_edge)->x, 2560.0f - 1.0f);
+}
+
 TEST(IntersectBox, HitsRotatedAndScaledBoxesAtTheirFaces) {
     fe::Ray down{{0, 2, 0}, {0, -1, 0}};
     // A unit box at the origin: the ray meets its top at y = 0.5.
@@ -105,7 +149,7 @@ const char* kPickScene = R"({"objects": [
   {"name": "high", "position": [0, 0.5, 0], "components": [{"type": "box_collider", "size": [0.5, 0.2, 0.5]}]},
   {"name": "hidden_parent", "active": false, "children": [
     {"name": "highest", "position": [0, 1, 0], "components": [{"type": "box_collider", "size": [1, 0.2, 1]}]}]},
-  {"name": "a", "components": [{"type": "button", "rect": [0, 0, 100, 100]}]},
+  {"name": "a", "components": [{"type": "button", "rect": [0, 0, 100, 100], "anchor": [0, 0]}]},
   {"name": "b", "components": [{"type": "button", "rect": [50, 50, 100, 100]}]},
   {"name": "c", "components": [{"type": "button", "rect": [60, 60, 10, 10], "interactable": false}]},
   {"name": "d", "active": false, "components": [{"type": "button", "rect": [0, 0, 1280, 720]}]}
@@ -124,10 +168,17 @@ TEST(Picking, NearestActiveColliderWins) {
 TEST(Picking, TopmostPressableButtonWins) {
     test::TestEngine t;
     t.load_text(kPickScene);
-    EXPECT_EQ(fe::button_at(t.scene(), {10, 10}), &t.find("a"));
-    EXPECT_EQ(fe::button_at(t.scene(), {75, 75}), &t.find("b"));   // later in scene order is on top
-    EXPECT_EQ(fe::button_at(t.scene(), {65, 65}), &t.find("b"));   // "c" is not interactable
-    EXPECT_EQ(fe::button_at(t.scene(), {500, 500}), nullptr);       // "d" is hidden
+    fe::Canvas canvas({1280, 720});
+    EXPECT_EQ(fe::button_at(t.scene(), canvas, {10, 10}), &t.find("a"));
+    EXPECT_EQ(fe::button_at(t.scene(), canvas, {75, 75}), &t.find("b"));   // later in scene order is on top
+    EXPECT_EQ(fe::button_at(t.scene(), canvas, {65, 65}), &t.find("b"));   // "c" is not interactable
+    EXPECT_EQ(fe::button_at(t.scene(), canvas, {500, 500}), nullptr);       // "d" is hidden
+    // On a wider canvas a centred button moves with the centre, one at the top left stays.
+    fe::Canvas wide({2560, 1080});
+    float shift = (wide.size().x - 1280) / 2;
+    EXPECT_EQ(fe::button_at(t.scene(), wide, {10, 10}), &t.find("a"));
+    EXPECT_EQ(fe::button_at(t.scene(), wide, {140 + shift, 140}), &t.find("b"));
+    EXPECT_EQ(fe::button_at(t.scene(), wide, {140, 140}), nullptr);
 }
 
 TEST(Picking, FindsTheFirstActiveCamera) {

@@ -57,6 +57,49 @@ TEST(Text, PlainTextDropsOnlyTheRichTextTags) {
     EXPECT_EQ(text.plain_text(), text.text);
 }
 
+// The headline is the first word of the text, shown only when asked for and while the element
+// it depends on is empty; the text itself never changes.
+TEST(Text, LeadIsTheFirstWordWhileTheTitleIsEmpty) {
+    test::TestEngine t;
+    t.load_text(R"({"objects": [
+      {"name": "title", "components": [{"type": "text"}]},
+      {"name": "meaning", "components": [{"type": "text", "lead_size": 40, "lead_unless": "title"}]}]})");
+    rt::Text& title = *t.find("title").get_component<rt::Text>();
+    rt::Text& meaning = *t.find("meaning").get_component<rt::Text>();
+    struct Case {
+        const char* text;
+        const char* title;
+        const char* word;   // null: no headline
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"Yes. Trust your intuition.", "", "Yes.", "Trust your intuition."},
+        {"Oui.\nVotre intuition.", "", "Oui.", "Votre intuition."},
+        {"S\u00ed", "", "S\u00ed", ""},
+        {"Yes. Trust your intuition.", "Celtic Cross", nullptr, nullptr},   // a sheet with a title
+        {" leading blank", "", nullptr, nullptr},
+        {"<b>Yes</b> markup", "", nullptr, nullptr},
+        {"", "", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        meaning.text = c.text;
+        title.text = c.title;
+        auto lead = meaning.lead();
+        if (!c.word) {
+            EXPECT_FALSE(lead.has_value());
+            continue;
+        }
+        ASSERT_TRUE(lead.has_value());
+        EXPECT_EQ(lead->word, c.word);
+        EXPECT_EQ(lead->rest, c.rest);
+        EXPECT_EQ(meaning.text, c.text);
+    }
+    meaning.text = "Yes. Trust.";
+    meaning.lead_size = 0.0f;
+    EXPECT_FALSE(meaning.lead().has_value());
+}
+
 // A steady light keeps its intensity; a flame's wanders within its band, and two flames with
 // different phases do not flicker in step.
 TEST(Light, AFlameWandersWithinItsBandASteadyLightDoesNot) {

@@ -11,10 +11,13 @@ string tables, and commit both:
 
 World layout (shared with the front-end): y is up, metres. The table top is at y = 0.92 and a
 card lying on it is at y = 0.9214. The user sits on the +z side; the camera looks from about
-(0, 1.55, 1.85) toward (0, 0.92, 0.62). The fortune-teller stands behind the table, facing +z.
+(0, 1.55, 1.85) toward (0, 0.974, 0.62). The fortune-teller stands behind the table, facing +z.
 Euler angles are degrees, applied about Z, then X, then Y (fixed axes), as the runtime does.
 
-Interface elements are laid out on the 1280 x 720 canvas (origin top left, y down).
+Interface elements are laid out on the 1280 x 720 reference canvas (origin top left, y down),
+each with an anchor: the point of the window it keeps its distance to (runtime/builtin/ui_rect.h).
+On a 4:3 window the canvas is 1000 x 750 units and the view keeps the 16:9 view's width, so the
+two side columns of the home screen stay clear of the ring of cards down to that width.
 """
 
 import argparse
@@ -44,7 +47,8 @@ CANDLE_Z = 0.34
 CANDLE_FLAME_Y = TABLE_Y + 0.165
 
 CAMERA_POS = (0.0, 1.55, 1.85)
-CAMERA_TARGET = (0.0, 0.92, 0.62)
+# Aimed a little above the table top, so the fortune-teller's hat stays clear of the banner strip.
+CAMERA_TARGET = (0.0, 0.974, 0.62)
 CAMERA_FOV = 50.0
 CANVAS_W, CANVAS_H = 1280.0, 720.0
 
@@ -96,12 +100,13 @@ def canvas_size_at(distance):
     return CANVAS_H / (2.0 * distance * math.tan(math.radians(CAMERA_FOV / 2.0)))
 
 
-# The sheet: a parchment quad facing the camera, the sheet card in front of its left half and
-# the five sheet texts (interface elements) over its right half.
+# The sheet: a parchment panel of the interface standing SHEET_DISTANCE in front of the camera,
+# below the banner's strip, the sheet card large in front of its left part and the sheet texts
+# over its right part. The card is a 3D object nearer than the panel, so it shows over it.
 SHEET_DISTANCE = 0.6
-SHEET_W, SHEET_H = 0.8, 0.48
-SHEET_CARD_DISTANCE = 0.35
-SHEET_CARD_CANVAS = (380.0, 360.0)
+SHEET_RECT = (180.0, 104.0, 920.0, 596.0)
+SHEET_CARD_DISTANCE = 0.21
+SHEET_CARD_CANVAS = (430.0, 402.0)
 
 # --- Table layout -----------------------------------------------------------------------------
 
@@ -175,17 +180,6 @@ def card_mesh():
     }
 
 
-def sheet_mesh():
-    w, h = SHEET_W / 2.0, SHEET_H / 2.0
-    return {
-        "positions": [vec(-w, -h, 0), vec(w, -h, 0), vec(-w, h, 0), vec(w, h, 0)],
-        "normals": [[0, 0, 1]] * 4,
-        "uvs": [[0, 0], [1, 0], [0, 1], [1, 1]],
-        "indices": [0, 1, 3, 0, 3, 2],
-        "submeshes": [{"material": "textures/parchment.png", "first": 0, "count": 6}],
-    }
-
-
 # --- Objects ----------------------------------------------------------------------------------
 
 def obj(name, components=None, children=None, position=None, euler=None, active=None, scale=None):
@@ -205,30 +199,38 @@ def obj(name, components=None, children=None, position=None, euler=None, active=
     return o
 
 
-def text(t, rect, size=24, color=LIGHT, align="left", valign="top", bold=False):
-    return {"type": "text", "text": t, "rect": vec(*rect), "size": size, "color": color,
+# Anchors: the point of the window an element keeps its distance to.
+CENTRE = (0.5, 0.5)
+LEFT = (0.0, 0.5)
+RIGHT = (1.0, 0.5)
+BOTTOM = (0.5, 1.0)
+
+
+def text(t, rect, size=24, color=LIGHT, align="left", valign="top", bold=False, anchor=CENTRE):
+    return {"type": "text", "text": t, "rect": vec(*rect), "anchor": vec(*anchor), "size": size, "color": color,
             "align": align, "valign": valign, "bold": bold}
 
 
-def image(rect, color, radius=10.0):
-    return {"type": "image", "rect": vec(*rect), "color": color, "corner_radius": radius}
+def image(rect, color, radius=10.0, anchor=CENTRE):
+    return {"type": "image", "rect": vec(*rect), "anchor": vec(*anchor), "color": color, "corner_radius": radius}
 
 
-def button(name, rect, message, arg=None, label=None, label_size=24, keys=None, target="table"):
-    """A control: a rounded image, the button with its binding and a child label (text); `keys`
-    press it from the keyboard."""
+def button(name, rect, message, arg=None, label=None, label_size=24, keys=None, anchor=CENTRE, pad=12,
+           target="table"):
+    """A control: a rounded image, the button with its binding and a child label (text) that
+    wraps inside `pad` units of the edges; `keys` press it from the keyboard."""
     binding = {"target": target, "message": message}
     if arg is not None:
         binding["arg"] = arg
     x, y, w, h = rect
     children = []
     if label is not None:
-        children.append(obj("label", [text(label, (x + 12, y, w - 24, h), size=label_size, color=GOLD,
-                                           align="center", valign="middle", bold=True)]))
-    control = {"type": "button", "rect": vec(*rect), "on_press": binding}
+        children.append(obj("label", [text(label, (x + pad, y, w - 2 * pad, h), size=label_size, color=GOLD,
+                                           align="center", valign="middle", bold=True, anchor=anchor)]))
+    control = {"type": "button", "rect": vec(*rect), "anchor": vec(*anchor), "on_press": binding}
     if keys:
         control["keys"] = keys
-    return obj(name, [image(rect, BUTTON, radius=h / 2.0), control], children)
+    return obj(name, [image(rect, BUTTON, radius=min(h / 2.0, 26.0), anchor=anchor), control], children)
 
 
 def pose_objects(prefix, poses):
@@ -319,7 +321,11 @@ def build_scene():
     # Into the sheet's frame (a rotation about x by the pitch): local y up the sheet, z toward the camera.
     card_local = (offset[0], offset[1] * math.cos(p) + offset[2] * math.sin(p),
                   -offset[1] * math.sin(p) + offset[2] * math.cos(p))
-    objects.append(obj("sheet", [{"type": "mesh_holder", "mesh": "parchment"}], [
+    # The parchment is drawn by the interface, standing where the sheet stands in the view.
+    parchment = {"type": "image", "texture": "textures/parchment.png", "rect": vec(*SHEET_RECT),
+                 "anchor": vec(*CENTRE), "color": [1.0, 1.0, 1.0, 1.0], "corner_radius": 0.0,
+                 "distance": SHEET_DISTANCE}
+    objects.append(obj("sheet", [parchment], [
         obj("sheet_card", [{"type": "mesh_holder", "mesh": "card"}], position=card_local),
     ], position=sheet_pos, euler=facing_camera))
 
@@ -338,7 +344,7 @@ def build_scene():
     ]))
 
     return {
-        "meshes": {"card": card_mesh(), "parchment": sheet_mesh()},
+        "meshes": {"card": card_mesh()},
         "prefabs": {"card": obj("card", [
             {"type": "carta", "num": 0},
             {"type": "mesh_holder", "mesh": "card"},
@@ -351,50 +357,74 @@ def build_scene():
     }
 
 
+# The home screen's two columns, anchored to the window's left and right edges and centred in
+# its height; each holds five places.
+HOME_W, HOME_H, HOME_GAP, HOME_EDGE = 240.0, 58.0, 12.0, 16.0
+HOME_TOP = 390.0 - (5 * HOME_H + 4 * HOME_GAP) / 2.0
+
+
+def home_rect(column, row):
+    x = HOME_EDGE if column == 0 else CANVAS_W - HOME_EDGE - HOME_W
+    return (x, HOME_TOP + row * (HOME_H + HOME_GAP), HOME_W, HOME_H)
+
+
 def build_ui(strings):
     es_menu = strings["es"]["menu"]
+
+    def home_button(name, column, row, message, arg, label):
+        return button(name, home_rect(column, row), message, arg, label, label_size=19,
+                      anchor=LEFT if column == 0 else RIGHT, pad=10)
+
     home = [
         # Left: the four readings (labels boton_text 0 to 3).
-        button("cross", (40, 200, 280, 60), "boton", 0, es_menu[0]),
-        button("love", (40, 280, 280, 60), "boton", 1, es_menu[1]),
-        button("yes_no", (40, 360, 280, 60), "boton", 2, es_menu[2]),
-        button("day", (40, 440, 280, 60), "boton", 3, es_menu[3]),
+        home_button("cross", 0, 0, "boton", 0, es_menu[0]),
+        home_button("love", 0, 1, "boton", 1, es_menu[1]),
+        home_button("yes_no", 0, 2, "boton", 2, es_menu[2]),
+        home_button("day", 0, 3, "boton", 3, es_menu[3]),
         # Right: the spell offer, lay out again, music, privacy (labels boton_text 4 to 7).
-        button("spell", (960, 200, 280, 60), "boton", 4, es_menu[9]),
-        button("again", (960, 280, 280, 60), "boton", 6, es_menu[10]),
-        button("music", (960, 360, 280, 60), "gomusica", None, es_menu[11]),
-        button("privacy", (960, 440, 280, 60), "privacidad", None, es_menu[12]),
+        home_button("spell", 1, 0, "boton", 4, es_menu[9]),
+        home_button("again", 1, 1, "boton", 6, es_menu[10]),
+        home_button("music", 1, 2, "gomusica", None, es_menu[11]),
+        home_button("privacy", 1, 3, "privacidad", None, es_menu[12]),
     ]
     # The horn icon sits at the music control's left end; only its alpha follows the music.
-    home[6]["children"].append(obj("horn", [image((976, 374, 32, 32), GOLD, radius=16.0)]))
-    # Below each column: the deck and the journal, screens over the home panel.
+    mx, my, _, mh = home_rect(1, 2)
+    home[6]["children"].append(obj("horn", [image((mx + 14, my + (mh - 28) / 2.0, 28, 28), GOLD, radius=14.0,
+                                                  anchor=RIGHT)]))
+    # The fifth place of each column: the deck and the journal, screens over the home panel.
     screens = strings["es"]["screens"]
-    home.append(button("deck", (40, 520, 280, 60), "open", None, screens["deck"], target="ui/deck"))
-    home.append(button("journal", (960, 520, 280, 60), "open", None, screens["journal"], target="ui/journal"))
+    home.append(button("deck", home_rect(0, 4), "open", None, screens["deck"], label_size=19, anchor=LEFT, pad=10,
+                       target="ui/deck"))
+    home.append(button("journal", home_rect(1, 4), "open", None, screens["journal"], label_size=19, anchor=RIGHT,
+                       pad=10, target="ui/journal"))
 
-    # Below the piles: the top of the screen belongs to the banner.
+    # Along the bottom edge, below the piles: the top of the screen belongs to the banner.
     question = [
-        obj("box", [image((240, 566, 800, 124), PANEL, radius=14.0)]),
-        obj("prompt", [text("", (264, 576, 752, 104), size=26, color=LIGHT, align="center", valign="middle")]),
+        obj("box", [image((240, 580, 800, 116), PANEL, radius=14.0, anchor=BOTTOM)]),
+        obj("prompt", [text("", (264, 588, 752, 100), size=26, color=LIGHT, align="center", valign="middle",
+                            anchor=BOTTOM)]),
     ]
 
-    # Over the right half of the sheet as the camera sees it.
-    sheet_x, sheet_w = 668.0, 440.0
-    # The texts start below the banner's strip at the top of the screen.
+    # Over the right part of the parchment, beside the card.
+    sx, sy, sw, sh = SHEET_RECT
+    tx, tw = 600.0, sx + sw - 30.0 - 600.0
     sheet_texts = [
-        obj("title", [text("", (sheet_x, 116, sheet_w, 40), size=30, color=INK, bold=True)]),
-        obj("subtitle", [text("", (sheet_x, 158, sheet_w, 66), size=18, color=INK)]),
-        obj("day_line", [text("", (sheet_x, 226, sheet_w, 30), size=20, color=INK)]),
-        obj("card_name", [text("", (sheet_x, 260, sheet_w, 40), size=28, color=INK, bold=True)]),
-        obj("meaning", [text("", (sheet_x, 306, sheet_w, 280), size=18, color=INK)]),
-        button("next", (1010, 592, 110, 52), "sig_carta", None, "\u25b6", label_size=26, keys=["space"]),
+        obj("title", [text("", (tx, sy + 22, tw, 40), size=28, color=INK, bold=True)]),
+        obj("subtitle", [text("", (tx, sy + 64, tw, 56), size=18, color=INK)]),
+        obj("day_line", [text("", (tx, sy + 122, tw, 30), size=19, color=INK)]),
+        obj("card_name", [text("", (tx, sy + 156, tw, 42), size=28, color=INK, bold=True)]),
+        # On a sheet without a title (the yes/no answer) the meaning's first word is its headline.
+        obj("meaning", [dict(text("", (tx, sy + 204, tw, sh - 204 - 78), size=19, color=INK),
+                             lead_size=40, lead_unless="ui/sheet_panel/title")]),
+        button("next", (sx + sw - 30 - 110, sy + sh - 70, 110, 52), "sig_carta", None, "\u25b6", label_size=26,
+               keys=["space"]),
     ]
 
     offer = [
         obj("box", [image((340, 190, 600, 320), PANEL, radius=18.0)]),
         obj("message", [text("", (372, 222, 536, 180), size=24, color=LIGHT, align="center", valign="middle")]),
         button("accept", (560, 420, 160, 60), "boton", 5, "\u25b6", label_size=28),
-        button("close", (880, 202, 48, 48), "boton", 6, "\u2715", label_size=22),
+        button("close", (880, 202, 48, 48), "boton", 6, "\u2715", label_size=22, pad=0),
     ]
 
     return obj("ui", children=[

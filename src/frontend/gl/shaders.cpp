@@ -90,12 +90,13 @@ void main() {
     v_color = a_color;
     v_shape = a_shape;
     v_params = a_params;
-    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+    // a_params.w is the depth of a panel that stands in the 3D view (0 for everything else).
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, a_params.w, 1.0);
 }
 )";
 
 // v_shape: position relative to the rect's centre (xy) and the rect's half size (zw), in pixels.
-// v_params: corner radius, ring width (0 fills), texture mode (0 RGBA, 1 glyph coverage).
+// v_params: corner radius, ring width (0 fills), texture mode (0 RGBA, 1 glyph coverage), depth.
 const char* ui_fragment_body = R"(
 in vec2 v_uv;
 in vec4 v_color;

@@ -4,6 +4,7 @@ namespace rt {
 
 void Button::describe(ComponentSchema<Button>& s) {
     s.field("rect", &Button::rect);
+    s.field("anchor", &Button::anchor);
     s.field("on_press", &Button::on_press);
     s.field("interactable", &Button::interactable);
     s.field("keys", &Button::keys);

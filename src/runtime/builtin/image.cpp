@@ -15,6 +15,8 @@ void Image::describe(ComponentSchema<Image>& s) {
         [](const Image& img) { return nlohmann::json(img.texture); });
     s.field("region", &Image::region);
     s.field("rect", &Image::rect);
+    s.field("anchor", &Image::anchor);
+    s.field("distance", &Image::distance);
     s.field("corner_radius", &Image::corner_radius);
 }
 
