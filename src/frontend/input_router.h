@@ -10,6 +10,10 @@
 // only its close control takes the pointer, and Escape, Enter or Space close it once it may be
 // closed.
 //
+// The router also marks what the pointer would reach: each button's `hovered` and `held`, and the
+// `hovered` of a box collider that asks for a highlight while its object takes taps. Once a key
+// has gone down, it says so (the front-end then labels such boxes with their keys).
+//
 // The router holds pointers into the current scene only until the scene is replaced: every call
 // first drops what belongs to an older scene. Pixel positions are drawable pixels.
 
@@ -57,6 +61,8 @@ public:
 
     /// The button with the keyboard focus, or null.
     rt::SceneObject* focused();
+    /// Whether any key has gone down since the router was made.
+    bool keyboard_used() const { return keyboard_used_; }
 
     /// The button `key` presses: the first pressable one in scene order whose `keys` list it.
     static rt::SceneObject* button_for_key(const rt::Scene& scene, const std::string& key);
@@ -78,6 +84,7 @@ private:
     rt::SceneObject* hovered_ = nullptr;
     rt::SceneObject* pressed_ = nullptr;   // the button the pointer went down on
     rt::SceneObject* focused_ = nullptr;
+    bool keyboard_used_ = false;
 };
 
 }  // namespace fe

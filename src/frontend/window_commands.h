@@ -48,6 +48,8 @@ public:
     /// SDL's id of the window, for the events the commands push.
     virtual std::uint32_t window_id() const = 0;
     virtual SceneRenderer& scene_renderer() = 0;
+    /// The words of a control's name (its `name_key`) in the user's language.
+    virtual std::string accessible_name(const std::string& name_key) const = 0;
 };
 
 /// The commands above, bound to `engine` and `window`, which must outlive the runner.

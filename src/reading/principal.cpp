@@ -83,6 +83,7 @@ void principal::describe(rt::ComponentSchema<principal>& s) {
     s.field("max_cartas", &principal::max_cartas);
     s.field("carta_actual", &principal::carta_actual);
     s.field("corneta", &principal::corneta).with_component("image");
+    s.field("texto_contador", &principal::texto_contador).with_component("text");
     // The click sound is an audio source on another object; the scene names that object.
     s.custom_field(
         "sonido",

@@ -114,6 +114,9 @@ public:
     rt::Transform* corneta = nullptr;
     /// The click sound. Set from the scene as the path of an object with an audio_source.
     rt::AudioSource* sonido = nullptr;
+    /// Optional text element that shows where a reading of several cards is ("3 / 10"); empty
+    /// for a one-card reading. Null: no counter.
+    rt::Transform* texto_contador = nullptr;
 
 private:
     /// Yes/no answer field of the last yes/no card put on the sheet.

@@ -255,10 +255,13 @@ def build_scene():
                        position=CAMERA_POS, euler=facing_camera))
 
     # The room's light: a warm lamp above the user's shoulder, the two candles of the table room
-    # (whose flames burn at these places) and a dim violet glow everywhere.
+    # (whose flames burn at these places) and a dim violet glow everywhere. A light reaches
+    # nothing beyond its range and falls off steeply well before it.
     objects.append(obj("lights", children=[
-        obj("lamp", [{"type": "light", "color": [1.05, 0.86, 0.66], "range": 3.2}], position=(0.45, 2.3, 1.55)),
-        *[obj(f"candle_{i}", [{"type": "light", "color": [0.9, 0.5, 0.2], "range": 0.7, "flicker": 1.0,
+        obj("lamp", [{"type": "light", "color": [1.05, 0.86, 0.66], "intensity": 1.6, "range": 6.0}],
+            position=(0.45, 2.3, 1.55)),
+        # A candle lights a warm pool on the cloth and reaches the figure's near side faintly.
+        *[obj(f"candle_{i}", [{"type": "light", "color": [0.9, 0.5, 0.2], "intensity": 1.8, "range": 1.0, "flicker": 1.0,
                                "flicker_phase": r6(1.7 * i), "flame": True}], position=(x, CANDLE_FLAME_Y, CANDLE_Z))
           for i, x in enumerate(CANDLES_X)],
         obj("glow", [{"type": "light", "kind": "ambient", "color": [0.24, 0.19, 0.25]}]),
@@ -283,12 +286,12 @@ def build_scene():
     objects.append(obj("deck", children=cards))
 
     # Three pile markers on the user's side of the table; a tap on one (or its number key) sends
-    # escoje(pile).
+    # escoje(pile). The front-end marks the pile under the pointer while the piles take taps.
     piles = []
     for p, x in enumerate(PILES_X):
         piles.append(obj(f"pile_{p}", [
             {"type": "box_collider", "center": [0.0, 0.008, 0.0], "size": vec(CARD_W + 0.03, 0.03, CARD_H + 0.03),
-             "keys": [str(p + 1), f"keypad_{p + 1}"]},
+             "keys": [str(p + 1), f"keypad_{p + 1}"], "highlight": True},
             {"type": "click", "object": "table", "num": p, "funcion": "escoje"},
         ], position=(x, CARD_Y, PILES_Z)))
     objects.append(obj("piles", children=piles))
@@ -365,8 +368,11 @@ def build_ui(strings):
         button("music", (960, 360, 280, 60), "gomusica", None, es_menu[11]),
         button("privacy", (960, 440, 280, 60), "privacidad", None, es_menu[12]),
     ]
-    # The horn icon sits at the music control's left end; only its alpha follows the music.
-    home[6]["children"].append(obj("horn", [image((976, 374, 32, 32), GOLD, radius=16.0)]))
+    # The horn icon sits at the music control's left end. The table sets only its alpha (0.7 on,
+    # 0.3 off); the dimmed state also shows struck-through notes, so it reads by its shape.
+    horn = image((976, 374, 32, 32), GOLD, radius=0.0)
+    horn.update({"texture": "textures/music_on.png", "texture_dimmed": "textures/music_off.png"})
+    home[6]["children"].append(obj("horn", [horn]))
 
     # Below the piles: the top of the screen belongs to the banner.
     question = [
@@ -384,7 +390,12 @@ def build_ui(strings):
         obj("card_name", [text("", (sheet_x, 260, sheet_w, 40), size=28, color=INK, bold=True)]),
         obj("meaning", [text("", (sheet_x, 306, sheet_w, 280), size=18, color=INK)]),
         button("next", (1010, 592, 110, 52), "sig_carta", None, "\u25b6", label_size=26, keys=["space"]),
+        # Where the reading is ("3 / 10"), beside the next control; the table writes it.
+        obj("counter", [text("", (890, 592, 110, 52), size=22, color=INK, align="right", valign="middle",
+                             bold=True)]),
     ]
+    # The next control's name (a tooltip, and what a screen reader would say) in the user's language.
+    sheet_texts[5]["components"][1]["name_key"] = "next_card"
 
     offer = [
         obj("box", [image((340, 190, 600, 320), PANEL, radius=18.0)]),
@@ -448,6 +459,7 @@ def principal_fields(strings):
         "cartas": [f"deck/card_{i:02d}" for i in range(DECK_SIZE)],
         "info_txt": [f"texts/cards_{lang}.txt" for lang in LANGUAGES],
         "corneta": "ui/home/music/horn",
+        "texto_contador": "ui/sheet_panel/counter",
         "sonido": "click_sound",
     })
     return fields
