@@ -523,9 +523,20 @@ void SceneRenderer::add_billboard(const ViewCamera& view, glm::vec3 centre, glm:
 
 void SceneRenderer::collect_particles(const ViewCamera& view) {
     std::size_t first = indices_.size();
+    // Metres per pixel at unit distance in front of the eye.
+    float pixel_at_one = 2.0f / (view.projection()[1][1] * static_cast<float>(std::max(view.pixels().y, 1)));
     for (const Particle* p : particles_.particles()) {
-        float half = p->current_size() * 0.5f;
-        add_billboard(view, p->position, {half, half}, p->current_color());
+        glm::vec3 to_eye = view.position() - p->position;
+        float depth = std::max(glm::dot(-to_eye, view.forward()), 1e-3f);
+        glm::vec4 color = p->current_color();
+        VisibleSpark spark = visible_spark(p->current_size(), color.a, depth * pixel_at_one);
+        color.a = spark.alpha;
+        // A spark is a flat square facing the eye. Born at a card lying in a stack, it would cut
+        // through the cards' faces and show or hide by a hair's depth from frame to frame; drawn
+        // a spark's width nearer the eye, it shows whole in front of the surface it rises from.
+        float half = spark.size * 0.5f;
+        glm::vec3 centre = p->position + glm::normalize(to_eye) * std::min(spark.size, glm::length(to_eye) * 0.5f);
+        add_billboard(view, centre, {half, half}, color);
     }
     // A flame: a faint glow, the flame itself growing and shrinking with the light, a steady core.
     for (const Flame& flame : lights_.flames) {
