@@ -178,6 +178,20 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
     return true;
 }
 
+// project X Y Z: where a world point shows in the window (window coordinates), or null.
+bool project(const WindowSurface& window, const Args& args, std::ostream& out) {
+    glm::vec3 p(0.0f);
+    try {
+        if (args.size() != 3) throw std::invalid_argument("count");
+        p = {std::stof(args[0]), std::stof(args[1]), std::stof(args[2])};
+    } catch (const std::exception&) {
+        rt::log_error("project needs three numbers: X Y Z in world space");
+        return false;
+    }
+    out << nlohmann::json{{"project", point_json(window.locate_point(p))}}.dump() << '\n';
+    return true;
+}
+
 // ad_view: what the ad network shows now and where its close control is (window coordinates);
 // "ads" is the ad room's own command (its record of requests).
 bool ad_view(rt::Engine& engine, const WindowSurface& window, std::ostream& out) {
@@ -233,6 +247,7 @@ rt::ScriptRunner::CommandList window_commands(rt::Engine& engine, WindowSurface&
     auto add = [&](const char* name, rt::ScriptRunner::Command command) { commands.emplace_back(name, std::move(command)); };
     add("screenshot", [&window](const Args& args, std::ostream& out) { return screenshot(window, args, out); });
     add("click", [&window](const Args& args, std::ostream&) { return click(window, args); });
+    add("project", [&window](const Args& args, std::ostream& out) { return project(window, args, out); });
     add("point", [&window](const Args& args, std::ostream&) {
         SDL_Event motion;
         return move_pointer(window, args, "point", motion);

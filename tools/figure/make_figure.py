@@ -359,11 +359,12 @@ def clip_rezando():
 
 def clip_pensando():
     # Thinking: the right hand under the chin, its fingers curled up in front of it, the elbow
-    # out to the side; the left hand rests on the cloth, clear of the right arm; head tilted.
+    # out to the side; the left hand rests on the cloth near her edge of the table, clear of the
+    # right arm and of the cards laid out; head tilted.
     seconds = 4.0
     right = {"wrist": (-0.04, 1.05, 0.19), "palm": (0.2, -0.2, 1), "fingers": (0.3, 0.7, 0.35),
              "pole": (-0.9, -1, 0.1)}
-    left = {"wrist": (0.2, ON_TABLE, 0.3), "palm": DOWN, "fingers": (-0.3, -0.05, 1)}
+    left = {"wrist": (0.26, ON_TABLE, 0.2), "palm": DOWN, "fingers": (-1, -0.05, 0.3)}
     keys = []
     for i in range(9):
         t = seconds * i / 8

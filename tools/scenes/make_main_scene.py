@@ -258,13 +258,13 @@ def build_scene():
     # (whose flames burn at these places) and a dim violet glow everywhere. A light reaches
     # nothing beyond its range and falls off steeply well before it.
     objects.append(obj("lights", children=[
-        obj("lamp", [{"type": "light", "color": [1.05, 0.86, 0.66], "intensity": 1.6, "range": 6.0}],
+        obj("lamp", [{"type": "light", "color": [1.05, 0.86, 0.66], "intensity": 1.9, "range": 6.0}],
             position=(0.45, 2.3, 1.55)),
         # A candle lights a warm pool on the cloth and reaches the figure's near side faintly.
         *[obj(f"candle_{i}", [{"type": "light", "color": [0.9, 0.5, 0.2], "intensity": 1.8, "range": 1.0, "flicker": 1.0,
                                "flicker_phase": r6(1.7 * i), "flame": True}], position=(x, CANDLE_FLAME_Y, CANDLE_Z))
           for i, x in enumerate(CANDLES_X)],
-        obj("glow", [{"type": "light", "kind": "ambient", "color": [0.24, 0.19, 0.25]}]),
+        obj("glow", [{"type": "light", "kind": "ambient", "color": [0.28, 0.22, 0.28]}]),
     ]))
 
     objects.append(obj("gitana", [{"type": "animator", "model": "figure", "default_clip": "idle", "clips": CLIPS}],
