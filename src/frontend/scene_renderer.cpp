@@ -338,12 +338,7 @@ void SceneRenderer::collect_highlights(const rt::Scene& scene) {
         glm::vec3 c = glm::vec3(world * glm::vec4(box->center.x, 0.0f, box->center.z, 1.0f)) - glm::vec3(0, 0.0008f, 0);
         glm::vec3 a = glm::vec3(world * glm::vec4(box->size.x * 0.5f + highlight_margin, 0, 0, 0));
         glm::vec3 b = glm::vec3(world * glm::vec4(0, 0, box->size.z * 0.5f + highlight_margin, 0));
-        glm::vec3 up(0.0f, 1.0f, 0.0f);
-        unsigned i0 = push_vertex(c - a - b, up, {0, 0}, highlight_color);
-        unsigned i1 = push_vertex(c + a - b, up, {1, 0}, highlight_color);
-        unsigned i2 = push_vertex(c + a + b, up, {1, 1}, highlight_color);
-        unsigned i3 = push_vertex(c - a + b, up, {0, 1}, highlight_color);
-        indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
+        push_quad(c, a, b, glm::vec3(0.0f, 1.0f, 0.0f), highlight_color);
     }
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("glow", paint_glow, 64, false);
@@ -497,12 +492,7 @@ void SceneRenderer::collect_shadows(const rt::Scene& scene) {
         c += away * lift * 0.35f;
         float alpha = 0.55f * (1.0f - lift / shadow_max_height);
         glm::vec4 color(0.0f, 0.0f, 0.0f, alpha);
-        glm::vec3 up(0.0f, 1.0f, 0.0f);
-        unsigned i0 = push_vertex(c - wa - wb, up, {0, 0}, color);
-        unsigned i1 = push_vertex(c + wa - wb, up, {1, 0}, color);
-        unsigned i2 = push_vertex(c + wa + wb, up, {1, 1}, color);
-        unsigned i3 = push_vertex(c - wa + wb, up, {0, 1}, color);
-        indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
+        push_quad(c, wa, wb, glm::vec3(0.0f, 1.0f, 0.0f), color);
     }
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("shadow", paint_shadow, 64, false);
@@ -511,13 +501,14 @@ void SceneRenderer::collect_shadows(const rt::Scene& scene) {
 }
 
 void SceneRenderer::add_billboard(const ViewCamera& view, glm::vec3 centre, glm::vec2 half_size, glm::vec4 color) {
-    glm::vec3 r = view.right() * half_size.x;
-    glm::vec3 u = view.up() * half_size.y;
-    glm::vec3 n = -view.forward();
-    unsigned i0 = push_vertex(centre - r - u, n, {0, 0}, color);
-    unsigned i1 = push_vertex(centre + r - u, n, {1, 0}, color);
-    unsigned i2 = push_vertex(centre + r + u, n, {1, 1}, color);
-    unsigned i3 = push_vertex(centre - r + u, n, {0, 1}, color);
+    push_quad(centre, view.right() * half_size.x, view.up() * half_size.y, -view.forward(), color);
+}
+
+void SceneRenderer::push_quad(glm::vec3 centre, glm::vec3 half_a, glm::vec3 half_b, glm::vec3 normal, glm::vec4 color) {
+    unsigned i0 = push_vertex(centre - half_a - half_b, normal, {0, 0}, color);
+    unsigned i1 = push_vertex(centre + half_a - half_b, normal, {1, 0}, color);
+    unsigned i2 = push_vertex(centre + half_a + half_b, normal, {1, 1}, color);
+    unsigned i3 = push_vertex(centre - half_a + half_b, normal, {0, 1}, color);
     indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
 }
 

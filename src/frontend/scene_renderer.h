@@ -107,6 +107,8 @@ private:
     const gl::Texture& painted_texture(const std::string& key, RgbaImage (*paint)(int), int size, bool repeat);
     void add_billboard(const ViewCamera& view, glm::vec3 centre, glm::vec2 half_size, glm::vec4 color);
     unsigned push_vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 color);
+    /// A quad around `centre` spanning ±`half_a` and ±`half_b`, its texture's corners in order.
+    void push_quad(glm::vec3 centre, glm::vec3 half_a, glm::vec3 half_b, glm::vec3 normal, glm::vec4 color);
     void set_uniforms(const gl::Program& program, const ViewCamera& view);
 
     std::string assets_dir_;

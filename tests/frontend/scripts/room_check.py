@@ -20,7 +20,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import render_check  # noqa: E402
-from render_check import Window, centre, check, measure  # noqa: E402
+from render_check import Window, centre, check, check_clean_exit, keep_for_a_look, measure  # noqa: E402
 
 
 def luminance(rgb):
@@ -44,6 +44,22 @@ def main():
 
         def project(x, y, z):
             return w.ask(f"project {x} {y} {z}")["project"]
+
+        def key_shows(key, name, before, rect, ink_rect, min_ink):
+            """Presses `key` and checks the rect now shows something new, with ink in `ink_rect`."""
+            w.send(f"keypress {key}")
+            w.send("frames 2")
+            measure(checker, shot(name), [{"kind": "shape_differs", "name": name, "other": before, "rect": rect,
+                                           "min_difference": 0.1},
+                                          {"kind": "ink", "name": name + " text", "rect": ink_rect,
+                                           "min_fraction": min_ink}], workdir, name)
+
+        def shows_as_before(name, before, rect, what):
+            """Takes a screenshot and checks the rect shows what it showed in `before`."""
+            now = shot(name)
+            answer = measure(checker, now, [{"kind": "shape_differs", "other": before, "rect": rect,
+                                             "min_difference": 0.0}], workdir, name)[0]
+            check(answer["difference"] < 0.05, f"{what}: {answer}")
 
         try:
             # 1. The horn: music is on after the first start; the control turns it off.
@@ -112,49 +128,22 @@ def main():
 
             # 5. The screenshot note comes and goes; the key help opens and closes.
             before = shot("before_note")
-            w.send("keypress a")
-            w.send("frames 2")
-            noted = shot("noted")
             note = [470, 634, 340, 48]
-            measure(checker, noted, [{"kind": "shape_differs", "name": "note", "other": before, "rect": note,
-                                      "min_difference": 0.1},
-                                     {"kind": "ink", "name": "note text", "rect": [520, 645, 240, 26],
-                                      "min_fraction": 0.05}], workdir, "note")
+            key_shows("a", "note", before, note, [520, 645, 240, 26], 0.05)
             w.send("wait 3")
-            gone = shot("note_gone")
-            after = measure(checker, gone, [{"kind": "shape_differs", "other": before, "rect": note,
-                                             "min_difference": 0.0}], workdir, "note_gone")[0]
-            check(after["difference"] < 0.05, f"the note is still there after 3 s: {after}")
-            w.send("keypress f1")
-            w.send("frames 2")
-            helped = shot("help")
+            shows_as_before("note_gone", before, note, "the note is still there after 3 s")
+            gone = os.path.join(workdir, "note_gone.png")
             rows = [330, 250, 620, 260]
-            measure(checker, helped, [{"kind": "shape_differs", "name": "help", "other": gone, "rect": rows,
-                                       "min_difference": 0.1},
-                                      {"kind": "ink", "name": "help rows", "rect": rows, "min_fraction": 0.04}],
-                    workdir, "help")
+            key_shows("f1", "help", gone, rows, rows, 0.04)
             w.send("keypress escape")
             w.send("frames 2")
-            closed = shot("help_closed")
-            after = measure(checker, closed, [{"kind": "shape_differs", "other": gone, "rect": rows,
-                                               "min_difference": 0.0}], workdir, "help_closed")[0]
-            check(after["difference"] < 0.05, f"Escape did not close the help: {after}")
+            shows_as_before("help_closed", gone, rows, "Escape did not close the help")
             check(w.ask("scene")["name"] == "main", "Escape with the help open left the table")
             w.send("keypress escape")
             w.send("frames 2")
         finally:
-            code = w.finish()
-        log = w.log_text()
-        check(code == 0, f"orvanthe exited with {code}:\n{log[-3000:]}")
-        errors = [line for line in log.splitlines() if line.startswith("error:")]
-        check(not errors, "the log holds errors:\n" + "\n".join(errors[:20]))
-        keep = os.environ.get("RENDER_CHECK_KEEP")
-        if keep:
-            import glob
-            import shutil
-            os.makedirs(keep, exist_ok=True)
-            for f in glob.glob(os.path.join(workdir, "*.png")):
-                shutil.copy(f, keep)
+            check_clean_exit(w)
+        keep_for_a_look(workdir)
 
     for f in render_check.failures:
         print("FAIL:", f)
