@@ -362,7 +362,7 @@ def clip_pensando():
     # out to the side; the left hand rests on the cloth near her edge of the table, clear of the
     # right arm and of the cards laid out; head tilted.
     seconds = 4.0
-    right = {"wrist": (-0.04, 1.05, 0.19), "palm": (0.2, -0.2, 1), "fingers": (0.3, 0.7, 0.35),
+    right = {"wrist": (-0.04, 1.035, 0.19), "palm": (0.2, -0.2, 1), "fingers": (0.3, 0.55, 0.5),
              "pole": (-0.9, -1, 0.1)}
     left = {"wrist": (0.26, ON_TABLE, 0.2), "palm": DOWN, "fingers": (-1, -0.05, 0.3)}
     keys = []
