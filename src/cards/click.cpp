@@ -14,6 +14,8 @@ void click::describe(rt::ComponentSchema<click>& s) {
     });
 }
 
+bool click::takes_taps() const { return table_flags::clicable && object; }
+
 void click::on_tap() {
     if (!table_flags::clicable || !object) return;
     scene().send(*object, funcion, num);

@@ -23,6 +23,7 @@ public:
     std::string funcion;
 
     void on_tap() override;
+    bool takes_taps() const override;
 };
 
 }  // namespace game

@@ -28,13 +28,18 @@ glm::quat read_quat(const json& j) {
     return q / length;
 }
 
-// Builds flat-shaded triangles of one convex shape; each triangle faces away from `inside`.
+// Builds the triangles of one convex shape; each triangle faces away from `inside`. A shape
+// with a round surface gives the builder its true normal, so that the low-poly shape shades as
+// smoothly as the shape it stands for; flat faces keep their face's normal.
 class ShapeBuilder {
 public:
-    ShapeBuilder(std::vector<FigureVertex>& out, int bone, glm::vec4 color, glm::vec3 position, glm::quat rotation)
-        : out_(out), bone_(bone), color_(color), position_(position), rotation_(rotation) {}
+    using NormalAt = glm::vec3 (*)(glm::vec3 point, glm::vec3 size);
 
-    void triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside) {
+    ShapeBuilder(std::vector<FigureVertex>& out, int bone, int part, glm::vec4 color, glm::vec3 position,
+                 glm::quat rotation, glm::vec3 size)
+        : out_(out), bone_(bone), part_(part), color_(color), position_(position), rotation_(rotation), size_(size) {}
+
+    void triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside, NormalAt smooth = nullptr) {
         glm::vec3 n = glm::cross(b - a, c - a);
         float length = glm::length(n);
         if (length < 1e-10f) return;   // a degenerate sliver at a pole or a pointed cap
@@ -43,8 +48,14 @@ public:
             n = -n;
             std::swap(b, c);
         }
-        for (glm::vec3 p : {a, b, c})
-            out_.push_back({position_ + rotation_ * p, rotation_ * n, color_, bone_});
+        for (glm::vec3 p : {a, b, c}) {
+            glm::vec3 normal = n;
+            if (smooth) {
+                glm::vec3 s = smooth(p, size_);
+                if (glm::dot(s, s) > 1e-12f) normal = glm::normalize(s);
+            }
+            out_.push_back({position_ + rotation_ * p, rotation_ * normal, color_, bone_, part_});
+        }
     }
     void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 inside) {
         triangle(a, b, c, inside);
@@ -54,10 +65,25 @@ public:
 private:
     std::vector<FigureVertex>& out_;
     int bone_;
+    int part_;
     glm::vec4 color_;
     glm::vec3 position_;
     glm::quat rotation_;
+    glm::vec3 size_;
 };
+
+// The ellipsoid's normal: the gradient of (x/rx)^2 + (y/ry)^2 + (z/rz)^2.
+glm::vec3 ellipsoid_normal(glm::vec3 p, glm::vec3 radii) { return p / (radii * radii); }
+
+// A tapered cylinder's side (size: bottom radius, height, top radius): outward, tilted by the taper.
+glm::vec3 cylinder_side_normal(glm::vec3 p, glm::vec3 size) {
+    glm::vec2 radial(p.x, p.z);
+    float r = glm::length(radial);
+    if (r < 1e-9f) return glm::vec3(0.0f);
+    radial /= r;
+    float slope = size.y > 1e-9f ? (size.x - size.z) / size.y : 0.0f;
+    return {radial.x, slope, radial.y};
+}
 
 void build_box(ShapeBuilder& b, glm::vec3 size) {
     glm::vec3 h = size * 0.5f;
@@ -80,8 +106,8 @@ void build_cylinder(ShapeBuilder& b, float bottom_radius, float height, float to
     for (int i = 0; i < segments; ++i) {
         glm::vec3 b0 = ring(i, bottom_radius, 0), b1 = ring(i + 1, bottom_radius, 0);
         glm::vec3 t0 = ring(i, top_radius, height), t1 = ring(i + 1, top_radius, height);
-        b.triangle(b0, b1, t1, inside);
-        b.triangle(b0, t1, t0, inside);
+        b.triangle(b0, b1, t1, inside, cylinder_side_normal);
+        b.triangle(b0, t1, t0, inside, cylinder_side_normal);
         b.triangle(glm::vec3(0.0f), b0, b1, inside);
         b.triangle(glm::vec3(0.0f, height, 0.0f), t0, t1, inside);
     }
@@ -99,13 +125,36 @@ void build_sphere(ShapeBuilder& b, glm::vec3 radii, int segments) {
     for (int r = 0; r < rings; ++r) {
         for (int i = 0; i < segments; ++i) {
             glm::vec3 p00 = point(r, i), p01 = point(r, i + 1), p10 = point(r + 1, i), p11 = point(r + 1, i + 1);
-            b.triangle(p00, p10, p11, c);
-            b.triangle(p00, p11, p01, c);
+            b.triangle(p00, p10, p11, c, ellipsoid_normal);
+            b.triangle(p00, p11, p01, c, ellipsoid_normal);
         }
     }
 }
 
 }  // namespace
+
+bool FigurePart::contains(glm::vec3 local, float fraction) const {
+    switch (shape) {
+        case Shape::box: {
+            glm::vec3 h = size * (0.5f * fraction);
+            return std::abs(local.x) < h.x && std::abs(local.y) < h.y && std::abs(local.z) < h.z;
+        }
+        case Shape::sphere: {
+            glm::vec3 q = local / (size * fraction);
+            return glm::dot(q, q) < 1.0f;
+        }
+        case Shape::cylinder: {
+            // Shrunk about its middle height; the radius tapers linearly from bottom to top.
+            float height = size.y, middle = height * 0.5f;
+            float y = local.y - middle;
+            if (std::abs(y) >= middle * fraction) return false;
+            float t = height > 0 ? local.y / height : 0.0f;
+            float radius = (size.x + (size.z - size.x) * t) * fraction;
+            return local.x * local.x + local.z * local.z < radius * radius;
+        }
+    }
+    return false;
+}
 
 std::optional<FigureModel> FigureModel::parse(std::string_view json_text, std::string& error) {
     FigureModel model;
@@ -137,17 +186,22 @@ std::optional<FigureModel> FigureModel::parse(std::string_view json_text, std::s
             glm::quat rotation = p.contains("rotation") ? read_quat(p.at("rotation")) : glm::quat(1, 0, 0, 0);
             int segments = std::clamp(p.value("segments", 8), 3, 64);
             glm::vec3 size = read_vec3(p.at("size"));
-            ShapeBuilder builder(model.triangles_, bone, *color, position, rotation);
+            auto part_index = static_cast<int>(model.parts_.size());
+            ShapeBuilder builder(model.triangles_, bone, part_index, *color, position, rotation, size);
             std::string shape = p.at("shape").get<std::string>();
+            FigurePart part{name, bone, FigurePart::Shape::box, size, position, rotation};
             if (shape == "box") {
                 build_box(builder, size);
             } else if (shape == "cylinder") {
+                part.shape = FigurePart::Shape::cylinder;
                 build_cylinder(builder, size.x, size.y, size.z, segments);
             } else if (shape == "sphere") {
+                part.shape = FigurePart::Shape::sphere;
                 build_sphere(builder, size, segments);
             } else {
                 throw std::runtime_error("part \"" + name + "\": unknown shape \"" + shape + "\"");
             }
+            model.parts_.push_back(std::move(part));
         }
 
         for (const auto& [clip_name, c] : root.at("clips").items()) {

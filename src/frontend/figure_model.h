@@ -60,6 +60,23 @@ struct FigureVertex {
     glm::vec3 normal;
     glm::vec4 color;
     int bone;
+    int part;   // index into `FigureModel::parts()`
+};
+
+/// One shape of the figure, fixed to a bone: where it sits on the bone and how big it is (the
+/// file's fields, see above).
+struct FigurePart {
+    enum class Shape { box, cylinder, sphere };
+    std::string name;
+    int bone = 0;
+    Shape shape = Shape::box;
+    glm::vec3 size{0.0f};
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    /// Whether a point in the part's own space (its position and rotation undone) lies inside
+    /// the shape shrunk about its middle to `fraction` of its size.
+    bool contains(glm::vec3 local, float fraction = 1.0f) const;
 };
 
 class FigureModel {
@@ -72,8 +89,10 @@ public:
     int bone_index(std::string_view name) const;   // -1 when there is no such bone
     const std::vector<FigureClip>& clips() const { return clips_; }
     const FigureClip* clip(std::string_view name) const;
-    /// Triangles (three vertices each), flat shaded, in bone space.
+    /// Triangles (three vertices each) in bone space. Round surfaces (ellipsoids, the sides of
+    /// cylinders) carry the smooth normals of the true shape; flat faces their face's normal.
     const std::vector<FigureVertex>& triangles() const { return triangles_; }
+    const std::vector<FigurePart>& parts() const { return parts_; }
 
     FigurePose rest_pose() const;
     FigurePose sample(const FigureClip& clip, double seconds) const;
@@ -86,6 +105,7 @@ private:
     std::vector<FigureBone> bones_;
     std::vector<FigureClip> clips_;
     std::vector<FigureVertex> triangles_;
+    std::vector<FigurePart> parts_;
 };
 
 }  // namespace fe

@@ -119,6 +119,7 @@ void InputRouter::press(rt::SceneObject* button_object) {
 }
 
 void InputRouter::key_down(const std::string& name, bool shift) {
+    keyboard_used_ = true;
     rt::Scene* scene = current_scene();
     if (ads_) {
         platform::AdDisplay::View view = ads_->view();
@@ -178,7 +179,15 @@ void InputRouter::refresh() {
     bool blocked = full_screen_ad_showing();
     hovered_ = (pointer_ && !blocked) ? button_at(*scene, canvas_, canvas_.to_canvas(*pointer_)) : nullptr;
     if (blocked) pressed_ = nullptr;
+    // A box is marked only where a click would reach it: no button over it and no ad in front.
+    rt::SceneObject* box_hovered = nullptr;
+    if (pointer_ && !blocked && !hovered_ && camera_) {
+        rt::SceneObject* hit = collider_hit(*scene, camera_->ray_through(*pointer_));
+        auto* box = hit ? hit->get_component<rt::BoxCollider>() : nullptr;
+        if (box && box->highlight && takes_taps(*hit)) box_hovered = hit;
+    }
     for (rt::SceneObject* object : scene->all_objects()) {
+        if (auto* box = object->get_component<rt::BoxCollider>()) box->hovered = object == box_hovered;
         auto* button = object->get_component<rt::Button>();
         if (!button) continue;
         button->hovered = object == hovered_;

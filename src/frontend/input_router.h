@@ -11,6 +11,10 @@
 // closed. A pointer that goes down and moves up or down by more than a few canvas units drags:
 // it scrolls by as much as it moves (as a finger drags a list) and presses nothing on release.
 //
+// The router also marks what the pointer would reach: each button's `hovered` and `held`, and the
+// `hovered` of a box collider that asks for a highlight while its object takes taps. Once a key
+// has gone down, it says so (the front-end then labels such boxes with their keys).
+//
 // The router holds pointers into the current scene only until the scene is replaced: every call
 // first drops what belongs to an older scene. Pixel positions are drawable pixels.
 
@@ -58,6 +62,8 @@ public:
 
     /// The button with the keyboard focus, or null.
     rt::SceneObject* focused();
+    /// Whether any key has gone down since the router was made.
+    bool keyboard_used() const { return keyboard_used_; }
 
     /// The button `key` presses: the first pressable one in scene order whose `keys` list it.
     static rt::SceneObject* button_for_key(const rt::Scene& scene, const std::string& key);
@@ -81,6 +87,7 @@ private:
     rt::SceneObject* focused_ = nullptr;
     std::optional<float> drag_from_y_;     // canvas y where the pointer went down, then of the last scroll
     bool dragging_ = false;
+    bool keyboard_used_ = false;
 };
 
 }  // namespace fe

@@ -21,6 +21,13 @@ glm::vec4 Particle::current_color() const {
     return c;
 }
 
+VisibleSpark visible_spark(float size, float alpha, float metres_per_pixel, float min_pixels) {
+    float least = min_pixels * metres_per_pixel;
+    if (!(size > 0.0f) || size >= least) return {size, alpha};
+    float ratio = size / least;
+    return {least, alpha * ratio * ratio};
+}
+
 ParticleSystem::ParticleSystem(std::uint32_t seed) : random_(seed) {}
 
 void ParticleSystem::advance(const rt::Scene& scene, float delta_seconds) {

@@ -35,6 +35,16 @@ struct Particle {
     glm::vec4 current_color() const;
 };
 
+/// A spark as the screen can show it. A billboard narrower than a couple of pixels covers a
+/// different number of pixels from frame to frame as it moves, so tiny sparks twinkle; drawn no
+/// smaller than `min_pixels` across, with its opacity lowered so that it gives off the same light
+/// (size squared times opacity), it stays steady. Sizes are widths in metres.
+struct VisibleSpark {
+    float size;
+    float alpha;
+};
+VisibleSpark visible_spark(float size, float alpha, float metres_per_pixel, float min_pixels = 2.5f);
+
 class ParticleSystem {
 public:
     explicit ParticleSystem(std::uint32_t seed = 7);

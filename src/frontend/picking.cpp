@@ -21,6 +21,12 @@ rt::SceneObject* button_at(const rt::Scene& scene, const Canvas& canvas, glm::ve
     return found;
 }
 
+bool takes_taps(const rt::SceneObject& object) {
+    for (const auto& component : object.components())
+        if (!component->takes_taps()) return false;
+    return true;
+}
+
 rt::SceneObject* collider_hit(const rt::Scene& scene, const Ray& ray) {
     rt::SceneObject* best = nullptr;
     float best_t = std::numeric_limits<float>::max();

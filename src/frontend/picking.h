@@ -23,4 +23,7 @@ rt::SceneObject* button_at(const rt::Scene& scene, const Canvas& canvas, glm::ve
 /// null on a miss. Ties go to the first in scene order.
 rt::SceneObject* collider_hit(const rt::Scene& scene, const Ray& ray);
 
+/// Whether every component of `object` would take a tap now.
+bool takes_taps(const rt::SceneObject& object);
+
 }  // namespace fe

@@ -9,6 +9,7 @@
 #include "frontend/gl/shaders.h"
 #include "frontend/image_file.h"
 #include "runtime/builtin/animator.h"
+#include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/light.h"
 #include "runtime/builtin/mesh_holder.h"
@@ -36,7 +37,18 @@ constexpr float shadow_max_height = 0.25f;
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 
-RgbaImage paint_soft_rect(int size) {
+// Stacks: cards whose centres lie this close across the table and this close in height, one
+// above the other, form one stack; a stack of at least `stack_min_cards` gets an edge block.
+constexpr float stack_max_offset = 0.006f;
+constexpr float stack_max_gap = 0.0012f;
+constexpr std::size_t stack_min_cards = 3;
+constexpr glm::vec4 card_edge_color{0.86f, 0.82f, 0.72f, 1.0f};
+
+// The glow around a marked box: this much wider than the box on each side, this bright.
+constexpr float highlight_margin = 0.03f;
+constexpr glm::vec4 highlight_color{1.0f, 0.78f, 0.38f, 0.75f};
+
+RgbaImage paint_soft_rect(int size, std::uint8_t rgb) {
     RgbaImage image;
     image.width = image.height = size;
     image.pixels = PixelBuffer(static_cast<std::size_t>(size) * size * 4, 0);
@@ -48,9 +60,27 @@ RgbaImage paint_soft_rect(int size) {
             float a = std::clamp(edge, 0.0f, 1.0f);
             a = a * a * (3.0f - 2.0f * a);
             std::size_t i = (static_cast<std::size_t>(y) * size + x) * 4;
-            image.pixels[i] = image.pixels[i + 1] = image.pixels[i + 2] = 0;
+            image.pixels[i] = image.pixels[i + 1] = image.pixels[i + 2] = rgb;
             image.pixels[i + 3] = to_byte(a);
         }
+    return image;
+}
+
+RgbaImage paint_shadow(int size) { return paint_soft_rect(size, 0); }
+RgbaImage paint_glow(int size) { return paint_soft_rect(size, 255); }
+
+// One card's edge seen from the side, repeated once per card up a stack: a light band with a
+// darker line between neighbouring cards.
+RgbaImage paint_card_edges(int size) {
+    RgbaImage image;
+    image.width = 1;
+    image.height = size;
+    image.pixels = PixelBuffer(static_cast<std::size_t>(size) * 4, 255);
+    for (int y = 0; y < size; ++y) {
+        float shade = y == 0 ? 0.45f : (y == size - 1 ? 0.8f : 1.0f);
+        std::size_t i = static_cast<std::size_t>(y) * 4;
+        image.pixels[i] = image.pixels[i + 1] = image.pixels[i + 2] = to_byte(shade);
+    }
     return image;
 }
 
@@ -141,6 +171,16 @@ std::optional<FigurePose> SceneRenderer::pose_of(const rt::Animator& animator) {
             pose = FigureModel::blend(model->sample(*previous, animator.previous_clip_seconds()), pose, animator.blend());
     }
     return pose;
+}
+
+const gl::Texture& SceneRenderer::painted_texture(const std::string& key, RgbaImage (*paint)(int), int size,
+                                                  bool repeat) {
+    auto wrap = repeat ? gl::Texture::Wrap::repeat : gl::Texture::Wrap::clamp;
+    if (!textures_.has_painted(key)) {
+        RgbaImage image = paint(size);
+        return textures_.painted(key, image.width, image.height, image.pixels.data(), wrap);
+    }
+    return textures_.painted(key, 0, 0, nullptr, wrap);
 }
 
 void SceneRenderer::advance(const rt::Scene& scene, float delta_seconds) { particles_.advance(scene, delta_seconds); }
@@ -253,6 +293,96 @@ void SceneRenderer::collect_lights(const rt::Scene& scene, double seconds) {
     }
 }
 
+void SceneRenderer::note_flat_card(const rt::Mesh& mesh, const glm::mat4& world) {
+    glm::vec3 lo = mesh.positions.front(), hi = lo;
+    for (const glm::vec3& p : mesh.positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    glm::vec3 extent = hi - lo;
+    int thin = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (extent[axis] < extent[thin]) thin = axis;
+    glm::vec3 thin_axis(0.0f);
+    thin_axis[thin] = 1.0f;
+    glm::vec3 up = glm::vec3(world * glm::vec4(thin_axis, 0.0f));
+    if (glm::dot(up, up) < 1e-12f || std::abs(glm::normalize(up).y) < 0.98f) return;   // not lying flat
+    int a = (thin + 1) % 3, b = (thin + 2) % 3;
+    glm::vec3 axis_a(0.0f), axis_b(0.0f);
+    axis_a[a] = extent[a] * 0.5f;
+    axis_b[b] = extent[b] * 0.5f;
+    flat_cards_.push_back({glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f)), glm::vec3(world * glm::vec4(axis_a, 0.0f)),
+                           glm::vec3(world * glm::vec4(axis_b, 0.0f)), glm::length(up) * extent[thin] * 0.5f});
+}
+
+void SceneRenderer::collect_stacks() {
+    // Lowest first, so that each stack grows upward from its bottom card.
+    std::vector<const FlatCard*> cards;
+    for (const FlatCard& c : flat_cards_) cards.push_back(&c);
+    std::sort(cards.begin(), cards.end(), [](const FlatCard* x, const FlatCard* y) { return x->centre.y < y->centre.y; });
+    std::vector<bool> taken(cards.size(), false);
+    std::size_t first = indices_.size();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (taken[i]) continue;
+        const FlatCard& bottom = *cards[i];
+        glm::vec3 along = glm::normalize(bottom.half_a);
+        const FlatCard* top = &bottom;
+        std::size_t count = 1;
+        for (std::size_t j = i + 1; j < cards.size(); ++j) {
+            const FlatCard& c = *cards[j];
+            if (taken[j] || c.centre.y - top->centre.y > stack_max_gap) continue;
+            glm::vec2 offset(c.centre.x - bottom.centre.x, c.centre.z - bottom.centre.z);
+            if (glm::length(offset) > stack_max_offset) continue;
+            if (std::abs(glm::dot(glm::normalize(c.half_a), along)) < 0.995f) continue;   // turned: not one stack
+            taken[j] = true;
+            top = &c;
+            ++count;
+        }
+        if (count < stack_min_cards) continue;
+        // The block runs from the bottom card's underside to the middle of the top card, so the
+        // top card's upper side covers it and its edges show below.
+        float y0 = bottom.centre.y - bottom.half_thickness, y1 = top->centre.y;
+        glm::vec3 base(bottom.centre.x, y0, bottom.centre.z);
+        auto layers = static_cast<float>(count);
+        glm::vec3 a = bottom.half_a, b = bottom.half_b;
+        a.y = b.y = 0.0f;
+        const glm::vec3 corners[4] = {-a - b, a - b, a + b, -a + b};
+        for (int k = 0; k < 4; ++k) {
+            glm::vec3 p = base + corners[k], q = base + corners[(k + 1) % 4];
+            glm::vec3 n = glm::normalize(glm::cross(q - p, glm::vec3(0.0f, 1.0f, 0.0f)));
+            if (glm::dot(n, (p + q) * 0.5f - base) < 0.0f) n = -n;
+            glm::vec3 h(0.0f, y1 - y0, 0.0f);
+            unsigned i0 = push_vertex(p, n, {0.0f, 0.0f}, card_edge_color);
+            unsigned i1 = push_vertex(q, n, {1.0f, 0.0f}, card_edge_color);
+            unsigned i2 = push_vertex(q + h, n, {1.0f, layers}, card_edge_color);
+            unsigned i3 = push_vertex(p + h, n, {0.0f, layers}, card_edge_color);
+            indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
+        }
+    }
+    if (indices_.size() > first) {
+        const gl::Texture* texture = &painted_texture("card_edges", paint_card_edges, 8, true);
+        commands_.push_back({texture, glm::vec4(1.0f), Command::Pass::opaque, first, indices_.size() - first});
+    }
+}
+
+void SceneRenderer::collect_highlights(const rt::Scene& scene) {
+    std::size_t first = indices_.size();
+    for (rt::SceneObject* object : scene.all_objects()) {
+        auto* box = object->get_component<rt::BoxCollider>();
+        if (!box || !box->hovered || !object->active_in_hierarchy()) continue;
+        glm::mat4 world = object->transform().local_to_world();
+        // Just under the cards that lie at the object's height, just over the table.
+        glm::vec3 c = glm::vec3(world * glm::vec4(box->center.x, 0.0f, box->center.z, 1.0f)) - glm::vec3(0, 0.0008f, 0);
+        glm::vec3 a = glm::vec3(world * glm::vec4(box->size.x * 0.5f + highlight_margin, 0, 0, 0));
+        glm::vec3 b = glm::vec3(world * glm::vec4(0, 0, box->size.z * 0.5f + highlight_margin, 0));
+        push_quad(c, a, b, glm::vec3(0.0f, 1.0f, 0.0f), highlight_color);
+    }
+    if (indices_.size() > first) {
+        const gl::Texture* texture = &painted_texture("glow", paint_glow, 64, false);
+        commands_.push_back({texture, glm::vec4(1.0f), Command::Pass::additive, first, indices_.size() - first});
+    }
+}
+
 void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
     // One index list per material, filled in scene order, so that every card's front shares a
     // draw call and every card's back another. A material's texture is looked up only when some
@@ -292,6 +422,7 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
             push_vertex(p, n, uv, glm::vec4(1.0f));
         }
         bool card_sized = glm::length(hi - lo) < 0.3f;
+        if (card_sized) note_flat_card(mesh, world);
         auto add_range = [&](const std::string& material, std::size_t first, std::size_t n) {
             Batch& batch = batch_for(material);
             batch.small = batch.small && card_sized;
@@ -399,39 +530,42 @@ void SceneRenderer::collect_shadows(const rt::Scene& scene) {
         c += away * lift * 0.35f;
         float alpha = 0.55f * (1.0f - lift / shadow_max_height);
         glm::vec4 color(0.0f, 0.0f, 0.0f, alpha);
-        glm::vec3 up(0.0f, 1.0f, 0.0f);
-        unsigned i0 = push_vertex(c - wa - wb, up, {0, 0}, color);
-        unsigned i1 = push_vertex(c + wa - wb, up, {1, 0}, color);
-        unsigned i2 = push_vertex(c + wa + wb, up, {1, 1}, color);
-        unsigned i3 = push_vertex(c - wa + wb, up, {0, 1}, color);
-        indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
+        push_quad(c, wa, wb, glm::vec3(0.0f, 1.0f, 0.0f), color);
     }
     if (indices_.size() > first) {
-        if (!textures_.has_painted("shadow")) {
-            RgbaImage image = paint_soft_rect(64);
-            textures_.painted("shadow", image.width, image.height, image.pixels.data(), gl::Texture::Wrap::clamp);
-        }
-        const gl::Texture* texture = &textures_.painted("shadow", 0, 0, nullptr, gl::Texture::Wrap::clamp);
+        const gl::Texture* texture = &painted_texture("shadow", paint_shadow, 64, false);
         commands_.push_back({texture, glm::vec4(1.0f), Command::Pass::shadow, first, indices_.size() - first});
     }
 }
 
 void SceneRenderer::add_billboard(const ViewCamera& view, glm::vec3 centre, glm::vec2 half_size, glm::vec4 color) {
-    glm::vec3 r = view.right() * half_size.x;
-    glm::vec3 u = view.up() * half_size.y;
-    glm::vec3 n = -view.forward();
-    unsigned i0 = push_vertex(centre - r - u, n, {0, 0}, color);
-    unsigned i1 = push_vertex(centre + r - u, n, {1, 0}, color);
-    unsigned i2 = push_vertex(centre + r + u, n, {1, 1}, color);
-    unsigned i3 = push_vertex(centre - r + u, n, {0, 1}, color);
+    push_quad(centre, view.right() * half_size.x, view.up() * half_size.y, -view.forward(), color);
+}
+
+void SceneRenderer::push_quad(glm::vec3 centre, glm::vec3 half_a, glm::vec3 half_b, glm::vec3 normal, glm::vec4 color) {
+    unsigned i0 = push_vertex(centre - half_a - half_b, normal, {0, 0}, color);
+    unsigned i1 = push_vertex(centre + half_a - half_b, normal, {1, 0}, color);
+    unsigned i2 = push_vertex(centre + half_a + half_b, normal, {1, 1}, color);
+    unsigned i3 = push_vertex(centre - half_a + half_b, normal, {0, 1}, color);
     indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
 }
 
 void SceneRenderer::collect_particles(const ViewCamera& view) {
     std::size_t first = indices_.size();
+    // Metres per pixel at unit distance in front of the eye.
+    float pixel_at_one = 2.0f / (view.projection()[1][1] * static_cast<float>(std::max(view.pixels().y, 1)));
     for (const Particle* p : particles_.particles()) {
-        float half = p->current_size() * 0.5f;
-        add_billboard(view, p->position, {half, half}, p->current_color());
+        glm::vec3 to_eye = view.position() - p->position;
+        float depth = std::max(glm::dot(-to_eye, view.forward()), 1e-3f);
+        glm::vec4 color = p->current_color();
+        VisibleSpark spark = visible_spark(p->current_size(), color.a, depth * pixel_at_one);
+        color.a = spark.alpha;
+        // A spark is a flat square facing the eye. Born at a card lying in a stack, it would cut
+        // through the cards' faces and show or hide by a hair's depth from frame to frame; drawn
+        // a spark's width nearer the eye, it shows whole in front of the surface it rises from.
+        float half = spark.size * 0.5f;
+        glm::vec3 centre = p->position + glm::normalize(to_eye) * std::min(spark.size, glm::length(to_eye) * 0.5f);
+        add_billboard(view, centre, {half, half}, color);
     }
     // A flame: a faint glow, the flame itself growing and shrinking with the light, a steady core.
     for (const Flame& flame : lights_.flames) {
@@ -441,11 +575,7 @@ void SceneRenderer::collect_particles(const ViewCamera& view) {
         add_billboard(view, flame.position - glm::vec3(0, 0.004f, 0), glm::vec2(0.004f, 0.007f), {1.0f, 1.0f, 0.9f, 0.9f});
     }
     if (indices_.size() > first) {
-        if (!textures_.has_painted("spark")) {
-            RgbaImage image = paint_spark(32);
-            textures_.painted("spark", image.width, image.height, image.pixels.data(), gl::Texture::Wrap::clamp);
-        }
-        const gl::Texture* texture = &textures_.painted("spark", 0, 0, nullptr, gl::Texture::Wrap::clamp);
+        const gl::Texture* texture = &painted_texture("spark", paint_spark, 32, false);
         commands_.push_back({texture, glm::vec4(1.0f), Command::Pass::additive, first, indices_.size() - first});
     }
 }
@@ -500,9 +630,12 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     indices_.clear();
     commands_.clear();
     figure_count_ = 0;
+    flat_cards_.clear();
     collect_meshes(scene, view->position());
+    collect_stacks();
     collect_figures(scene);
     if (draw_backdrop_ && backdrop->shadow_area) collect_shadows(scene);
+    collect_highlights(scene);
     collect_particles(*view);
     if ((vertices_.empty() && !draw_backdrop_) || !ensure_programs()) return;
 

@@ -2,8 +2,9 @@
 // Draws the 3D part of a scene from its first active camera: the backdrop the camera names (from
 // the engine's library), every active mesh holder (batched by material, so many equal meshes
 // take one draw call per material), the figure models that animators drive, a soft shadow under
-// each small mesh lying just over the backdrop's shadow area, and the particle effects and the
-// lights' flames as additive billboards. The scene's lights shade it (up to
+// each small mesh lying just over the backdrop's shadow area, the edges of stacked cards as one
+// block under each stack (so a pile reads as a pile), a glow around a box collider the pointer
+// marks, and the particle effects and the lights' flames as additive billboards. The scene's lights shade it (up to
 // gl::scene_light_count point lights and any ambient ones); a scene without lights is lit from
 // the viewer. Needs a current GL context.
 
@@ -21,6 +22,7 @@
 #include "frontend/figure_model.h"
 #include "frontend/gl/gl_resources.h"
 #include "frontend/gl/shaders.h"
+#include "frontend/image_file.h"
 #include "frontend/particle_system.h"
 #include "frontend/texture_cache.h"
 #include "frontend/view_camera.h"
@@ -28,6 +30,7 @@
 
 namespace rt {
 class Animator;
+struct Mesh;
 class Scene;
 }  // namespace rt
 
@@ -107,8 +110,15 @@ private:
     void collect_figures(const rt::Scene& scene);
     void collect_shadows(const rt::Scene& scene);
     void collect_particles(const ViewCamera& view);
+    void collect_stacks();
+    /// Notes a card-sized mesh that lies flat (its thinnest side up), for `collect_stacks`.
+    void note_flat_card(const rt::Mesh& mesh, const glm::mat4& world);
+    void collect_highlights(const rt::Scene& scene);
+    const gl::Texture& painted_texture(const std::string& key, RgbaImage (*paint)(int), int size, bool repeat);
     void add_billboard(const ViewCamera& view, glm::vec3 centre, glm::vec2 half_size, glm::vec4 color);
     unsigned push_vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 color);
+    /// A quad around `centre` spanning ±`half_a` and ±`half_b`, its texture's corners in order.
+    void push_quad(glm::vec3 centre, glm::vec3 half_a, glm::vec3 half_b, glm::vec3 normal, glm::vec4 color);
     void set_uniforms(const gl::Program& program, const ViewCamera& view);
 
     std::string assets_dir_;
@@ -150,6 +160,14 @@ private:
     std::map<std::string, std::optional<FigureModel>> models_;   // by name; nothing: failed to load
     std::vector<std::string> warned_backdrops_;
     Lights lights_;
+
+    /// A card-sized mesh lying flat this frame: where it is and how it lies, for the stacks.
+    struct FlatCard {
+        glm::vec3 centre;
+        glm::vec3 half_a, half_b;   // world half extents across the card's face
+        float half_thickness;
+    };
+    std::vector<FlatCard> flat_cards_;
 
     ParticleSystem particles_;
     std::vector<Vertex> vertices_;

@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/ad_layout.h"
+#include "frontend/interface_strings.h"
 #include "frontend/gl/shaders.h"
 #include "frontend/rich_text.h"
 #include "frontend/text_layout.h"
@@ -33,6 +34,9 @@ glm::vec4 button_tint(glm::vec4 color, const rt::Button* button) {
 
 constexpr glm::vec4 focus_light{1.0f, 0.86f, 0.45f, 1.0f};
 constexpr glm::vec4 focus_dark{0.08f, 0.04f, 0.10f, 1.0f};
+constexpr glm::vec4 overlay_panel{0.06f, 0.04f, 0.10f, 0.90f};
+constexpr glm::vec4 overlay_ink{1.0f, 0.93f, 0.78f, 1.0f};
+constexpr glm::vec4 overlay_gold{0.95f, 0.80f, 0.45f, 1.0f};
 
 }  // namespace
 
@@ -208,6 +212,62 @@ void UiRenderer::view_panels(const rt::Scene& scene, const Canvas& canvas, const
     }
 }
 
+void UiRenderer::draw_overlays(const UiOverlays& overlays, const rt::SceneObject* tooltip_for,
+                               const Canvas& canvas) {
+    // Overlays are laid out in placed canvas units (the whole canvas, whatever its shape).
+    const glm::vec2 size = canvas.size();
+    auto px = [&](glm::vec4 r) { return canvas.placed_to_pixels(r); };
+    // A named control's tooltip sits just above it, as wide as its words need.
+    if (overlays.strings && tooltip_for) {
+        const auto* button = tooltip_for->get_component<rt::Button>();
+        const std::string& words = overlays.strings->get(button->name_key);
+        constexpr float type = 18.0f;
+        fonts_.set_pixel_size(type * canvas.scale());
+        float width = 0;
+        for (const StyledChar& c : style_text(words, overlay_ink, false, false)) width += fonts_.advance(c.code, false);
+        width = width / canvas.scale() + 28.0f;
+        const glm::vec4 control = canvas.place(button->rect, button->anchor);
+        glm::vec4 r{control.x + control.z * 0.5f - width * 0.5f, control.y - 42.0f, width, 34.0f};
+        r.x = std::clamp(r.x, 4.0f, std::max(4.0f, size.x - 4.0f - width));
+        quad(px(r), overlay_panel, nullptr, {0, 0}, {1, 1}, 8.0f * canvas.scale());
+        text(words, px(r), type, overlay_ink, "center", "middle", false, false, false, canvas);
+    }
+    for (const UiOverlays::KeyHint& hint : overlays.key_hints) {
+        glm::vec2 at = canvas.to_canvas(hint.pixel);
+        glm::vec4 r = px({at.x - 15.0f, at.y - 15.0f, 30.0f, 30.0f});
+        quad(r, overlay_panel, nullptr, {0, 0}, {1, 1}, 6.0f * canvas.scale());
+        quad(r, overlay_gold, nullptr, {0, 0}, {1, 1}, 6.0f * canvas.scale(), std::max(1.5f, 2.0f * canvas.scale()));
+        text(hint.key, r, 20, overlay_gold, "center", "middle", true, false, false, canvas);
+    }
+    if (!overlays.note.empty() && overlays.note_opacity > 0.0f) {
+        glm::vec4 r = px({size.x * 0.5f - 170.0f, size.y - 86.0f, 340.0f, 48.0f});
+        glm::vec4 panel = overlay_panel, ink = overlay_ink;
+        panel.a *= overlays.note_opacity;
+        ink.a *= overlays.note_opacity;
+        quad(r, panel, nullptr, {0, 0}, {1, 1}, 24.0f * canvas.scale());
+        text(overlays.note, r, 22, ink, "center", "middle", false, false, false, canvas);
+    }
+    if (overlays.help && overlays.strings) {
+        const auto& rows = overlays.strings->help();
+        constexpr float row_h = 40.0f;
+        float h = 96.0f + row_h * static_cast<float>(rows.size());
+        glm::vec4 r{size.x * 0.5f - 330.0f, size.y * 0.5f - h * 0.5f, 660.0f, h};
+        quad(px(r), {0.03f, 0.02f, 0.06f, 0.94f}, nullptr, {0, 0}, {1, 1}, 18.0f * canvas.scale());
+        quad(px(r), overlay_gold, nullptr, {0, 0}, {1, 1}, 18.0f * canvas.scale(),
+             std::max(1.5f, 2.0f * canvas.scale()));
+        text(overlays.strings->get("help_title"), px({r.x, r.y + 16.0f, r.z, 44.0f}), 30, overlay_gold, "center",
+             "middle", true, false, false, canvas);
+        float y = r.y + 72.0f;
+        for (const auto& [keys, does] : rows) {
+            text(keys, px({r.x + 24.0f, y, 236.0f, row_h}), 21, overlay_gold, "right", "middle", true, false, false,
+                 canvas);
+            text(does, px({r.x + 290.0f, y, r.z - 314.0f, row_h}), 21, overlay_ink, "left", "middle", false, false,
+                 false, canvas);
+            y += row_h;
+        }
+    }
+}
+
 void UiRenderer::clear_batches() {
     vertices_.clear();
     indices_.clear();
@@ -228,19 +288,24 @@ void UiRenderer::draw_view_panels(const rt::Scene& scene, const Canvas& canvas, 
 }
 
 void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
-                      const rt::SceneObject* focused, const platform::AdDisplay::View* ads) {
+                      const rt::SceneObject* focused, const platform::AdDisplay::View* ads,
+                      const UiOverlays& overlays) {
     fonts_.begin_frame();
     clear_batches();
 
+    const rt::SceneObject* tooltip_for = nullptr;
     for (rt::SceneObject* object : scene.all_objects()) {
         if (!object->active_in_hierarchy()) continue;
         auto* button = object->get_component<rt::Button>();
+        if (button && !button->name_key.empty() && button->can_press() && (button->hovered || object == focused))
+            tooltip_for = object;
         bool button_has_image = false;
         for (const auto& component : object->components()) {
             if (auto* image = dynamic_cast<const rt::Image*>(component.get())) {
                 if (view && stands_in_view(*image)) continue;
                 glm::vec4 color = button ? button_tint(image->color, button) : image->color;
-                const gl::Texture* texture = image->texture.empty() ? nullptr : &textures_.get(image->texture);
+                const std::string& shown = image->shown_texture();
+                const gl::Texture* texture = shown.empty() ? nullptr : &textures_.get(shown);
                 // The region's v runs up from the image's bottom; the quad's corners go top first.
                 glm::vec2 uv_top_left(image->region.x, image->region.w);
                 glm::vec2 uv_bottom_right(image->region.z, image->region.y);
@@ -271,6 +336,7 @@ void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::o
             quad(grown(gap + band), focus_light, nullptr, {0, 0}, {1, 1}, 10.0f * canvas.scale() + band, band);
         }
     }
+    draw_overlays(overlays, ads && ads->full_screen ? nullptr : tooltip_for, canvas);
     if (ads) draw_ads(*ads, canvas);
     glDisable(GL_DEPTH_TEST);
     flush(canvas.pixels());

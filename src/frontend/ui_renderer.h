@@ -3,7 +3,9 @@
 // optional texture region, rounded corners), text elements (through the font atlas and the text
 // layout) and buttons (an image on a button's object brightens while hovered and darkens while
 // held; a button without an image gets a soft highlight instead), then the keyboard focus ring,
-// then the ad network's banner and full-screen ad over everything. Needs a current GL context.
+// then the front-end's own overlays (a control's name as a tooltip, the pile keys, a short note,
+// the key help), then the ad network's banner and full-screen ad over everything. Needs a current
+// GL context.
 //
 // Texture regions are (u0, v0, u1, v1) with v = 0 at the image's bottom, as for meshes.
 
@@ -30,6 +32,25 @@ class Text;
 
 namespace fe {
 
+class InterfaceStrings;
+
+/// What the front-end itself shows over the scene's interface.
+struct UiOverlays {
+    /// Names controls (a button's `name_key`) as tooltips and words the help; null: neither.
+    const InterfaceStrings* strings = nullptr;
+    /// Key labels at points of the view (drawable pixels), such as the piles' numbers.
+    struct KeyHint {
+        glm::vec2 pixel;
+        std::string key;
+    };
+    std::vector<KeyHint> key_hints;
+    /// A short note near the bottom of the screen ("Screenshot saved"), at this opacity.
+    std::string note;
+    float note_opacity = 0.0f;
+    /// The key help, drawn over the middle of the screen while set.
+    bool help = false;
+};
+
 class UiRenderer {
 public:
     UiRenderer(std::string assets_dir, TextureCache& textures);
@@ -43,7 +64,7 @@ public:
     /// stand in the view (a `distance` above 0) are left to `draw_view_panels` while there is a
     /// camera; without one they are plain overlays.
     void draw(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
-              const rt::SceneObject* focused, const platform::AdDisplay::View* ads);
+              const rt::SceneObject* focused, const platform::AdDisplay::View* ads, const UiOverlays& overlays = {});
 
     /// Draws the images that stand in the view, with their depth, so that the 3D scene drawn
     /// next skips what they cover and shows only what lies nearer over them. Call after the
@@ -90,6 +111,7 @@ private:
     /// `pixel_rect` is where the text goes, in pixels.
     void text(const std::string& content, glm::vec4 pixel_rect, float size, glm::vec4 color, const std::string& align,
               const std::string& valign, bool bold, bool rich, bool wrap, const Canvas& canvas);
+    void draw_overlays(const UiOverlays& overlays, const rt::SceneObject* tooltip_for, const Canvas& canvas);
     void draw_ads(const platform::AdDisplay::View& ads, const Canvas& canvas);
     void image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, bool keep_aspect);
     /// Queues the quads of the images that stand in the view.

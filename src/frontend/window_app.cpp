@@ -23,6 +23,8 @@
 #include "frontend/gl/upload_context.h"
 #include "frontend/image_file.h"
 #include "frontend/input_router.h"
+#include "frontend/interface_strings.h"
+#include "frontend/picking.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/sdl_mixer_backend.h"
 #include "frontend/texture_cache.h"
@@ -33,6 +35,7 @@
 #include "platform/device/desktop_device.h"
 #include "platform/device/device_services.h"
 #include "runtime/builtin/audio_source.h"
+#include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/core/log.h"
@@ -70,6 +73,11 @@ SceneNeeds needs_of(const rt::Scene& scene) {
     }
     return needs;
 }
+// The screenshot note shows this long, fading out over its last half second.
+constexpr double note_seconds = 2.5;
+constexpr double note_fade_seconds = 0.5;
+// A box's key label sits this far beyond the box's far side (metres), clear of the prompt below.
+constexpr float key_hint_offset = 0.05f;
 
 bool env_set(const char* name) {
     const char* v = std::getenv(name);
@@ -132,6 +140,7 @@ public:
     TextLayoutResult lay_out_text(const rt::Text& text) override {
         return ui_renderer_->lay_out(text, Canvas(drawable_));
     }
+    std::string accessible_name(const std::string& name_key) const override { return strings_.get(name_key); }
 
 private:
     // GL-owning members are held through optionals so the destructor can drop them in order.
@@ -154,6 +163,9 @@ private:
     /// Draws the current state into the back buffer (no engine step), then takes a pending capture.
     void draw_frame(float particle_seconds);
     void take_pending_capture();
+    /// Keys the window answers itself; true when the key goes no further.
+    bool window_key(const SDL_Keysym& key);
+    UiOverlays overlays() const;
     glm::vec2 window_to_drawable(glm::vec2 p) const;
     int run_script(std::istream& script);
 
@@ -181,6 +193,10 @@ private:
     std::optional<ViewCamera> view_;
     std::optional<std::string> pending_capture_;   // a full path, from the game's capture request
     std::uint64_t prefetched_scene_ = 0;             // serial of the scene whose textures were prefetched
+    InterfaceStrings strings_;
+    bool help_shown_ = false;
+    std::string note_;
+    double note_since_ = -1.0;                     // scene seconds, or < 0 for no note
 };
 
 bool WindowApp::open_window(std::string& error) {
@@ -301,13 +317,54 @@ void WindowApp::pump_events() {
             if (event.window.event == SDL_WINDOWEVENT_LEAVE) router_.pointer_left();
             break;
         case SDL_KEYDOWN:
-            if (!event.key.repeat)
+            if (!event.key.repeat && !window_key(event.key.keysym))
                 router_.key_down(key_name(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0);
             break;
         default:
             break;
         }
     }
+}
+
+bool WindowApp::window_key(const SDL_Keysym& key) {
+    // F1 or "?" (Shift and the slash key on many layouts) shows and hides the key help; while it
+    // shows, Escape closes it instead of leaving the table.
+    bool question = key.sym == SDLK_QUESTION || (key.sym == SDLK_SLASH && (key.mod & KMOD_SHIFT) != 0);
+    if (key.sym == SDLK_F1 || question) {
+        help_shown_ = !help_shown_;
+        return true;
+    }
+    if (help_shown_ && key.sym == SDLK_ESCAPE) {
+        help_shown_ = false;
+        return true;
+    }
+    return false;
+}
+
+UiOverlays WindowApp::overlays() const {
+    UiOverlays o;
+    o.strings = &strings_;
+    o.help = help_shown_;
+    if (note_since_ >= 0.0) {
+        double age = engine_.clock().time() - note_since_;
+        if (age >= 0.0 && age < note_seconds) {
+            o.note = note_;
+            o.note_opacity = static_cast<float>(std::clamp((note_seconds - age) / note_fade_seconds, 0.0, 1.0));
+        }
+    }
+    // The keys of tappable boxes, once the user has shown they use the keyboard.
+    rt::Scene* scene = engine_.scene();
+    if (scene && view_ && router_.keyboard_used()) {
+        for (rt::SceneObject* object : scene->all_objects()) {
+            auto* box = object->get_component<rt::BoxCollider>();
+            if (!box || !box->highlight || box->keys.empty() || !object->active_in_hierarchy() || !takes_taps(*object))
+                continue;
+            glm::mat4 world = object->transform().local_to_world();
+            glm::vec3 at = glm::vec3(world * glm::vec4(box->center - glm::vec3(0.0f, 0.0f, box->size.z * 0.5f + key_hint_offset), 1.0f));
+            if (auto pixel = view_->project(at)) o.key_hints.push_back({*pixel, box->keys.front()});
+        }
+    }
+    return o;
 }
 
 void WindowApp::draw_frame(float particle_seconds) {
@@ -333,7 +390,7 @@ void WindowApp::draw_frame(float particle_seconds) {
                           [&] { ui_renderer_->draw_view_panels(*scene, canvas, *view_); });
     std::optional<platform::AdDisplay::View> ad_view;
     if (ads) ad_view = ads->view();
-    ui_renderer_->draw(*scene, canvas, view_, router_.focused(), ad_view ? &*ad_view : nullptr);
+    ui_renderer_->draw(*scene, canvas, view_, router_.focused(), ad_view ? &*ad_view : nullptr, overlays());
     take_pending_capture();
 }
 
@@ -346,6 +403,8 @@ void WindowApp::take_pending_capture() {
     std::string error;
     if (capture_frame(path, drawable_, error)) {
         rt::log("[screen] the screen capture is saved in " + path);
+        note_ = strings_.get("screenshot_saved");
+        note_since_ = engine_.clock().time();
     } else {
         rt::log_warning("the screen capture could not be saved: " + error);
     }
@@ -439,6 +498,7 @@ int WindowApp::run() {
         std::cerr << "orvanthe: the renderer cannot start: " << error << '\n';
         return rt::exit_code::no_window;
     }
+    strings_.load(engine_.assets_dir(), platform::device(engine_).system_language());
     device_ = engine_.services().find<platform::DesktopDevice>();
     if (device_) {
         device_->set_capture_handler([this](const std::string& file_name) {

@@ -89,24 +89,32 @@ bool screenshot(WindowSurface& window, const Args& args, std::ostream& out) {
     return true;
 }
 
-// click X Y: a real left click at window coordinates X, Y (the space SDL's mouse events use;
-// the same as pixels unless the desktop scales windows). It takes effect in the next frame.
-bool click(const WindowSurface& window, const Args& args) {
+// Reads X Y (window coordinates) and queues a real pointer motion there; false on bad input.
+bool move_pointer(const WindowSurface& window, const Args& args, const char* command, SDL_Event& motion) {
     float x = 0, y = 0;
     try {
         if (args.size() != 2) throw std::invalid_argument("count");
         x = std::stof(args[0]);
         y = std::stof(args[1]);
     } catch (const std::exception&) {
-        rt::log_error("click needs two numbers: X Y in window coordinates");
+        rt::log_error(std::string(command) + " needs two numbers: X Y in window coordinates");
         return false;
     }
-    SDL_Event motion{};
+    motion = SDL_Event{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.windowID = window.window_id();
     motion.motion.x = static_cast<Sint32>(std::lround(x));
     motion.motion.y = static_cast<Sint32>(std::lround(y));
     SDL_PushEvent(&motion);
+    return true;
+}
+
+// click X Y: a real left click at window coordinates X, Y (the space SDL's mouse events use;
+// the same as pixels unless the desktop scales windows). It takes effect in the next frame.
+// point X Y moves the pointer there without a click (hover).
+bool click(const WindowSurface& window, const Args& args) {
+    SDL_Event motion;
+    if (!move_pointer(window, args, "click", motion)) return false;
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
         SDL_Event e{};
         e.type = type;
@@ -199,7 +207,10 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
     }
     Canvas canvas(window.drawable_size());
     std::optional<AnchoredRect> rect;
-    if (auto* b = object->get_component<rt::Button>()) rect = AnchoredRect{b->rect, b->anchor};
+    if (auto* b = object->get_component<rt::Button>()) {
+        rect = AnchoredRect{b->rect, b->anchor};
+        if (!b->name_key.empty()) j["name"] = window.accessible_name(b->name_key);
+    }
     else if (auto* i = object->get_component<rt::Image>()) rect = AnchoredRect{i->rect, i->anchor};
     else if (auto* t = object->get_component<rt::Text>()) rect = AnchoredRect{t->rect, t->anchor};
     if (rect) j["rect"] = window_rect(window, canvas.rect_to_pixels(*rect));
@@ -213,6 +224,20 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
         j["lines"] = laid.line_count;
     }
     out << rt::json_text(j) << '\n';
+    return true;
+}
+
+// project X Y Z: where a world point shows in the window (window coordinates), or null.
+bool project(const WindowSurface& window, const Args& args, std::ostream& out) {
+    glm::vec3 p(0.0f);
+    try {
+        if (args.size() != 3) throw std::invalid_argument("count");
+        p = {std::stof(args[0]), std::stof(args[1]), std::stof(args[2])};
+    } catch (const std::exception&) {
+        rt::log_error("project needs three numbers: X Y Z in world space");
+        return false;
+    }
+    out << nlohmann::json{{"project", point_json(window.locate_point(p))}}.dump() << '\n';
     return true;
 }
 
@@ -282,6 +307,11 @@ rt::ScriptRunner::CommandList window_commands(rt::Engine& engine, WindowSurface&
     auto add = [&](const char* name, rt::ScriptRunner::Command command) { commands.emplace_back(name, std::move(command)); };
     add("screenshot", [&window](const Args& args, std::ostream& out) { return screenshot(window, args, out); });
     add("click", [&window](const Args& args, std::ostream&) { return click(window, args); });
+    add("project", [&window](const Args& args, std::ostream& out) { return project(window, args, out); });
+    add("point", [&window](const Args& args, std::ostream&) {
+        SDL_Event motion;
+        return move_pointer(window, args, "point", motion);
+    });
     add("keypress", [&window](const Args& args, std::ostream&) { return keypress(window, args); });
     add("locate", [&engine, &window](const Args& args, std::ostream& out) { return locate(engine, window, args, out); });
     add("ad_view", [&engine, &window](const Args&, std::ostream& out) { return ad_view(engine, window, out); });

@@ -58,6 +58,8 @@ public:
     virtual double first_swap_seconds() const = 0;
     /// A text element laid out as the interface draws it now (drawable pixels).
     virtual TextLayoutResult lay_out_text(const rt::Text& text) = 0;
+    /// The words of a control's name (its `name_key`) in the user's language.
+    virtual std::string accessible_name(const std::string& name_key) const = 0;
 };
 
 /// The commands above, bound to `engine` and `window`, which must outlive the runner.

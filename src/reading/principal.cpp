@@ -84,6 +84,7 @@ void principal::describe(rt::ComponentSchema<principal>& s) {
     s.field("carta_actual", &principal::carta_actual);
     s.field("corneta", &principal::corneta).with_component("image");
     s.field("reading_ended", &principal::reading_ended);
+    s.field("texto_contador", &principal::texto_contador).with_component("text");
     // The click sound is an audio source on another object; the scene names that object.
     s.custom_field(
         "sonido",

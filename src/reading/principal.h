@@ -117,6 +117,9 @@ public:
     /// Calls made when a reading has reached its last card and the table goes home (the journal
     /// records it). Not made for a reading left midway.
     rt::EventHook reading_ended;
+    /// Optional text element that shows where a reading of several cards is ("3 / 10"); empty
+    /// for a one-card reading. Null: no counter.
+    rt::Transform* texto_contador = nullptr;
 
 private:
     /// Yes/no answer field of the last yes/no card put on the sheet.

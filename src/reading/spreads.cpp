@@ -4,6 +4,7 @@
 #include "cards/carta.h"
 #include "reading/principal.h"
 #include "runtime/builtin/animator.h"
+#include "runtime/builtin/text.h"
 #include "runtime/core/log.h"
 
 namespace game {
@@ -58,6 +59,11 @@ rt::Task principal::interpretacion(int num) {
     carta& card_of_c = *c->get_component<carta>();
     carta_actual = card_of_c.num;
     info_carta(card_of_c.num2);
+    if (texto_contador) {
+        // Only a reading of several cards has a place to show; "1 / 1" would say nothing.
+        texto_contador->object().get_component<rt::Text>()->text =
+            max_cartas > 1 ? std::to_string(num + 1) + " / " + std::to_string(max_cartas) : std::string();
+    }
     card_of_c.ubica(carta_papiro->position(), carta_papiro->rotation());
     co_await rt::wait_seconds(approach_wait);
 

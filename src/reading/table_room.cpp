@@ -242,6 +242,8 @@ rt::BackdropTexture texture(const char* name) {
 // Where the two candles stand: at the far corners of the table top.
 std::vector<glm::vec3> candle_bases() { return {{-0.78f, table_top_y, 0.34f}, {0.78f, table_top_y, 0.34f}}; }
 constexpr float candle_flame_height = 0.165f;   // over the candle's base
+// The cloth is lit per vertex: cells this small let a candle's pool of light show round.
+constexpr float cloth_cell = 0.06f;
 
 }  // namespace
 
@@ -267,7 +269,7 @@ rt::Backdrop build_table_room() {
     {   // The cloth's top: one texture over the whole table.
         PieceBuilder b(add_piece("cloth"));
         b.quad({t.min_xz.x, t.top_y, t.max_xz.y}, {t.max_xz.x, t.top_y, t.max_xz.y}, {t.max_xz.x, t.top_y, t.min_xz.y},
-               {t.min_xz.x, t.top_y, t.min_xz.y}, glm::vec2(1.0f), glm::vec4(1.0f), 0.3f);
+               {t.min_xz.x, t.top_y, t.min_xz.y}, glm::vec2(1.0f), glm::vec4(1.0f), cloth_cell);
     }
     {   // Heavy curtains drawn back on both sides behind the figure, and a valance across.
         PieceBuilder b(add_piece("drape"));

@@ -150,7 +150,7 @@ TEST(FigureClips, NotKnowingShrugsWithOpenPalms) {
     EXPECT_GT(shrug.at("shoulder_r").y, rest.at("shoulder_r").y + 0.01f);
 }
 
-TEST(FigureClips, DeathIsMetWithCrossedHandsAndARaisedWarning) {
+TEST(FigureClips, DeathIsMetWithHandsOnTheChestAndARaisedWarning) {
     Frame bowed = frame("muerte", 1.9);
     for (const char* hand : {"hand_l", "hand_r"})
         EXPECT_LT(glm::distance(bowed.at(hand), bowed.at("chest")), 0.25f) << hand;
@@ -167,6 +167,100 @@ std::string small_model(bool loop) {
       "clips": {"turn": {"seconds": 1, "loop": )") + (loop ? "true" : "false") + R"(, "tracks": [
         {"bone": "arm", "times": [0, 1], "rotations": [[0, 0, 0, 1], [0, 0.70710678, 0, 0.70710678]],
          "offsets": [[0, 0, 0], [0, 0.5, 0]]}]}}})";
+}
+
+// Steps between two bones in the hierarchy (0 for the same bone).
+int bone_steps(int a, int b) {
+    auto chain = [](int bone) {
+        std::vector<int> up;
+        for (; bone >= 0; bone = figure().bones()[static_cast<std::size_t>(bone)].parent) up.push_back(bone);
+        return up;
+    };
+    std::vector<int> ca = chain(a), cb = chain(b);
+    for (std::size_t i = 0; i < ca.size(); ++i)
+        for (std::size_t j = 0; j < cb.size(); ++j)
+            if (ca[i] == cb[j]) return static_cast<int>(i + j);
+    return 1000;
+}
+
+// The parts that pass into one another in a pose. Parts on bones at most two steps apart are
+// joined (a sleeve and its shoulder cap, the cap and the chest) and may overlap where they meet;
+// any other two must stay apart, though they may touch: a corner of one may sink into the outer
+// tenth of the other (hands pressed together in prayer).
+std::vector<std::string> parts_passing_through(const fe::FigurePose& pose) {
+    const fe::FigureModel& model = figure();
+    std::vector<glm::mat4> bones = model.bone_matrices(pose, placement);
+    const auto& parts = model.parts();
+    std::vector<glm::mat4> to_local(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const fe::FigurePart& part = parts[i];
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), part.position) * glm::mat4_cast(part.rotation);
+        to_local[i] = glm::inverse(bones[static_cast<std::size_t>(part.bone)] * local);
+    }
+    std::vector<std::vector<glm::vec3>> corners(parts.size());
+    for (const fe::FigureVertex& v : model.triangles())
+        corners[static_cast<std::size_t>(v.part)].push_back(glm::vec3(bones[static_cast<std::size_t>(v.bone)] *
+                                                                      glm::vec4(v.position, 1.0f)));
+    std::vector<std::string> found;
+    for (std::size_t a = 0; a < parts.size(); ++a)
+        for (std::size_t b = 0; b < parts.size(); ++b) {
+            if (a == b || bone_steps(parts[a].bone, parts[b].bone) <= 2) continue;
+            for (const glm::vec3& p : corners[a])
+                if (parts[b].contains(glm::vec3(to_local[b] * glm::vec4(p, 1.0f)), 0.9f)) {
+                    found.push_back(parts[a].name + " in " + parts[b].name);
+                    break;
+                }
+        }
+    return found;
+}
+
+TEST(FigureClips, NoPartPassesThroughAnother) {
+    for (const char* name : kClips) {
+        const fe::FigureClip* clip = figure().clip(name);
+        for (int i = 0; i < 40; ++i) {
+            double t = clip->seconds * i / 40.0;
+            std::vector<std::string> found = parts_passing_through(figure().sample(*clip, t));
+            EXPECT_TRUE(found.empty()) << name << " at " << t << " s: " << testing::PrintToString(found);
+        }
+    }
+}
+
+TEST(FigurePart, ContainsPointsInsideItsShapeOnly) {
+    struct Case {
+        fe::FigurePart::Shape shape;
+        glm::vec3 size;
+        glm::vec3 point;
+        bool inside;
+    };
+    using S = fe::FigurePart::Shape;
+    const Case cases[] = {
+        {S::box, {0.2f, 0.4f, 0.2f}, {0.09f, 0.19f, 0.0f}, true},
+        {S::box, {0.2f, 0.4f, 0.2f}, {0.11f, 0.0f, 0.0f}, false},
+        {S::sphere, {0.1f, 0.2f, 0.1f}, {0.0f, 0.19f, 0.0f}, true},
+        {S::sphere, {0.1f, 0.2f, 0.1f}, {0.08f, 0.0f, 0.08f}, false},      // inside the box, outside the ellipsoid
+        {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.08f, 0.05f, 0.0f}, true},    // wide at the bottom
+        {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.08f, 0.45f, 0.0f}, false},   // narrow at the top
+        {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.0f, -0.01f, 0.0f}, false},   // below its base
+    };
+    for (const Case& c : cases) {
+        fe::FigurePart part;
+        part.shape = c.shape;
+        part.size = c.size;
+        EXPECT_EQ(part.contains(c.point), c.inside) << static_cast<int>(c.shape) << " " << c.point.x << " " << c.point.y;
+    }
+}
+
+TEST(FigureModel, RoundShapesShadeSmoothly) {
+    // Every corner of an ellipsoid shares its normal with the other triangles meeting there,
+    // so neighbouring facets blend instead of reading as blocks.
+    std::string error;
+    auto model = fe::FigureModel::parse(R"({"bones": [{"name": "root"}],
+        "parts": [{"name": "ball", "bone": "root", "shape": "sphere", "size": [0.1, 0.2, 0.1], "segments": 8}],
+        "clips": {}})", error);
+    ASSERT_TRUE(model) << error;
+    for (const fe::FigureVertex& a : model->triangles())
+        for (const fe::FigureVertex& b : model->triangles())
+            if (glm::distance(a.position, b.position) < 1e-6f) { EXPECT_LT(glm::distance(a.normal, b.normal), 1e-4f); }
 }
 
 float turn_degrees(const fe::FigurePose& pose) { return glm::degrees(glm::angle(pose.rotations[1])); }

@@ -9,17 +9,20 @@
 #include "frontend/ad_layout.h"
 #include "frontend/input_router.h"
 #include "platform/ad_display.h"
+#include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
 #include "runtime/schema/component_schema.h"
 #include "support/test_engine.h"
 
 namespace {
 
-// Stands in for the game's pile relay: counts the taps that reach it.
+// Stands in for the game's pile relay: counts the taps that reach it, and takes them while open.
 struct FakeClick : rt::Component {
     static void describe(rt::ComponentSchema<FakeClick>&) {}
     void on_tap() override { ++taps; }
+    bool takes_taps() const override { return open; }
     int taps = 0;
+    bool open = true;
 };
 
 // Records the calls that buttons make.
@@ -41,15 +44,15 @@ public:
     int closes = 0;
 };
 
-// A camera straight above three piles (keys 1 to 3 tap them); two home buttons; a hidden panel
-// with the next control (Space presses it).
+// A camera straight above three piles (keys 1 to 3 tap them; the first two ask to be marked under
+// the pointer); two home buttons; a hidden panel with the next control (Space presses it).
 const char* kScene = R"({"objects": [
   {"name": "cam", "position": [0, 3, 0], "euler": [-90, 0, 0],
    "components": [{"type": "camera", "fov_degrees": 60}]},
   {"name": "table", "components": [{"type": "receiver"}]},
   {"name": "piles", "children": [
-    {"name": "pile_0", "position": [-0.5, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3], "keys": ["1", "keypad_1"]}, {"type": "click"}]},
-    {"name": "pile_1", "position": [0, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3], "keys": ["2", "keypad_2"]}, {"type": "click"}]},
+    {"name": "pile_0", "position": [-0.5, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3], "keys": ["1", "keypad_1"], "highlight": true}, {"type": "click"}]},
+    {"name": "pile_1", "position": [0, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3], "keys": ["2", "keypad_2"], "highlight": true}, {"type": "click"}]},
     {"name": "pile_2", "position": [0.5, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3], "keys": ["3", "keypad_3"]}, {"type": "click"}]}]},
   {"name": "home", "children": [
     {"name": "cross", "components": [{"type": "button", "rect": [40, 200, 280, 60],
@@ -157,6 +160,32 @@ TEST_F(InputRouterTest, HoverAndHeldFollowThePointer) {
     EXPECT_TRUE(love->hovered);
     router.pointer_left();
     EXPECT_FALSE(love->hovered);
+}
+
+TEST_F(InputRouterTest, ABoxIsMarkedUnderThePointerOnlyWhileItTakesTaps) {
+    auto box = [&](const char* pile) { return t.find(std::string("piles/") + pile).get_component<rt::BoxCollider>(); };
+    auto* relay = t.find("piles/pile_1").get_component<FakeClick>();
+    router.pointer_moved(pixel_of({0.0f, 0.05f, 0.0f}));
+    EXPECT_TRUE(box("pile_1")->hovered);
+    EXPECT_FALSE(box("pile_0")->hovered);
+    relay->open = false;   // the table stops taking pile taps: the mark goes at the next refresh
+    router.refresh();
+    EXPECT_FALSE(box("pile_1")->hovered);
+    relay->open = true;
+    router.pointer_moved(pixel_of({0.5f, 0.05f, 0.0f}));   // pile_2 does not ask for a mark
+    EXPECT_FALSE(box("pile_2")->hovered);
+    EXPECT_FALSE(box("pile_1")->hovered);
+    // A button over the pile takes the pointer, so the pile is not marked.
+    t.find("home/cross").get_component<rt::Button>()->rect = {0, 0, 1280, 720};
+    router.pointer_moved(pixel_of({0.0f, 0.05f, 0.0f}));
+    EXPECT_FALSE(box("pile_1")->hovered);
+}
+
+TEST_F(InputRouterTest, SaysOnceTheKeyboardHasBeenUsed) {
+    click(pixel_of({0.0f, 0.05f, 0.0f}));
+    EXPECT_FALSE(router.keyboard_used());
+    key("2");
+    EXPECT_TRUE(router.keyboard_used());
 }
 
 TEST_F(InputRouterTest, NumberKeysTapThePilesInSceneOrder) {

@@ -76,6 +76,25 @@ TEST_F(Particles, AnAbsurdRateIsCapped) {
     EXPECT_LE(particles.particle_count(), fe::ParticleSystem::max_particles_per_effect);
 }
 
+TEST(Particle, TinySparksAreDrawnWideEnoughToStaySteadyWithTheSameLight) {
+    struct Case {
+        float size, alpha, metres_per_pixel;
+    };
+    const Case cases[] = {
+        {0.006f, 0.8f, 0.0016f},   // a card's spark across the table: under four pixels
+        {0.002f, 1.0f, 0.0016f},   // one that has shrunk to a pixel
+        {0.05f, 0.5f, 0.0016f},    // a ritual mote, already wide
+    };
+    for (const Case& c : cases) {
+        fe::VisibleSpark s = fe::visible_spark(c.size, c.alpha, c.metres_per_pixel);
+        EXPECT_GE(s.size, 2.5f * c.metres_per_pixel - 1e-7f) << c.size;
+        EXPECT_GE(s.size, c.size) << c.size;
+        // Area times opacity, the light it adds, is kept.
+        EXPECT_NEAR(s.size * s.size * s.alpha, c.size * c.size * c.alpha, 1e-9f) << c.size;
+    }
+    EXPECT_EQ(fe::visible_spark(0.05f, 0.5f, 0.0016f).alpha, 0.5f);   // wide enough: unchanged
+}
+
 TEST(Particle, ShrinksAndFadesOverItsLife) {
     fe::Particle p{{0, 0, 0}, {0, 0, 0}, 0.0f, 1.0f, 0.3f, {1, 1, 1, 1}};
     EXPECT_FLOAT_EQ(p.current_size(), 0.3f);

@@ -14,6 +14,11 @@
 //       also reports where the ink lies ("bbox") and its mean colour ("ink_rgb").
 //   {"kind": "mean_colour", "at": [x, y], "radius": 4}
 //       only measures: the mean colour around a point, for the caller to judge.
+//   {"kind": "shape_differs", "other": PATH, "rect": [x, y, w, h], "min_difference": 0.15}
+//       the rect shows a different picture here than in the other screenshot, by more than its
+//       strength: in each image every pixel's distance from the rect's background is divided by
+//       the largest such distance, so the same picture drawn fainter measures 0; reports the
+//       mean difference of those shapes ("difference").
 //
 // Prints one JSON line per check with what it measured and "pass"; exits 1 if any check fails,
 // 2 on a bad check file or an unreadable image.
@@ -131,25 +136,68 @@ nlohmann::json texture_quad(const Image& screen, const nlohmann::json& check) {
     return {{"correlation", r}, {"samples", on_screen.size()}, {"pass", r >= min_r}};
 }
 
-nlohmann::json ink(const Image& image, const nlohmann::json& check) {
-    auto rect = check.at("rect").get<std::vector<double>>();
-    struct Pixel {
-        int x, y;
-    };
+struct Pixel {
+    int x, y;
+};
+
+// The pixels of a rect [x, y, w, h] that lie inside the image.
+std::vector<Pixel> pixels_in(const Image& image, const std::vector<double>& rect) {
     std::vector<Pixel> pixels;
     for (int y = static_cast<int>(rect[1]); y < static_cast<int>(rect[1] + rect[3]); ++y)
         for (int x = static_cast<int>(rect[0]); x < static_cast<int>(rect[0] + rect[2]); ++x)
             if (x >= 0 && y >= 0 && x < image.width && y < image.height) pixels.push_back({x, y});
-    if (pixels.empty()) return {{"fraction", 0}, {"pass", false}};
-    auto at = [&](const Pixel& p) { return &image.rgb[(static_cast<std::size_t>(p.y) * image.width + p.x) * 3]; };
-    // The background: each channel's median over the rect (text covers far less than half).
-    double background[3];
+    return pixels;
+}
+
+const unsigned char* pixel_at(const Image& image, const Pixel& p) {
+    return &image.rgb[(static_cast<std::size_t>(p.y) * image.width + p.x) * 3];
+}
+
+// The background of a rect: each channel's median over it (a mark covers far less than half).
+void median_colour(const Image& image, const std::vector<Pixel>& pixels, double out[3]) {
     for (int k = 0; k < 3; ++k) {
         std::vector<unsigned char> channel;
-        for (const Pixel& p : pixels) channel.push_back(at(p)[k]);
+        for (const Pixel& p : pixels) channel.push_back(pixel_at(image, p)[k]);
         std::nth_element(channel.begin(), channel.begin() + channel.size() / 2, channel.end());
-        background[k] = channel[channel.size() / 2];
+        out[k] = channel[channel.size() / 2];
     }
+}
+
+nlohmann::json shape_differs(const Image& image, const nlohmann::json& check) {
+    Image other;
+    std::string path = check.at("other").get<std::string>();
+    if (!other.load(path) || other.width != image.width || other.height != image.height)
+        throw std::runtime_error("cannot read " + path + " at the same size");
+    std::vector<Pixel> pixels = pixels_in(image, check.at("rect").get<std::vector<double>>());
+    if (pixels.empty()) return {{"difference", 0}, {"pass", false}};
+    auto shape = [&](const Image& im) {
+        double background[3];
+        median_colour(im, pixels, background);
+        std::vector<double> apart;
+        double most = 0;
+        for (const Pixel& p : pixels) {
+            const unsigned char* c = pixel_at(im, p);
+            double d = 0;
+            for (int k = 0; k < 3; ++k) d += (c[k] - background[k]) * (c[k] - background[k]);
+            apart.push_back(std::sqrt(d));
+            most = std::max(most, apart.back());
+        }
+        for (double& a : apart) a = most > 0 ? a / most : 0.0;
+        return apart;
+    };
+    std::vector<double> a = shape(image), b = shape(other);
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+    double difference = sum / static_cast<double>(a.size());
+    return {{"difference", difference}, {"pass", difference >= check.value("min_difference", 0.15)}};
+}
+
+nlohmann::json ink(const Image& image, const nlohmann::json& check) {
+    std::vector<Pixel> pixels = pixels_in(image, check.at("rect").get<std::vector<double>>());
+    if (pixels.empty()) return {{"fraction", 0}, {"pass", false}};
+    auto at = [&](const Pixel& p) { return pixel_at(image, p); };
+    double background[3];
+    median_colour(image, pixels, background);
     // Ink: pixels whose colour stands well apart from the background's. Their extent and mean
     // colour tell where the text sits and what colour it has.
     std::size_t inked = 0;
@@ -199,6 +247,8 @@ int main(int argc, char** argv) {
                 result = texture_quad(image, check);
             } else if (kind == "ink") {
                 result = ink(image, check);
+            } else if (kind == "shape_differs") {
+                result = shape_differs(image, check);
             } else if (kind == "mean_colour") {
                 double c[3];
                 auto at = check.at("at").get<std::vector<double>>();

@@ -2,6 +2,7 @@
 // next action, the gestures and their timing, the end of a reading.
 
 #include "reading/table_fixture.h"
+#include "runtime/builtin/text.h"
 
 namespace {
 
@@ -66,6 +67,23 @@ INSTANTIATE_TEST_SUITE_P(Spreads, SpreadWalk,
                                            WalkCase{"sino", 2, 1, 0, &game::principal::sino_posicion},
                                            WalkCase{"dia", 3, 1, 1, &game::principal::dia_posicion}),
                          [](const auto& param_info) { return std::string(param_info.param.task); });
+
+TEST_F(Reading, TheSheetSaysWhereAReadingOfSeveralCardsIs) {
+    struct Case {
+        int count, position;
+        const char* shown;
+    };
+    const Case cases[] = {{10, 3, "4 / 10"}, {10, 9, "10 / 10"}, {3, 0, "1 / 3"}, {1, 0, ""}};
+    game::principal& p = table();
+    auto* counter = t.find("ui/sheet_panel/counter").get_component<rt::Text>();
+    for (const Case& c : cases) {
+        p.max_cartas = c.count;
+        p.cartas_cruz[static_cast<std::size_t>(c.position)] = p.cartas[5];
+        counter->text = "stale";
+        t.scene().send(t.find("table"), "interpretacion", c.position);
+        EXPECT_EQ(counter->text, c.shown) << c.count << " " << c.position;
+    }
+}
 
 TEST_F(Reading, CardComesToTheSheetThenTheSheetShowsUntilTheNextAction) {
     game::principal& p = table();

@@ -8,6 +8,7 @@ namespace art {
 
 inline constexpr int kIconSize = 256;
 inline constexpr int kParchmentSize = 1024;
+inline constexpr int kControlIconSize = 64;
 
 /// The shared card back, 192 x 330, symmetric about both centre lines.
 void draw_card_back(cairo_t* cr);
@@ -18,6 +19,10 @@ void draw_icon(cairo_t* cr);
 /// Fills a 1024 x 1024 image surface (CAIRO_FORMAT_RGB24) with the parchment sheet: warm
 /// cream with seeded cloudy grain and fibres, darker towards the edges.
 void paint_parchment(cairo_surface_t* surface);
+
+/// The music control's icon, 64 x 64, white on transparency: beamed notes sounding when
+/// `is_on`, struck through by a slash when off.
+void draw_music_icon(cairo_t* cr, bool is_on);
 
 /// House ads: banner 640 x 100, interstitial and rewarded 1280 x 720.
 void draw_banner_ad(cairo_t* cr);

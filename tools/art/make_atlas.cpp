@@ -3,6 +3,7 @@
 //   textures/card_back.png   192 x 330
 //   textures/icon.png        256 x 256, with transparency
 //   textures/parchment.png   1024 x 1024
+//   textures/music_on.png, textures/music_off.png   64 x 64, white on transparency
 //   ads/banner.png           640 x 100
 //   ads/interstitial.png     1280 x 720
 //   ads/rewarded.png         1280 x 720
@@ -79,6 +80,10 @@ int main(int argc, char** argv) {
                  [](cairo_t* cr, cairo_surface_t*) { draw_card_back(cr); });
     ok &= render(root / "textures/icon.png", kIconSize, kIconSize, CAIRO_FORMAT_ARGB32,
                  [](cairo_t* cr, cairo_surface_t*) { draw_icon(cr); });
+    ok &= render(root / "textures/music_on.png", kControlIconSize, kControlIconSize, CAIRO_FORMAT_ARGB32,
+                 [](cairo_t* cr, cairo_surface_t*) { draw_music_icon(cr, true); });
+    ok &= render(root / "textures/music_off.png", kControlIconSize, kControlIconSize, CAIRO_FORMAT_ARGB32,
+                 [](cairo_t* cr, cairo_surface_t*) { draw_music_icon(cr, false); });
     ok &= render(root / "textures/parchment.png", kParchmentSize, kParchmentSize, CAIRO_FORMAT_RGB24,
                  [](cairo_t*, cairo_surface_t* s) { paint_parchment(s); });
     ok &= render(root / "ads/banner.png", 640, 100, CAIRO_FORMAT_RGB24,

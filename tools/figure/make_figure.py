@@ -358,11 +358,13 @@ def clip_rezando():
 
 
 def clip_pensando():
-    # Thinking: the right hand at the chin, the left arm across under its elbow, head tilted.
+    # Thinking: the right hand under the chin, its fingers curled up in front of it, the elbow
+    # out to the side; the left hand rests on the cloth near her edge of the table, clear of the
+    # right arm and of the cards laid out; head tilted.
     seconds = 4.0
-    right = {"wrist": (-0.03, 1.02, 0.17), "palm": (0.3, 0, 1), "fingers": (0.15, 1, -0.2),
-             "pole": (-0.4, -1, 0.2)}
-    left = {"wrist": (-0.1, 0.955, 0.16), "palm": (0, -1, 0.3), "fingers": (-1, 0, 0.2), "pole": (0.5, -1, 0.3)}
+    right = {"wrist": (-0.04, 1.035, 0.19), "palm": (0.2, -0.2, 1), "fingers": (0.3, 0.55, 0.5),
+             "pole": (-0.9, -1, 0.1)}
+    left = {"wrist": (0.26, ON_TABLE, 0.2), "palm": DOWN, "fingers": (-1, -0.05, 0.3)}
     keys = []
     for i in range(9):
         t = seconds * i / 8
@@ -420,13 +422,14 @@ def clip_nose():
 
 
 def clip_muerte():
-    # A grave gesture for Death: drawing back with both hands crossed over the heart, head bowed
-    # deep, then one hand raised, palm out, as a warning.
+    # A grave gesture for Death: drawing back with both hands pressed to the chest, the left over
+    # the heart and the right below it, head bowed deep, then one hand raised, palm out, as a
+    # warning. The hands meet the chest side by side; neither arm crosses the other.
     seconds = 4.4
-    crossed = {"arm_l": {"wrist": (-0.05, 0.96, 0.11), "palm": (-0.2, 0, -1), "fingers": (-1, 0.7, 0),
-                         "pole": (0.7, -1, 0.1)},
-               "arm_r": {"wrist": (0.06, 0.95, 0.12), "palm": (0.2, 0, -1), "fingers": (1, 0.7, 0),
-                         "pole": (-0.7, -1, 0.1)}}
+    crossed = {"arm_l": {"wrist": (0.11, 0.96, 0.14), "palm": (0, 0, -1), "fingers": (-1, 0.5, 0),
+                         "pole": (0.8, -1, 0)},
+               "arm_r": {"wrist": (-0.11, 0.87, 0.15), "palm": (0, 0, -1), "fingers": (1, 0.3, 0),
+                         "pole": (-0.8, -1, 0)}}
     warn_r = {"wrist": (-0.13, 1.17, 0.27), "palm": FORWARD, "fingers": (0, 1, 0.1), "pole": (-0.6, -1, -0.4)}
     start = pose(REST_HANDS, spine=(3, 0, 0))
     drawn_back = pose(crossed, spine=(-7, 0, 0), chest=(-4, 0, 0), neck=(8, 0, 0), head=(22, 0, 0))

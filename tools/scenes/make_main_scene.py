@@ -257,13 +257,16 @@ def build_scene():
                        position=CAMERA_POS, euler=facing_camera))
 
     # The room's light: a warm lamp above the user's shoulder, the two candles of the table room
-    # (whose flames burn at these places) and a dim violet glow everywhere.
+    # (whose flames burn at these places) and a dim violet glow everywhere. A light reaches
+    # nothing beyond its range and falls off steeply well before it.
     objects.append(obj("lights", children=[
-        obj("lamp", [{"type": "light", "color": [1.05, 0.86, 0.66], "range": 3.2}], position=(0.45, 2.3, 1.55)),
-        *[obj(f"candle_{i}", [{"type": "light", "color": [0.9, 0.5, 0.2], "range": 0.7, "flicker": 1.0,
+        obj("lamp", [{"type": "light", "color": [1.05, 0.86, 0.66], "intensity": 1.9, "range": 6.0}],
+            position=(0.45, 2.3, 1.55)),
+        # A candle lights a warm pool on the cloth and reaches the figure's near side faintly.
+        *[obj(f"candle_{i}", [{"type": "light", "color": [0.9, 0.5, 0.2], "intensity": 1.8, "range": 1.0, "flicker": 1.0,
                                "flicker_phase": r6(1.7 * i), "flame": True}], position=(x, CANDLE_FLAME_Y, CANDLE_Z))
           for i, x in enumerate(CANDLES_X)],
-        obj("glow", [{"type": "light", "kind": "ambient", "color": [0.24, 0.19, 0.25]}]),
+        obj("glow", [{"type": "light", "kind": "ambient", "color": [0.28, 0.22, 0.28]}]),
     ]))
 
     objects.append(obj("gitana", [{"type": "animator", "model": "figure", "default_clip": "idle", "clips": CLIPS}],
@@ -285,12 +288,12 @@ def build_scene():
     objects.append(obj("deck", children=cards))
 
     # Three pile markers on the user's side of the table; a tap on one (or its number key) sends
-    # escoje(pile).
+    # escoje(pile). The front-end marks the pile under the pointer while the piles take taps.
     piles = []
     for p, x in enumerate(PILES_X):
         piles.append(obj(f"pile_{p}", [
             {"type": "box_collider", "center": [0.0, 0.008, 0.0], "size": vec(CARD_W + 0.03, 0.03, CARD_H + 0.03),
-             "keys": [str(p + 1), f"keypad_{p + 1}"]},
+             "keys": [str(p + 1), f"keypad_{p + 1}"], "highlight": True},
             {"type": "click", "object": "table", "num": p, "funcion": "escoje"},
         ], position=(x, CARD_Y, PILES_Z)))
     objects.append(obj("piles", children=piles))
@@ -387,10 +390,12 @@ def build_ui(strings):
         home_button("music", 1, 2, "gomusica", None, es_menu[11]),
         home_button("privacy", 1, 3, "privacidad", None, es_menu[12]),
     ]
-    # The horn icon sits at the music control's left end; only its alpha follows the music.
+    # The horn icon sits at the music control's left end. The table sets only its alpha (0.7 on,
+    # 0.3 off); the dimmed state also shows struck-through notes, so it reads by its shape.
     mx, my, _, mh = home_rect(1, 2)
-    home[6]["children"].append(obj("horn", [image((mx + 14, my + (mh - 28) / 2.0, 28, 28), GOLD, radius=14.0,
-                                                  anchor=RIGHT)]))
+    horn = image((mx + 14, my + (mh - 28) / 2.0, 28, 28), GOLD, radius=0.0, anchor=RIGHT)
+    horn.update({"texture": "textures/music_on.png", "texture_dimmed": "textures/music_off.png"})
+    home[6]["children"].append(obj("horn", [horn]))
     # The fifth place of each column: the deck and the journal, screens over the home panel.
     screens = strings["es"]["screens"]
     home.append(button("deck", home_rect(0, 4), "open", None, screens["deck"], label_size=19, anchor=LEFT, pad=10,
@@ -418,7 +423,12 @@ def build_ui(strings):
                              lead_size=40, lead_unless="ui/sheet_panel/title")]),
         button("next", (sx + sw - 30 - 110, sy + sh - 70, 110, 52), "sig_carta", None, "\u25b6", label_size=26,
                keys=["space"]),
+        # Where the reading is ("3 / 10"), beside the next control; the table writes it.
+        obj("counter", [text("", (sx + sw - 30 - 110 - 120, sy + sh - 70, 110, 52), size=22, color=INK,
+                             align="right", valign="middle", bold=True)]),
     ]
+    # The next control's name (a tooltip, and what a screen reader would say) in the user's language.
+    sheet_texts[5]["components"][1]["name_key"] = "next_card"
 
     offer = [
         obj("box", [image((340, 190, 600, 320), PANEL, radius=18.0)]),
@@ -648,6 +658,7 @@ def principal_fields(strings):
         "cartas": [f"deck/card_{i:02d}" for i in range(DECK_SIZE)],
         "info_txt": [f"texts/cards_{lang}.txt" for lang in LANGUAGES],
         "corneta": "ui/home/music/horn",
+        "texto_contador": "ui/sheet_panel/counter",
         "sonido": "click_sound",
         "reading_ended": [{"target": "ui/journal", "message": "record_reading"}],
     })

@@ -37,7 +37,10 @@ void main() {
                 vec3 d = u_light_position[i] - a_position;
                 float distance = max(length(d), 0.0001);
                 float falloff = distance / u_light_range[i];
-                float attenuation = 1.0 / (1.0 + falloff * falloff);
+                // Inverse-square-like and reaching nothing at the range itself, so that a
+                // small light (a candle) lights only a pool around it.
+                float window = clamp(1.0 - falloff * falloff, 0.0, 1.0);
+                float attenuation = window * window / (1.0 + 4.0 * falloff * falloff);
                 // Wrapped diffuse: light creeps a little past the terminator, as in a soft room.
                 float diffuse = clamp((dot(n, d / distance) + 0.25) / 1.25, 0.0, 1.0);
                 light += u_light_color[i] * diffuse * attenuation;

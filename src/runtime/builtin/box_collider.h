@@ -18,6 +18,13 @@ public:
     /// Key names (as the runtime names keys: "1", "keypad_1"...) that tap this object while it
     /// is active; the first such object in scene order takes the key.
     std::vector<std::string> keys;
+    /// The front-end marks the box while the pointer is over it and its object takes taps, and
+    /// labels it with its first key once the keyboard has been used.
+    bool highlight = false;
+    /// Written by the front-end each frame: the pointer is over the box and it would take a tap.
+    bool hovered = false;
+
+    void dump_state(nlohmann::json& out) const override;
 };
 
 }  // namespace rt

@@ -8,6 +8,7 @@ void Button::describe(ComponentSchema<Button>& s) {
     s.field("on_press", &Button::on_press);
     s.field("interactable", &Button::interactable);
     s.field("keys", &Button::keys);
+    s.field("name_key", &Button::name_key);
 }
 
 bool Button::can_press() const { return interactable && object().active_in_hierarchy(); }

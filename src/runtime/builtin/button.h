@@ -23,6 +23,10 @@ public:
     /// Key names (as the runtime names keys: "space"...) that press this button while it can be
     /// pressed; the first such button in scene order takes the key.
     std::vector<std::string> keys;
+    /// The key of the control's name among the interface strings (what it does, in the user's
+    /// language): the front-end shows it as a tooltip while the control is hovered or focused
+    /// and reports it as the control's accessible name. "" for a control its label names.
+    std::string name_key;
 
     bool hovered = false;
     bool held = false;

@@ -55,6 +55,9 @@ public:
     virtual void update() {}
     /// A tap on this object's collider reached it (input phase of the frame).
     virtual void on_tap() {}
+    /// Whether a tap would be taken now (a relay that listens only at times says no otherwise);
+    /// the front-end marks a tappable object only while all its components take taps.
+    virtual bool takes_taps() const { return true; }
     /// Built-ins advance what they own (animations, particles, sound) after the tasks ran.
     virtual void advance(float /*delta_seconds*/) {}
     /// Adds state that is not a described field to the runner's `dump` ("text", "playing"...).

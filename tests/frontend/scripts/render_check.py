@@ -88,6 +88,25 @@ def measure(checker, image, checks, workdir, name):
     return answers
 
 
+def check_clean_exit(window):
+    """The program quit with 0 and logged no errors; returns the log."""
+    code = window.finish()
+    log = window.log_text()
+    check(code == 0, f"orvanthe exited with {code}:\n{log[-3000:]}")
+    errors = [line for line in log.splitlines() if line.startswith("error:")]
+    check(not errors, "the log holds errors:\n" + "\n".join(errors[:20]))
+    return log
+
+
+def keep_for_a_look(workdir):
+    """RENDER_CHECK_KEEP=DIR keeps the screenshots and specs, to look at a failure."""
+    keep = os.environ.get("RENDER_CHECK_KEEP")
+    if keep:
+        os.makedirs(keep, exist_ok=True)
+        for f in glob.glob(os.path.join(workdir, "*.png")) + glob.glob(os.path.join(workdir, "*.json")):
+            shutil.copy(f, keep)
+
+
 def centre(rect):
     return rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
 
@@ -194,21 +213,12 @@ def main():
             w.send("keypress escape")
             w.send("frames 2")
         finally:
-            code = w.finish()
-        log = w.log_text()
-        check(code == 0, f"orvanthe exited with {code}:\n{log[-3000:]}")
-        errors = [line for line in log.splitlines() if line.startswith("error:")]
-        check(not errors, "the log holds errors:\n" + "\n".join(errors[:20]))
+            log = check_clean_exit(w)
         capture = os.path.join(workdir, "data", "orvanthe", "Screenshot.png")
         check(capture in log, f"the log does not say where the capture went:\n{log[-2000:]}")
         if check(os.path.exists(capture), "the key 'a' wrote no Screenshot.png"):
             measure(checker, capture, [{"kind": "not_blank"}], workdir, "capture")
-        # RENDER_CHECK_KEEP=DIR keeps the screenshots and specs, to look at a failure.
-        keep = os.environ.get("RENDER_CHECK_KEEP")
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            for f in glob.glob(os.path.join(workdir, "*.png")) + glob.glob(os.path.join(workdir, "*.json")):
-                shutil.copy(f, keep)
+        keep_for_a_look(workdir)
 
     for f in failures:
         print("FAIL:", f)
