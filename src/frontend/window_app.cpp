@@ -247,7 +247,8 @@ bool WindowApp::open_window(std::string& error) {
 
 void WindowApp::finish_start_up() {
     // What the first frame does not need waits until it is on screen, and goes to threads of its
-    // own: the room for a later scene, the textures still hidden, the icon and the sound.
+    // own: the room for a later scene and the icon (the scene's own textures and sound follow
+    // from what it holds, below).
     scene_renderer_->prepare_backdrops(engine_.backdrops().names());
     icon_job_ = BackgroundJob<RgbaImage>([file = engine_.assets_dir() + "/textures/icon.png"] {
         std::string error;
@@ -424,13 +425,13 @@ void WindowApp::run_one_frame() {
     pump_events();
     engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
     present();
-    if (frames_run_ == 0) {
-        first_swap_seconds_ = monotonic_seconds();
-        finish_start_up();
-    }
-    // Once a scene's first frame is shown, its textures start decoding (the upload context is
-    // made for the first that has some), and the mixer opens for the first scene with sound.
-    if (rt::Scene* scene = engine_.scene(); scene && scene->serial() != prefetched_scene_) {
+    // What the first frame does not need starts with the second: the first is shown as soon as
+    // it can be, and a run that ends with it pays for nothing more.
+    if (frames_run_ == 0) first_swap_seconds_ = monotonic_seconds();
+    if (frames_run_ == 1) finish_start_up();
+    // Once a scene has been shown, its textures start decoding (the upload context is made for
+    // the first that has some), and the mixer opens for the first scene with sound.
+    if (rt::Scene* scene = engine_.scene(); scene && frames_run_ > 0 && scene->serial() != prefetched_scene_) {
         prefetched_scene_ = scene->serial();
         SceneNeeds needs = needs_of(*scene);
         if (!needs.textures.empty() && !upload_context_) open_upload_context();
