@@ -10,7 +10,11 @@
 #include "app/options.h"
 #include "cards/room.h"
 #include "launch/room.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/device/web_device.h"
+#else
 #include "platform/device/desktop_device.h"
+#endif
 #include "reading/room.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
@@ -22,6 +26,16 @@
 
 namespace app {
 namespace {
+
+// The device of this build: the browser's in the web build, the desktop's elsewhere. Both have
+// the same shape, and the window layer of each build looks for its own.
+#ifdef __EMSCRIPTEN__
+using AppDevice = platform::WebDevice;
+platform::SystemLocale app_locale(const std::string& lang) { return platform::resolve_browser_locale(lang); }
+#else
+using AppDevice = platform::DesktopDevice;
+platform::SystemLocale app_locale(const std::string& lang) { return platform::resolve_system_locale(lang); }
+#endif
 
 constexpr int exit_usage = 2;
 constexpr int exit_script = 3;
@@ -102,18 +116,23 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
 
     const std::string assets = assets_folder(o);
-    rt::Engine engine(rt::EngineConfig{assets, o.prefs.empty() ? rt::Preferences::default_path() : o.prefs,
-                                       o.seed ? *o.seed : rt::Random::entropy_seed()});
+    // Held on the heap: in the browser the frames run after this function has been left (see
+    // below), so the engine and the rooms' context must not live in its stack frame.
+    auto engine_owner = std::make_unique<rt::Engine>(rt::EngineConfig{
+        assets, o.prefs.empty() ? rt::Preferences::default_path() : o.prefs,
+        o.seed ? *o.seed : rt::Random::entropy_seed()});
+    rt::Engine& engine = *engine_owner;
     if (o.headless) engine.clock().use_fixed_step(1.0 / o.fps);
 
-    AppContext ctx{engine, platform::Settings::from_environment(assets), o.headless, {}, {}};
+    auto ctx_owner = std::make_unique<AppContext>(
+        AppContext{engine, platform::Settings::from_environment(assets), o.headless, {}, {}});
+    AppContext& ctx = *ctx_owner;
     if (o.ads) ctx.settings.ads = *o.ads;
     engine.services().provide<platform::Settings>(&ctx.settings);
 
-    auto device = std::make_shared<platform::DesktopDevice>(engine, platform::resolve_system_locale(o.lang), fixed_now,
-                                                            /*launch_browser=*/!o.headless);
+    auto device = std::make_shared<AppDevice>(engine, app_locale(o.lang), fixed_now, /*launch_browser=*/!o.headless);
     engine.services().provide<platform::DeviceServices>(device.get());
-    engine.services().provide<platform::DesktopDevice>(device.get());
+    engine.services().provide<AppDevice>(device.get());
     ctx.keep_alive.push_back(device);
 
     game::cards::install(ctx);
@@ -143,6 +162,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             wo.script = &file;
         }
     }
+#ifdef __EMSCRIPTEN__
+    // The page's main loop leaves `main` at once and calls the frames from the browser for as
+    // long as the page is open: the engine and the context stay alive for it.
+    engine_owner.release();
+    ctx_owner.release();
+#endif
     int code = fe::run_window(ctx, wo);
     if (engine.failed()) return report_scene_issues(engine.failure(), err);
     return code;

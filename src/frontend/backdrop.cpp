@@ -338,6 +338,9 @@ RgbaImage paint_backdrop_texture(const std::string& name, int size) {
     // Rows are independent: a few threads share them, which keeps the room's first frame short.
     unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     if (image.height < 64) workers = 1;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    workers = 1;   // the browser build has no threads: the main thread paints every row
+#endif
     std::vector<std::thread> threads;
     int step = (image.height + static_cast<int>(workers) - 1) / static_cast<int>(workers);
     for (unsigned w = 1; w < workers; ++w) {

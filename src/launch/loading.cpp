@@ -1,7 +1,10 @@
 #include "launch/loading.h"
 
+#include <memory>
+
 #include "platform/settings.h"
 #include "runtime/engine/engine.h"
+#include "runtime/tasks/task.h"
 
 namespace game {
 namespace {
@@ -43,19 +46,36 @@ void loading::configure(std::string consent_host, platform::http::Options option
 void loading::configure(const platform::Settings& settings) { configure(settings.consent_host); }
 
 bool loading::IsGDPRApplicable() {
-    if (!m_isGDPRApplicable) m_isGDPRApplicable = run_check();
+    if (!m_isGDPRApplicable) {
+        const std::string url = EU_QUERY_URL();
+        // No host configured: nothing can be asked, and a doubt means the consent screen.
+        if (url.empty()) {
+            m_isGDPRApplicable = true;
+        } else {
+            // The client lives for this one request and is released on every path out of here.
+            platform::http::HttpClient client(http_options_);
+            m_isGDPRApplicable = answer_for(client.get(url));
+        }
+    }
     return *m_isGDPRApplicable;
 }
 
-bool loading::run_check() {
+void loading::check_then(std::function<void(bool)> answer) {
+    if (m_isGDPRApplicable) return answer(*m_isGDPRApplicable);
     const std::string url = EU_QUERY_URL();
-    // No host configured: nothing can be asked, and a doubt means the consent screen.
-    if (url.empty()) return true;
-    // The client lives for this one request and is released on every path out of here.
-    platform::http::HttpClient client(http_options_);
-    const platform::http::Response response = client.get(url);
-    if (!response.ok) return true;
-    return applicable_for_body(response.body);
+    if (url.empty()) {
+        m_isGDPRApplicable = true;
+        return answer(true);
+    }
+    platform::http::fetch_text(url, http_options_, [answer = std::move(answer)](platform::http::Response response) {
+        // A check that answered first (a read of IsGDPRApplicable meanwhile) keeps its answer.
+        if (!m_isGDPRApplicable) m_isGDPRApplicable = answer_for(response);
+        answer(*m_isGDPRApplicable);
+    });
+}
+
+bool loading::answer_for(const platform::http::Response& response) {
+    return !response.ok || applicable_for_body(response.body);
 }
 
 bool loading::applicable_for_body(std::string_view body) {
@@ -69,13 +89,19 @@ bool loading::applicable_for_body(std::string_view body) {
     return !rest.starts_with("false");
 }
 
-void loading::start() {
+void loading::start() { start_task(route()); }
+
+rt::Task loading::route() {
     rt::Engine& e = engine();
-    if (e.prefs().get("result_gdpr", 0) == 0) {
-        e.request_load(IsGDPRApplicable() ? "GDPR" : "brumedal");
-    } else {
+    if (e.prefs().get("result_gdpr", 0) != 0) {
         e.request_load("brumedal");
+        co_return;
     }
+    // The answer outlives this task if the scene goes first; the callback only fills it in.
+    auto applicable = std::make_shared<std::optional<bool>>();
+    check_then([applicable](bool a) { *applicable = a; });
+    while (!*applicable) co_await rt::next_frame();
+    e.request_load(**applicable ? "GDPR" : "brumedal");
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 // The check is static and has no engine, so the room's `install` hands it the settings through
 // `configure`; tests point it at their own server.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,14 @@ public:
 
     /// True when the consent screen is to be shown. The first read in a process run blocks for
     /// one HTTP request (bounded by the client's time-outs); later reads return the cached answer.
+    /// Not in the browser build, which cannot block: there the first read counts as a consent
+    /// region without a request, and routing goes through `check_then`.
     static bool IsGDPRApplicable();
+
+    /// The same check with its answer handed to `answer`: at once when it is cached or the
+    /// request blocks (the desktop), else from the event loop once the request has ended (the
+    /// browser). The answer is cached either way.
+    static void check_then(std::function<void(bool)> answer);
 
     /// The answer for a downloaded body: false only when the key text is followed, after any
     /// leading white space, by the five characters "false".
@@ -56,11 +64,13 @@ public:
     /// do, to run several checks in one process.
     static void forget_answer() { m_isGDPRApplicable.reset(); }
 
-    /// The routing step.
+    /// The routing step: a timed task that waits, a frame at a time, for the check's answer
+    /// when the request does not answer at once.
     void start() override;
 
 private:
-    static bool run_check();
+    rt::Task route();
+    static bool answer_for(const platform::http::Response& response);
 
     static std::optional<bool> m_isGDPRApplicable;
     static std::string consent_host_;

@@ -57,14 +57,6 @@ void spawn_opener(const std::string& url) {
 
 }  // namespace
 
-bool is_openable_url(const std::string& url) {
-    for (unsigned char c : url)
-        if (c < 0x20 || c == 0x7f) return false;
-    for (const char* scheme : {"https://", "http://", "file://"})
-        if (url.rfind(scheme, 0) == 0 && url.size() > std::char_traits<char>::length(scheme)) return true;
-    return false;
-}
-
 std::string format_long_date(std::time_t when, const std::string& culture) {
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale(culture.empty() ? "en" : culture.c_str());
@@ -76,30 +68,6 @@ std::string format_long_date(std::time_t when, const std::string& culture) {
     std::string utf8;
     out.toUTF8String(utf8);
     return utf8;
-}
-
-std::optional<std::time_t> parse_local_time(const std::string& text) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, used = 0;
-    bool ok = false;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &sec, &used) == 6) {
-        ok = static_cast<std::size_t>(used) == text.size();
-    } else if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &y, &mo, &d, &h, &mi, &used) == 5) {
-        ok = static_cast<std::size_t>(used) == text.size();
-    } else if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &used) == 3) {
-        ok = static_cast<std::size_t>(used) == text.size();
-    }
-    if (!ok || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 60) return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = sec;
-    tm.tm_isdst = -1;
-    std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
-    return t;
 }
 
 DesktopDevice::DesktopDevice(rt::Engine& engine, SystemLocale locale, std::optional<std::time_t> fixed_now,

@@ -18,16 +18,6 @@
 
 namespace platform {
 
-/// True if `url` starts with an allowed scheme (https:, http:, file:) and holds no control
-/// characters.
-bool is_openable_url(const std::string& url);
-
-/// ICU's long date of `when` (local time) in `culture` ("es_ES" -> "23 de diciembre de 2026").
-std::string format_long_date(std::time_t when, const std::string& culture);
-
-/// Parses "2026-12-23T10:00:00" (local time, seconds optional) into a time; nullopt if malformed.
-std::optional<std::time_t> parse_local_time(const std::string& text);
-
 class DesktopDevice : public DeviceServices {
 public:
     DesktopDevice(rt::Engine& engine, SystemLocale locale, std::optional<std::time_t> fixed_now, bool launch_browser);

@@ -3,6 +3,8 @@
 // screen sleep and a screen capture. The app provides one implementation through the engine's
 // services (`engine.services().find<platform::DeviceServices>()`); tests provide their own.
 
+#include <ctime>
+#include <optional>
 #include <string>
 
 namespace rt {
@@ -33,6 +35,17 @@ public:
     /// Asks for a capture of the next presented frame into `file_name` in the app's data folder.
     virtual void request_screen_capture(const std::string& file_name) = 0;
 };
+
+/// True if `url` starts with an allowed scheme (https:, http:, file:) and holds no control
+/// characters.
+bool is_openable_url(const std::string& url);
+
+/// The long date of `when` (local time) in `culture` ("es_ES" -> "23 de diciembre de 2026"):
+/// ICU's long style on the desktop, the browser's Intl long style in the web build.
+std::string format_long_date(std::time_t when, const std::string& culture);
+
+/// Parses "2026-12-23T10:00:00" (local time, seconds optional) into a time; nullopt if malformed.
+std::optional<std::time_t> parse_local_time(const std::string& text);
 
 /// The device services of the engine; a quiet stand-in (English, no date) when none is provided.
 DeviceServices& device(rt::Engine& engine);

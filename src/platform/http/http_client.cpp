@@ -2,8 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
 #include <mutex>
 
 namespace platform::http {
@@ -13,14 +11,6 @@ namespace {
 void init_curl_once() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool starts_with_nocase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
 }
 
 // Where the body goes while it arrives. Returning fewer bytes than offered makes libcurl abort the
@@ -72,22 +62,13 @@ Response HttpClient::get(const std::string& url) {
         r.error = "the HTTP client could not be created";
         return r;
     }
-    const bool is_https = starts_with_nocase(url, "https://");
-    if (!is_https && !starts_with_nocase(url, "http://")) {
+    if (std::string problem = address_problem(url); !problem.empty()) {
         r.failure = Failure::bad_address;
-        r.error = "only http: and https: addresses are fetched";
+        r.error = std::move(problem);
         return r;
     }
-    // White space and control characters have no place in an address we build; refusing them
-    // keeps a setting from smuggling extra header lines or a second address into the request.
-    if (std::any_of(url.begin(), url.end(), [](char c) {
-            auto u = static_cast<unsigned char>(c);
-            return u <= 0x20 || u == 0x7f;
-        })) {
-        r.failure = Failure::bad_address;
-        r.error = "the address holds white space or control characters";
-        return r;
-    }
+    // The address starts with http:// or https:// in some case; the fifth letter tells which.
+    const bool is_https = url[4] == 's' || url[4] == 'S';
 
     BodySink sink{&r.body, options_.max_body_bytes};
     char error_text[CURL_ERROR_SIZE] = {};
@@ -132,15 +113,9 @@ Response HttpClient::get(const std::string& url) {
     return r;
 }
 
-std::string url_at_host(std::string_view host, std::string_view path) {
-    if (host.empty()) return {};
-    std::string url;
-    if (host.find("://") == std::string_view::npos) url = "https://";
-    url.append(host);
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    if (!path.empty() && path.front() != '/') url.push_back('/');
-    url.append(path);
-    return url;
+void fetch_text(const std::string& url, Options options, std::function<void(Response)> done) {
+    HttpClient client(options);
+    done(client.get(url));
 }
 
 }  // namespace platform::http

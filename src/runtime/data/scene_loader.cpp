@@ -117,7 +117,11 @@ private:
 
 void Build::read_meshes(const json& meshes) {
     if (!meshes.is_object()) return issue(LoadError::bad_structure, "meshes", "expected an object of meshes by name");
-    for (const auto& [name, m] : meshes.items()) {
+    for (const auto& item : meshes.items()) {
+        // Named, not bound: the lambdas below capture the mesh, which a structured binding
+        // cannot be under every compiler this tree builds with.
+        const std::string& name = item.key();
+        const json& m = item.value();
         std::string where = "meshes." + name;
         if (!m.is_object()) {
             issue(LoadError::bad_structure, where, "expected an object");
