@@ -22,3 +22,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sani
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs" --target ads_tests orvanthe
 ctest --preset tsan -j "$jobs" -L ads
+
+# The browser build: its suites under node and the page in headless chromium.
+bash scripts/test-web.sh

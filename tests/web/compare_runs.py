@@ -10,7 +10,11 @@ taken from an arcsine close to 1, which turns a last-bit difference in the quate
 6e-8) into some 0.02 degrees, so they are compared to within 0.05 degrees. Everything else (texts, names, integers, flags, the shape of each line, the
 lines that are not JSON) must be the same byte for byte.
 
-    compare_runs.py --desktop ORVANTHE --node NODE --web ORVANTHE_JS --root SOURCE_DIR
+    compare_runs.py --desktop ORVANTHE --root SOURCE_DIR --node NODE --web ORVANTHE_JS
+    compare_runs.py --desktop ORVANTHE --root SOURCE_DIR --describe NAME
+        one JSON line: the script and options of the run NAME (for the browser test)
+    compare_runs.py --desktop ORVANTHE --root SOURCE_DIR --run NAME --lines FILE
+        compares the lines in FILE (the page's output for that run) with the desktop's
 """
 import argparse
 import difflib
@@ -75,33 +79,52 @@ def run(command, script, options, assets):
     return result.stdout.splitlines()
 
 
+def compare(name, desktop, web):
+    """Prints how the two outputs compare; True when they are alike."""
+    dumps = sum(1 for line in desktop if line.startswith("{"))
+    if dumps == 0:
+        print(f"{name}: the desktop run printed no JSON lines")
+        return False
+    if len(desktop) != len(web) or not all(same_line(a, b) for a, b in zip(desktop, web)):
+        print(f"{name}: the runs differ")
+        sys.stdout.writelines(line + "\n" for line in
+                              list(difflib.unified_diff(desktop, web, "desktop", "web", lineterm=""))[:80])
+        return False
+    exact = sum(1 for a, b in zip(desktop, web) if a == b)
+    print(f"{name}: {len(desktop)} lines alike, {dumps} of them JSON; {exact} byte for byte")
+    return True
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--desktop", required=True)
-    parser.add_argument("--node", required=True)
-    parser.add_argument("--web", required=True)
     parser.add_argument("--root", required=True)
+    parser.add_argument("--node")
+    parser.add_argument("--web")
+    parser.add_argument("--describe")
+    parser.add_argument("--run")
+    parser.add_argument("--lines")
     args = parser.parse_args()
+    runs = {name: (script, options) for name, script, options in RUNS}
+    if args.describe:
+        script, options = runs[args.describe]
+        print(json.dumps({"script": os.path.join(args.root, script), "options": options}))
+        return
     if not os.access(args.desktop, os.X_OK):
         sys.exit(f"the desktop program {args.desktop} is missing: build the default preset first")
     assets = os.path.join(args.root, "assets")
+    if args.run:
+        script, options = runs[args.run]
+        with open(args.lines, encoding="utf-8") as f:
+            page = f.read().splitlines()
+        desktop = run([args.desktop], os.path.join(args.root, script), options, assets)
+        sys.exit(0 if compare(args.run, desktop, page) else 1)
     failed = False
     for name, script, options in RUNS:
         path = os.path.join(args.root, script)
         desktop = run([args.desktop], path, options, assets)
         web = run([args.node, "--no-experimental-fetch", args.web], path, options, assets)
-        dumps = sum(1 for line in desktop if line.startswith("{"))
-        if dumps == 0:
-            print(f"{name}: the desktop run printed no JSON lines")
-            failed = True
-        elif len(desktop) != len(web) or not all(same_line(a, b) for a, b in zip(desktop, web)):
-            print(f"{name}: the runs differ")
-            sys.stdout.writelines(line + "\n" for line in
-                                  list(difflib.unified_diff(desktop, web, "desktop", "node", lineterm=""))[:80])
-            failed = True
-        else:
-            exact = sum(1 for a, b in zip(desktop, web) if a == b)
-            print(f"{name}: {len(desktop)} lines alike, {dumps} of them JSON; {exact} byte for byte")
+        failed = not compare(name, desktop, web) or failed
     sys.exit(1 if failed else 0)
 
 
