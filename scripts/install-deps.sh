@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Orvanthe needs.
+# Installs every Debian package that building, running and testing Orvanthe needs, or only the
+# packages named as arguments (the web build's scripts name theirs).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -11,6 +12,10 @@ packages=(
   fonts-dejavu-core xvfb xauth xdg-utils
   libgl1-mesa-dri libegl-mesa0 time   # Mesa's software renderer for the window and render tests; /usr/bin/time for the benchmarks
 )
+
+if [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   sudo=sudo

@@ -8,16 +8,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/web.sh
 
-if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
-for p in chromium npm; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    # nodesource's nodejs carries its own npm; Debian's comes as a package of its own.
-    if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -q
-    $sudo apt-get install -y -q --no-install-recommends "$p"
-  fi
-done
+bash scripts/install-deps.sh chromium
+# nodesource's nodejs carries its own npm; Debian's nodejs has it as a package of its own.
+command -v npm >/dev/null || bash scripts/install-deps.sh npm
 
 jobs=${JOBS:-$(nproc)}
 ctest --preset web -j "$jobs"

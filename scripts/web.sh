@@ -18,17 +18,7 @@ done
 
 # Debian's emscripten with its node modules, and the header-only libraries and GoogleTest sources
 # the web build compiles itself.
-packages=(emscripten nodejs node-acorn cmake python3 nlohmann-json3-dev libglm-dev libstb-dev googletest)
-if [ "$(id -u)" -ne 0 ]; then sudo=sudo; else sudo=; fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-deps.sh emscripten nodejs node-acorn cmake python3 nlohmann-json3-dev libglm-dev libstb-dev googletest
 
 jobs=${JOBS:-$(nproc)}
 cmake --preset web

@@ -9,6 +9,8 @@ std::uint64_t FontAtlas::glyph_key(char32_t code, bool bold, int pixels) {
     return (static_cast<std::uint64_t>(bold) << 48) | (static_cast<std::uint64_t>(pixels) << 32) | code;
 }
 
+void* FontAtlas::face(bool bold) { return faces_[bold ? 1 : 0]; }
+
 void FontAtlas::begin_frame() {
     if (!full_) return;
     full_ = false;
@@ -44,6 +46,13 @@ const FontAtlas::Glyph& FontAtlas::pack(std::uint64_t key, Glyph g, int w, int h
     shelf_x_ += w + 1;
     shelf_height_ = std::max(shelf_height_, h);
     return glyphs_.emplace(key, g).first->second;
+}
+
+const FontAtlas::Glyph& FontAtlas::glyph(char32_t code, bool bold) {
+    std::uint64_t key = glyph_key(code, bold, pixels_);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    if (!select_size(bold)) return glyphs_.emplace(key, Glyph{}).first->second;
+    return rasterise(key, code, bold);
 }
 
 float FontAtlas::advance(char32_t code, bool bold) { return glyph(code, bold).advance; }

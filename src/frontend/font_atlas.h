@@ -57,6 +57,9 @@ private:
     void* face(bool bold);
     bool select_size(bool bold);
     static std::uint64_t glyph_key(char32_t code, bool bold, int pixels);
+    /// Rasterises a glyph not yet in the atlas at the current size (the face's size is selected)
+    /// and stores it under `key`, packed or blank.
+    const Glyph& rasterise(std::uint64_t key, char32_t code, bool bold);
     /// Packs a w x h coverage bitmap (rows tightly packed) for `key`, with `g`'s advance already
     /// set and `offset` from the pen to its top-left corner; a full texture keeps it blank.
     const Glyph& pack(std::uint64_t key, Glyph g, int w, int h, const std::uint8_t* rows, glm::vec2 offset);

@@ -48,8 +48,6 @@ bool FontAtlas::load(const std::string& regular_path, const std::string& bold_pa
     return true;
 }
 
-void* FontAtlas::face(bool bold) { return faces_[bold ? 1 : 0]; }
-
 bool FontAtlas::select_size(bool bold) {
     int i = bold ? 1 : 0;
     if (!faces_[i]) return false;
@@ -60,26 +58,22 @@ bool FontAtlas::select_size(bool bold) {
     return true;
 }
 
-const FontAtlas::Glyph& FontAtlas::glyph(char32_t code, bool bold) {
-    std::uint64_t key = glyph_key(code, bold, pixels_);
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+const FontAtlas::Glyph& FontAtlas::rasterise(std::uint64_t key, char32_t code, bool bold) {
     Glyph g;
-    if (select_size(bold)) {
-        FT_Face f = as_face(face(bold));
-        FT_UInt index = FT_Get_Char_Index(f, code);
-        if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
-            const FT_GlyphSlot slot = f->glyph;
-            const FT_Bitmap& bitmap = slot->bitmap;
-            g.advance = static_cast<float>(slot->advance.x) / 64.0f;
-            int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
-            if (w > 0 && h > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h);
-                for (int y = 0; y < h; ++y)
-                    std::copy_n(bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch, w,
-                                rows.data() + static_cast<std::size_t>(y) * w);
-                return pack(key, g, w, h, rows.data(),
-                            {static_cast<float>(slot->bitmap_left), -static_cast<float>(slot->bitmap_top)});
-            }
+    FT_Face f = as_face(face(bold));
+    FT_UInt index = FT_Get_Char_Index(f, code);
+    if (FT_Load_Glyph(f, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
+        const FT_GlyphSlot slot = f->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        g.advance = static_cast<float>(slot->advance.x) / 64.0f;
+        int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
+        if (w > 0 && h > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h);
+            for (int y = 0; y < h; ++y)
+                std::copy_n(bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch, w,
+                            rows.data() + static_cast<std::size_t>(y) * w);
+            return pack(key, g, w, h, rows.data(),
+                        {static_cast<float>(slot->bitmap_left), -static_cast<float>(slot->bitmap_top)});
         }
     }
     return glyphs_.emplace(key, g).first->second;

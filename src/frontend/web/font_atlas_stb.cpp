@@ -51,8 +51,6 @@ bool FontAtlas::load(const std::string& regular_path, const std::string& bold_pa
     return true;
 }
 
-void* FontAtlas::face(bool bold) { return faces_[bold ? 1 : 0]; }
-
 bool FontAtlas::select_size(bool bold) {
     int i = bold ? 1 : 0;
     if (!faces_[i]) return false;
@@ -60,25 +58,21 @@ bool FontAtlas::select_size(bool bold) {
     return true;
 }
 
-const FontAtlas::Glyph& FontAtlas::glyph(char32_t code, bool bold) {
-    std::uint64_t key = glyph_key(code, bold, pixels_);
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+const FontAtlas::Glyph& FontAtlas::rasterise(std::uint64_t key, char32_t code, bool bold) {
     Glyph g;
-    if (select_size(bold)) {
-        const stbtt_fontinfo& info = as_face(face(bold))->info;
-        const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixels_));
-        const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(code));
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
-        g.advance = std::round(static_cast<float>(advance) * scale);
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetGlyphBitmapBox(&info, index, scale, scale, &x0, &y0, &x1, &y1);
-        const int w = x1 - x0, h = y1 - y0;
-        if (w > 0 && h > 0) {
-            std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h);
-            stbtt_MakeGlyphBitmap(&info, rows.data(), w, h, w, scale, scale, index);
-            return pack(key, g, w, h, rows.data(), {static_cast<float>(x0), static_cast<float>(y0)});
-        }
+    const stbtt_fontinfo& info = as_face(face(bold))->info;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixels_));
+    const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(code));
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
+    g.advance = std::round(static_cast<float>(advance) * scale);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&info, index, scale, scale, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h);
+        stbtt_MakeGlyphBitmap(&info, rows.data(), w, h, w, scale, scale, index);
+        return pack(key, g, w, h, rows.data(), {static_cast<float>(x0), static_cast<float>(y0)});
     }
     return glyphs_.emplace(key, g).first->second;
 }

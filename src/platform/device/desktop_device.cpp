@@ -72,20 +72,14 @@ std::string format_long_date(std::time_t when, const std::string& culture) {
 
 DesktopDevice::DesktopDevice(rt::Engine& engine, SystemLocale locale, std::optional<std::time_t> fixed_now,
                              bool launch_browser)
-    : engine_(engine), locale_(std::move(locale)), fixed_now_(fixed_now), launch_browser_(launch_browser) {}
-
-std::string DesktopDevice::long_date_now() const {
-    // A fixed --now moves with scene time, so a long run crosses midnight as a real one would.
-    std::time_t now = fixed_now_ ? *fixed_now_ + static_cast<std::time_t>(engine_.clock().time()) : std::time(nullptr);
-    return format_long_date(now, ui_culture());
-}
+    : LocalDevice(engine, std::move(locale), fixed_now), launch_browser_(launch_browser) {}
 
 void DesktopDevice::open_url(const std::string& url) {
     if (!is_openable_url(url)) {
         rt::log_error("[device] refused to open \"" + url + "\": only https:, http: and file: addresses open");
         return;
     }
-    opened_.push_back(url);
+    record_opened(url);
     if (!launch_browser_) {
         rt::log("[device] open " + url);
         return;
@@ -96,21 +90,6 @@ void DesktopDevice::open_url(const std::string& url) {
         return;
     }
     spawn_opener(url);
-}
-
-void DesktopDevice::quit() { engine_.request_quit(); }
-
-void DesktopDevice::set_screen_sleep(bool allowed) {
-    sleep_allowed_ = allowed;
-    if (sleep_) sleep_(allowed);
-}
-
-void DesktopDevice::request_screen_capture(const std::string& file_name) {
-    if (capture_) {
-        capture_(file_name);
-        return;
-    }
-    rt::log("[device] screen capture \"" + file_name + "\" requested (no window to capture in a headless run)");
 }
 
 }  // namespace platform

@@ -57,13 +57,7 @@ std::string format_long_date(std::time_t when, const std::string& culture) {
 
 WebDevice::WebDevice(rt::Engine& engine, SystemLocale locale, std::optional<std::time_t> fixed_now,
                      bool open_in_browser)
-    : engine_(engine), locale_(std::move(locale)), fixed_now_(fixed_now), open_in_browser_(open_in_browser) {}
-
-std::string WebDevice::long_date_now() const {
-    // A fixed --now moves with scene time, so a long run crosses midnight as a real one would.
-    std::time_t now = fixed_now_ ? *fixed_now_ + static_cast<std::time_t>(engine_.clock().time()) : std::time(nullptr);
-    return format_long_date(now, ui_culture());
-}
+    : LocalDevice(engine, std::move(locale), fixed_now), open_in_browser_(open_in_browser) {}
 
 void WebDevice::open_url(const std::string& url) {
     // A page may not open file: addresses, and anything but http(s) in a new tab could run script
@@ -72,27 +66,12 @@ void WebDevice::open_url(const std::string& url) {
         rt::log_error("[device] refused to open \"" + url + "\": only https: and http: addresses open");
         return;
     }
-    opened_.push_back(url);
+    record_opened(url);
     if (!open_in_browser_) {
         rt::log("[device] open " + url);
         return;
     }
     js_open_tab(url.c_str());
-}
-
-void WebDevice::quit() { engine_.request_quit(); }
-
-void WebDevice::set_screen_sleep(bool allowed) {
-    sleep_allowed_ = allowed;
-    if (sleep_) sleep_(allowed);
-}
-
-void WebDevice::request_screen_capture(const std::string& file_name) {
-    if (capture_) {
-        capture_(file_name);
-        return;
-    }
-    rt::log("[device] screen capture \"" + file_name + "\" requested (no canvas to capture in a headless run)");
 }
 
 }  // namespace platform

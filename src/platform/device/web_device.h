@@ -8,16 +8,13 @@
 // fixed time given with --now. Web pages open in a new tab (https: and http: only); the page
 // installs the handlers for screen sleep (the Wake Lock API) and screen captures (a PNG download).
 //
-// It has the desktop device's shape, so the app sets it up the same way.
+// It shares the desktop device's base, so the app sets it up the same way.
 
 #include <ctime>
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/device/device_services.h"
-#include "platform/device/system_locale.h"
+#include "platform/device/local_device.h"
 
 namespace platform {
 
@@ -25,35 +22,15 @@ namespace platform {
 /// else the environment (node has no navigator).
 SystemLocale resolve_browser_locale(const std::string& override_locale);
 
-class WebDevice : public DeviceServices {
+class WebDevice : public LocalDevice {
 public:
     /// `open_in_browser` false (headless runs) only logs the addresses it is asked to open.
     WebDevice(rt::Engine& engine, SystemLocale locale, std::optional<std::time_t> fixed_now, bool open_in_browser);
 
-    std::string system_language() const override { return locale_.language; }
-    std::string ui_culture() const override { return locale_.culture.empty() ? "en" : locale_.culture; }
-    std::string long_date_now() const override;
     void open_url(const std::string& url) override;
-    void quit() override;
-    void set_screen_sleep(bool allowed) override;
-    void request_screen_capture(const std::string& file_name) override;
-
-    void set_capture_handler(std::function<void(const std::string&)> handler) { capture_ = std::move(handler); }
-    void set_screen_sleep_handler(std::function<void(bool)> handler) { sleep_ = std::move(handler); }
-
-    /// Addresses accepted by `open_url`, in order.
-    const std::vector<std::string>& opened_urls() const { return opened_; }
-    bool screen_sleep_allowed() const { return sleep_allowed_; }
 
 private:
-    rt::Engine& engine_;
-    SystemLocale locale_;
-    std::optional<std::time_t> fixed_now_;
     bool open_in_browser_;
-    std::function<void(const std::string&)> capture_;
-    std::function<void(bool)> sleep_;
-    std::vector<std::string> opened_;
-    bool sleep_allowed_ = true;
 };
 
 }  // namespace platform
