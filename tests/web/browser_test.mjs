@@ -305,6 +305,14 @@ const principal = async (page) => (await askJson(page, 'dump table')).components
     const page = await openPage(browser, 'script=1&offline=0&scene=main');
     await ask(page, 'frames 2');
     check((await principal(page)).idioma === 2, 'a French browser gets the French table');
+
+    // The browser's back key is the game's Escape, which on the table quits: the page says so.
+    await page.evaluate(() => history.back());
+    await new Promise((r) => setTimeout(r, 300));   // the popstate event comes after history.back() returns
+    await command(page, 'frames 2');
+    const ended = await page.evaluate(() => [window.orvanthe.state, document.getElementById('message').hidden,
+      document.getElementById('message-text').textContent]);
+    check(ended[0] === 'quit' && !ended[1] && ended[2].length > 0, `the back key quits the table (${ended})`);
     await page.close();
   } finally {
     await browser.close();
