@@ -13,6 +13,9 @@ cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
+# The install tree and the Debian package, built and checked as a user gets them.
+bash scripts/test-install.sh
+
 # The sanitizer build runs the suites without the window (Mesa's modules leak by design).
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
@@ -22,6 +25,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sani
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs" --target ads_tests orvanthe
 ctest --preset tsan -j "$jobs" -L ads
+
+# The fuzz targets, each for a bounded time on its corpus; a crash fails the run and is kept.
+bash scripts/fuzz.sh 25
 
 # The browser build: its suites under node and the page in headless chromium.
 bash scripts/test-web.sh

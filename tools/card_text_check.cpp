@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -294,6 +295,171 @@ private:
     std::map<std::string, int> lines_;
 };
 
+// Length of the UTF-8 sequence that starts at `i`; 1 for a byte that starts no well-formed one, so
+// that the style rules walk any bytes to their end (the per-line check reports bad UTF-8).
+std::size_t sequence_length(std::string_view text, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const std::size_t length = b0 < 0xC0 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+    if (length == 1 || i + length > text.size()) return 1;
+    return first_invalid_utf8(text.substr(i, length)) == std::string_view::npos ? length : 1;
+}
+
+// The 1-based character column of byte `offset`, counting code points (and stray bytes as one each).
+int column_of(std::string_view text, std::size_t offset) {
+    int column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); i += sequence_length(text, i)) ++column;
+    return column;
+}
+
+constexpr std::string_view no_break_space = "\u00A0";
+constexpr std::string_view narrow_no_break_space = "\u202F";
+constexpr std::string_view open_guillemet = "\u00AB";
+constexpr std::string_view close_guillemet = "\u00BB";
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool starts_with_no_break(std::string_view text) {
+    return text.starts_with(no_break_space) || text.starts_with(narrow_no_break_space);
+}
+bool ends_with_no_break(std::string_view text) {
+    return text.ends_with(no_break_space) || text.ends_with(narrow_no_break_space);
+}
+
+// End of a rich-text tag (`<b>`, `</color>`, `<color=#3A2B1C>`) that starts at `i`, or `i` when
+// none does. A "<" not followed by a letter or "/", or with no ">" on its line, is plain text.
+std::size_t markup_end(std::string_view text, std::size_t i) {
+    if (text[i] != '<' || i + 1 >= text.size() || !(text[i + 1] == '/' || is_ascii_letter(text[i + 1]))) return i;
+    const std::size_t close = text.find_first_of("<>\n", i + 1);
+    return close != std::string_view::npos && text[close] == '>' ? close + 1 : i;
+}
+
+// End of a web or mail address that starts at `i` (it runs to the next blank), or `i` when none does.
+std::size_t address_end(std::string_view text, std::size_t i) {
+    if (i > 0 && (is_ascii_letter(text[i - 1]) || is_ascii_digit(text[i - 1]))) return i;
+    for (std::string_view prefix : {"https://", "http://", "file://", "www.", "mailto:"}) {
+        if (text.size() - i < prefix.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < prefix.size() && same; ++k) {
+            const char c = text[i + k];
+            same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == prefix[k];
+        }
+        if (same) return std::min(text.size(), text.find_first_of(" \t\n", i));
+    }
+    return i;
+}
+
+// What stands before a mark that wants a no-break space, or "" when that is right.
+std::string space_before_problem(std::string_view before) {
+    if (ends_with_no_break(before)) return "";
+    return before.ends_with(' ') ? "plain space before " : "no space before ";
+}
+
+struct ByteIssue {
+    std::size_t offset;
+    std::string message;
+};
+
+std::vector<ByteIssue> typography_at(std::string_view text) {
+    static const std::string wanted = " (a no-break space U+00A0 or U+202F belongs there)";
+    std::vector<ByteIssue> issues;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t end = std::max(markup_end(text, i), address_end(text, i)); end > i) {
+            i = end;
+            continue;
+        }
+        const char c = text[i];
+        const std::string_view before = text.substr(0, i);
+        if (c == '\'') {
+            issues.push_back({i, "ASCII apostrophe \"'\" (the typographic \u2019 U+2019 belongs there)"});
+        } else if (c == ';' || c == ':' || c == '!' || c == '?') {
+            const char prev = i > 0 ? text[i - 1] : '\n';
+            const bool follows_mark = prev == ';' || prev == ':' || prev == '!' || prev == '?';
+            const bool is_time = c == ':' && is_ascii_digit(prev) && i + 1 < text.size() && is_ascii_digit(text[i + 1]);
+            if (prev != '\n' && !follows_mark && !is_time) {
+                if (std::string problem = space_before_problem(before); !problem.empty())
+                    issues.push_back({i, problem + "\"" + c + "\"" + wanted});
+            }
+        } else if (text.substr(i).starts_with(open_guillemet)) {
+            const std::string_view after = text.substr(i + open_guillemet.size());
+            if (!starts_with_no_break(after))
+                issues.push_back({i, std::string(after.starts_with(' ') ? "plain space" : "no space") +
+                                         " after \"\u00AB\"" + wanted});
+        } else if (text.substr(i).starts_with(close_guillemet)) {
+            if (std::string problem = space_before_problem(before); !problem.empty())
+                issues.push_back({i, problem + "\"\u00BB\"" + wanted});
+        }
+        i += sequence_length(text, i);
+    }
+    return issues;
+}
+
+// Lower case for ASCII and the Latin letters the three languages use; everything else is kept.
+void append_folded(std::string& out, std::string_view code_point) {
+    const auto b0 = static_cast<unsigned char>(code_point[0]);
+    if (code_point.size() == 1 && b0 >= 'A' && b0 <= 'Z') {
+        out += static_cast<char>(b0 - 'A' + 'a');
+    } else if (code_point.size() == 2 && b0 == 0xC3 && static_cast<unsigned char>(code_point[1]) >= 0x80 &&
+               static_cast<unsigned char>(code_point[1]) <= 0x9E && static_cast<unsigned char>(code_point[1]) != 0x97) {
+        out += code_point[0];
+        out += static_cast<char>(static_cast<unsigned char>(code_point[1]) + 0x20);   // À..Þ to à..þ
+    } else if (code_point == "\u0152") {
+        out += "\u0153";   // Œ to œ
+    } else {
+        out += code_point;
+    }
+}
+
+bool is_punctuation(std::string_view code_point) {
+    if (code_point.size() == 1) {
+        const char c = code_point[0];
+        return !(is_ascii_letter(c) || is_ascii_digit(c)) && static_cast<unsigned char>(c) < 0x80;
+    }
+    for (std::string_view mark : {"\u2019", "\u2018", "\u201C", "\u201D", "\u00AB", "\u00BB", "\u00BF", "\u00A1",
+                                  "\u2026", "\u2013", "\u2014", "\u00B7"}) {
+        if (code_point == mark) return true;
+    }
+    return false;
+}
+
+// The words of a text, case-folded and with punctuation removed; blanks of any kind separate them.
+std::vector<std::string> folded_words(std::string_view text) {
+    std::vector<std::string> words(1);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::string_view code_point = text.substr(i, sequence_length(text, i));
+        i += code_point.size();
+        if (code_point == " " || code_point == "\t" || code_point == no_break_space ||
+            code_point == narrow_no_break_space) {
+            if (!words.back().empty()) words.emplace_back();
+        } else if (!is_punctuation(code_point)) {
+            append_folded(words.back(), code_point);
+        }
+    }
+    if (words.back().empty()) words.pop_back();
+    return words;
+}
+
+// The first two words of a field; in the yes/no meaning, the two after a leading answer word.
+std::string opening_of(std::string_view field, bool skip_answer) {
+    std::vector<std::string> words = folded_words(field);
+    if (skip_answer && !words.empty()) {
+        for (std::string_view answer : {"yes", "no", "s\u00ED", "si", "oui", "non"}) {
+            if (words.front() == answer) {
+                words.erase(words.begin());
+                break;
+            }
+        }
+    }
+    if (words.empty()) return "";
+    return words.size() == 1 ? words[0] : words[0] + " " + words[1];
+}
+
+std::string line_list(const std::vector<int>& lines) {
+    std::string text;
+    for (int line : lines) text += (text.empty() ? "" : ", ") + std::to_string(line);
+    return text;
+}
+
 bool read_file(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -360,6 +526,10 @@ std::vector<Fault> check_string_table(std::string_view name, std::string_view by
         // `byte` counts from 1 and points at the byte where parsing stopped.
         add(line_of(bytes, e.byte > 0 ? e.byte - 1 : 0), "-", std::string("not valid JSON: ") + e.what());
         return faults;
+    } catch (const nlohmann::json::exception& e) {
+        // Text the parser reads but cannot hold, such as a number too large for a double.
+        add(1, "-", std::string("not usable JSON: ") + e.what());
+        return faults;
     }
     if (!table.is_object()) {
         add(1, "-", "the string table must be a JSON object");
@@ -395,6 +565,70 @@ std::vector<Fault> check_string_table(std::string_view name, std::string_view by
             }
         }
     }
+    if (is_french_file(name)) {
+        for (const auto& [key, value] : table.items()) {
+            if (!value.is_array()) continue;
+            for (std::size_t k = 0; k < value.size(); ++k) {
+                if (!value[k].is_string()) continue;
+                const std::string path = key + "[" + std::to_string(k) + "]";
+                for (const TextIssue& issue : french_typography_issues(value[k].get_ref<const std::string&>()))
+                    add(lines.line(path), path, issue.message + " at character " + std::to_string(issue.column));
+            }
+        }
+    }
+    return faults;
+}
+
+bool is_french_file(std::string_view name) {
+    if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
+    return name.ends_with("_fr");
+}
+
+std::vector<TextIssue> french_typography_issues(std::string_view text) {
+    std::vector<TextIssue> issues;
+    for (ByteIssue& issue : typography_at(text)) issues.push_back({column_of(text, issue.offset), std::move(issue.message)});
+    return issues;
+}
+
+std::vector<Fault> check_card_style(std::string_view name, std::string_view bytes) {
+    std::vector<Fault> faults;
+    if (bytes.starts_with(byte_order_mark)) bytes.remove_prefix(byte_order_mark.size());
+    const bool french = is_french_file(name);
+    // Per column, each opening with the lines that have it, in the order the openings first appear.
+    std::vector<std::vector<std::pair<std::string, std::vector<int>>>> openings(card_field_count);
+    const std::vector<std::string_view> lines = card_lines(bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        const std::vector<Field> fields = split_fields(lines[i]);
+        for (std::size_t k = 0; french && k < fields.size(); ++k) {
+            for (const ByteIssue& issue : typography_at(fields[k].text)) {
+                faults.push_back({std::string(name), number, std::to_string(k),
+                                  issue.message + " at column " +
+                                      std::to_string(column_of(lines[i], fields[k].offset + issue.offset))});
+            }
+        }
+        // The answer column holds "1", "0" or "-1" and has no words to compare.
+        if (fields.size() != static_cast<std::size_t>(card_field_count)) continue;
+        for (int k = 0; k < answer_field; ++k) {
+            const std::string opening = opening_of(fields[k].text, k == yes_no_meaning_field);
+            if (opening.empty()) continue;
+            auto& column = openings[k];
+            auto it = std::find_if(column.begin(), column.end(), [&](const auto& o) { return o.first == opening; });
+            if (it == column.end()) it = column.insert(column.end(), {opening, {}});
+            it->second.push_back(number);
+        }
+    }
+    for (int k = 0; k < card_field_count; ++k) {
+        for (const auto& [opening, numbers] : openings[k]) {
+            if (numbers.size() <= static_cast<std::size_t>(max_shared_openings)) continue;
+            faults.push_back({std::string(name), numbers.front(), std::to_string(k),
+                              "opening \"" + opening + "\" begins " + std::to_string(numbers.size()) +
+                                  " fields of column " + std::to_string(k) + " (at most " +
+                                  std::to_string(max_shared_openings) + "): lines " + line_list(numbers)});
+        }
+    }
     return faults;
 }
 
@@ -402,9 +636,12 @@ int run_card_text_check(const std::vector<std::string>& args, std::ostream& out,
     std::vector<std::string> card_paths;
     std::vector<std::string> string_paths;
     bool in_strings = false;
+    bool with_style = false;
     for (const std::string& arg : args) {
         if (arg == "--strings") {
             in_strings = true;
+        } else if (arg == "--style") {
+            with_style = true;
         } else if (arg.starts_with("-")) {
             err << "check_card_texts: unknown option " << arg << "\n";
             card_paths.clear();
@@ -415,7 +652,7 @@ int run_card_text_check(const std::vector<std::string>& args, std::ostream& out,
         }
     }
     if (card_paths.empty() && string_paths.empty()) {
-        err << "usage: check_card_texts CARDS_FILE... [--strings STRINGS_JSON...]\n";
+        err << "usage: check_card_texts [--style] CARDS_FILE... [--strings STRINGS_JSON...]\n";
         return 2;
     }
 
@@ -432,6 +669,7 @@ int run_card_text_check(const std::vector<std::string>& args, std::ostream& out,
             continue;
         }
         append(check_card_text(card_paths[i], card_bytes[i]));
+        if (with_style) append(check_card_style(card_paths[i], card_bytes[i]));
         readable.push_back({card_paths[i], card_bytes[i]});
     }
     append(check_answers_agree(readable));

@@ -22,6 +22,7 @@ inline constexpr int card_field_count = 8;
 /// Field indices with a fixed role.
 inline constexpr int name_field = 0;
 inline constexpr int key_phrases_field = 1;
+inline constexpr int yes_no_meaning_field = 6;
 inline constexpr int answer_field = 7;
 
 /// One fault in a file. `file` is the name the caller gave the file. `line` is 1-based (line 1
@@ -53,12 +54,42 @@ struct CardFile {
 std::vector<Fault> check_answers_agree(const std::vector<CardFile>& files);
 
 /// Checks one string-table file: a JSON object whose "menu" holds at least 15 non-empty strings and
-/// whose "tit_text" and "sub_text" hold at least 10 each. Longer arrays are accepted. Faults are
-/// placed at the line where the offending value starts.
+/// whose "tit_text" and "sub_text" hold at least 10 each. Longer arrays are accepted. A French table
+/// (see `is_french_file`) also has the typography of every text checked, markup and addresses
+/// skipped. Faults are placed at the line where the offending value starts.
 std::vector<Fault> check_string_table(std::string_view name, std::string_view bytes);
 
+/// A French file is one whose name, less folders and extension, ends in "_fr" (cards_fr.txt,
+/// strings_fr.json).
+bool is_french_file(std::string_view name);
+
+/// One typography problem inside a text: the character column (1-based, counted in code points)
+/// and what is wrong.
+struct TextIssue {
+    int column = 1;
+    std::string message;
+};
+
+/// French typography of one text: an ASCII apostrophe where the typographic one (U+2019) belongs,
+/// and a plain space or no space before ";", ":", "!", "?", after "«" or before "»", where a
+/// no-break space (U+00A0, or the narrow U+202F) belongs. Rich-text markup (`<b>`, `<color=#...>`),
+/// web and mail addresses, times and ratios ("10:30") and a mark that follows another ("?!") are
+/// left alone. Bytes that are not UTF-8 are read one by one; they are never an error here.
+std::vector<TextIssue> french_typography_issues(std::string_view text);
+
+/// More than this many fields of one column sharing their opening is a finding.
+inline constexpr int max_shared_openings = 8;
+
+/// The style rules of one card-text file, run by `--style`: French typography in every field of a
+/// French file, and openings: in one column, more than `max_shared_openings` fields beginning with
+/// the same two words (case-folded, punctuation stripped). In the yes/no meaning column (field 6)
+/// a leading answer word ("Yes", "No", "Sí", "Oui", "Non") is passed over and the two words after
+/// it are compared. An opening finding sits at the first line that has it and lists the others.
+std::vector<Fault> check_card_style(std::string_view name, std::string_view bytes);
+
 /// The command-line tool. `args` are the arguments after the program name:
-/// `CARDS_FILE... [--strings STRINGS_JSON...]`. Prints one `FILE:LINE:FIELD: message` line per fault
+/// `[--style] CARDS_FILE... [--strings STRINGS_JSON...]`; `--style` (anywhere) adds the style rules
+/// of `check_card_style` to the card files. Prints one `FILE:LINE:FIELD: message` line per fault
 /// to `out`, usage errors to `err`. Returns 0 when no fault was found, 1 when some were, 2 on a usage
 /// error. An unreadable file is a fault of that file.
 int run_card_text_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

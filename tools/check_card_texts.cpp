@@ -1,6 +1,8 @@
 // check_card_texts: validates card-text files and string tables, printing one
 // `FILE:LINE:FIELD: message` line per fault. Exit status 0 when clean, 1 on faults, 2 on misuse.
-// Usage: check_card_texts CARDS_FILE... [--strings STRINGS_JSON...]
+// Usage: check_card_texts [--style] CARDS_FILE... [--strings STRINGS_JSON...]
+// `--style` adds the style rules (French typography, repeated openings) to the card files; the
+// string tables always get them.
 
 #include "card_text_check.h"
 

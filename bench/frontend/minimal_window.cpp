@@ -5,36 +5,20 @@
 //   minimal_window frames N       presents N frames, prints the cost of one as the app's
 //                                 `frame_time` command does (wall, main thread, whole process)
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "frontend/clocks.h"
+
 namespace {
 
-double monotonic_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double thread_cpu_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double process_cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto s = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6; };
-    return s(usage.ru_utime) + s(usage.ru_stime);
-}
+using fe::monotonic_seconds;
+using fe::process_cpu_seconds;
+using fe::thread_cpu_seconds;
 
 void frame(SDL_Window* window) {
     SDL_Event event;
@@ -56,7 +40,7 @@ int main(int argc, char** argv) {
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "minimal_window: %s\n", SDL_GetError());
-        return 5;
+        return 5;   // as the app when no window can be opened
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -69,7 +53,7 @@ int main(int argc, char** argv) {
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) {
         std::fprintf(stderr, "minimal_window: %s\n", SDL_GetError());
-        return 5;
+        return 5;   // as the app when no window can be opened
     }
     SDL_GL_SetSwapInterval(0);
     if (first_frame) {

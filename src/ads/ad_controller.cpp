@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <version>
 
-#include "reading/principal.h"
+#include "cards/table_flags.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 
@@ -37,8 +37,8 @@ std::string number_text(double value) {
 #endif
 }
 
-// The paid-event line. It has no closing parenthesis: that is the line's established format,
-// which log readers match.
+// The paid-event line. It ends without a closing parenthesis, and must: tools that read the log
+// match the line exactly as it is written here.
 std::string paid_line(const std::string& event, const AdValue& value) {
     return event + " (currency: " + value.currency_code + ", value: " + std::to_string(value.value);
 }
@@ -79,8 +79,7 @@ void AdController::describe(rt::ComponentSchema<AdController>& s) {
 
 void AdController::start() {
     sdk_ = engine().services().find<AdSdk>();
-    const auto* settings = engine().services().find<platform::Settings>();
-    settings_ = settings ? *settings : platform::Settings::defaults(engine().assets_dir());
+    settings_ = platform::settings(engine());
     if (!sdk_) {
         rt::log_error("AdController: no advertising SDK is provided; no ads will be requested");
         return;
@@ -100,7 +99,9 @@ void AdController::HandleInitCompleteAction(const InitializationStatus& /*status
     rt::log("Initialization complete.");
 }
 
-void AdController::PrintStatus(const std::string& message) {
+void AdController::PrintStatus(const std::string& text) {
+    // Status lines quote the SDK's errors, which quote the ad-unit settings.
+    const std::string message = rt::escape_for_log(text);
     rt::log(message);
     if (sdk_) sdk_->main_thread_queue([message] { rt::log(message); });
 }
@@ -179,7 +180,7 @@ void AdController::RequestAndLoadInterstitialAd() {
         RequestAndLoadInterstitialAd();
         // The spell video was asked for and no rewarded format was ready: the interstitial
         // that ran instead grants the spell.
-        if (principal::muestro_video) toma_premio();
+        if (table_flags::muestro_video) toma_premio();
     }));
     interstitialAd->on_ad_did_record_impression.subscribe(
         guarded([this] { PrintStatus("Interstitial ad recorded an impression."); }));

@@ -28,9 +28,9 @@ class AdController : public rt::Component {
 public:
     static void describe(rt::ComponentSchema<AdController>& s);
 
-    // --- Fields, in their historical declaration order -----------------------------------------
+    // --- Fields (public: the scene sets them; private: the controller's own state) -------------
 private:
-    /// Four hours. Kept from the app-open format, which nothing here uses.
+    /// Four hours: how long an app-open ad would stay valid. No format here uses it.
     const std::chrono::hours APPOPEN_TIMEOUT{4};
     /// Unused, like the timeout above.
     std::chrono::system_clock::time_point appOpenExpireTime{};

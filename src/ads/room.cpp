@@ -6,14 +6,16 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_controller.h"
-#include "app/app_context.h"
 #include "platform/ads/offline_ad_network.h"
 #include "platform/device/device_services.h"
+#include "platform/room_context.h"
+#include "platform/settings.h"
+#include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 
 namespace game::ads {
 
-void install(app::AppContext& context) {
+void install(platform::RoomContext& context) {
     rt::Engine& engine = context.engine;
     engine.registry().add<AdController>("AdController");
 
@@ -21,8 +23,8 @@ void install(app::AppContext& context) {
     // from --ads / ORVANTHE_ADS, and headless runs close its full-screen ads by themselves.
     std::vector<std::string> errors;
     platform::ads::OfflineNetworkConfig config;
-    config.options = platform::ads::NetworkOptions::parse(context.settings.ads, &errors);
-    for (const auto& e : errors) rt::log_error(e);
+    config.options = platform::ads::NetworkOptions::parse(platform::settings(engine).ads, &errors);
+    for (const auto& e : errors) rt::log_error(rt::escape_for_log(e));
     config.auto_close = context.headless;
     config.language = [&engine] { return platform::device(engine).system_language(); };
 
@@ -37,7 +39,7 @@ void install(app::AppContext& context) {
     context.runner_commands.emplace_back(
         "ads", [net](const std::vector<std::string>& args, std::ostream& out) {
             if (args.empty()) {
-                out << net->record_json().dump() << '\n';
+                out << rt::json_text(net->record_json()) << '\n';
                 return true;
             }
             if (args.size() == 1 && args[0] == "close") {

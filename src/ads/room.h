@@ -1,13 +1,13 @@
 #pragma once
 // The ads room's entry point for the app: registers its components (and services).
 
-namespace app {
-struct AppContext;
+namespace platform {
+struct RoomContext;
 }
 
 namespace game::ads {
 
 /// Registers this room's component types with the engine and provides its services.
-void install(app::AppContext& context);
+void install(platform::RoomContext& context);
 
 }  // namespace game::ads

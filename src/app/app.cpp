@@ -1,24 +1,29 @@
 #include "app/app.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "ads/room.h"
-#include "app/app_context.h"
+#include "app/assets_location.h"
 #include "app/options.h"
 #include "cards/room.h"
+#include "journal/room.h"
 #include "launch/room.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/device/web_device.h"
 #else
 #include "platform/device/desktop_device.h"
+#include "platform/journal/sqlite_journal_store.h"
 #endif
+#include "platform/journal/journal_store.h"
+#include "platform/room_context.h"
 #include "reading/room.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
+#include "runtime/runner/exit_codes.h"
 #include "runtime/runner/script_runner.h"
+#include "runtime/runner/script_source.h"
 
 #ifdef ORVANTHE_HAS_FRONTEND
 #include "frontend/window_app.h"
@@ -37,56 +42,55 @@ using AppDevice = platform::DesktopDevice;
 platform::SystemLocale app_locale(const std::string& lang) { return platform::resolve_system_locale(lang); }
 #endif
 
-constexpr int exit_usage = 2;
-constexpr int exit_script = 3;
-constexpr int exit_scene = 4;
+// The journal of this build: a SQLite file on the desktop (an unusable file is reported by the
+// store, and the readings go on without it); in the browser, memory that lasts as long as the
+// page.
+std::shared_ptr<platform::JournalStore> app_journal(const Options& o) {
+#ifdef __EMSCRIPTEN__
+    (void)o;
+    return std::make_shared<platform::MemoryJournalStore>();
+#else
+    return std::make_shared<platform::SqliteJournalStore>(o.journal.empty() ? platform::default_journal_path()
+                                                                            : o.journal);
+#endif
+}
 
 int report_scene_issues(const rt::LoadIssues& issues, std::ostream& err) {
     err << "orvanthe: the scene cannot start:\n";
     for (const auto& i : issues) err << "  " << rt::format_issue(i) << '\n';
-    return exit_scene;
+    return rt::exit_code::scene;
 }
 
-std::string assets_folder(const Options& o) {
-    if (!o.assets.empty()) return o.assets;
-    if (const char* env = std::getenv("ORVANTHE_ASSETS"); env && *env) return env;
-    return ORVANTHE_ASSETS_DIR;
+#if defined(ORVANTHE_HAS_FRONTEND) && !defined(__EMSCRIPTEN__)
+// The shell matches a window to its desktop entry, and so to the entry's icon, by the X11 class
+// or the Wayland app id. SDL 2.26 takes both from these environment variables when its video
+// subsystem starts, so they are set here, before any thread of ours exists; a value the user
+// has set already is kept.
+void name_window_class() {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", ORVANTHE_APP_ID, /*overwrite=*/0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", ORVANTHE_APP_ID, /*overwrite=*/0);
 }
+#endif
 
-int run_headless(AppContext& ctx, const Options& o, std::ostream& out, std::ostream& err) {
+// `script` is null for a run without one.
+int run_headless(platform::RoomContext& ctx, const Options& o, std::istream* script, std::ostream& out, std::ostream& err) {
     rt::Engine& engine = ctx.engine;
     const double step = 1.0 / o.fps;
     auto run_frame = [&] { engine.frame(step); };
 
-    if (o.script.empty()) {
+    if (!script) {
         for (std::int64_t n = 0; !engine.quit_requested() && !engine.failed(); ++n) {
             if (o.frames > 0 && n >= o.frames) break;
             run_frame();
         }
-        return engine.failed() ? report_scene_issues(engine.failure(), err) : 0;
+        return engine.failed() ? report_scene_issues(engine.failure(), err) : rt::exit_code::done;
     }
 
     rt::ScriptRunner runner(engine, run_frame, out);
-    for (auto& [name, command] : ctx.runner_commands) runner.add_command(name, command);
-    std::ifstream file;
-    std::istream* script = &std::cin;
-    if (o.script != "-") {
-        file.open(o.script);
-        if (!file) {
-            err << "orvanthe: cannot read the script \"" << o.script << "\"\n";
-            return exit_usage;
-        }
-        script = &file;
-    }
-    switch (runner.run(*script)) {
-        case rt::ScriptOutcome::finished:
-        case rt::ScriptOutcome::quit: return 0;
-        case rt::ScriptOutcome::bad_command:
-            err << "orvanthe: the script stopped at line " << runner.line_number() << '\n';
-            return exit_script;
-        case rt::ScriptOutcome::bad_scene: return report_scene_issues(engine.failure(), err);
-    }
-    return 0;
+    runner.add_commands(ctx.runner_commands);
+    int code = rt::exit_code::for_script(runner.run(*script), runner.line_number(), err);
+    if (code == rt::exit_code::scene) return report_scene_issues(engine.failure(), err);
+    return code;
 }
 
 }  // namespace
@@ -95,7 +99,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     ParseResult parsed = parse_options(args);
     if (!parsed.error.empty()) {
         err << "orvanthe: " << parsed.error << "\n(see orvanthe --help)\n";
-        return exit_usage;
+        return rt::exit_code::usage;
     }
     const Options& o = parsed.options;
     if (o.help) {
@@ -111,11 +115,19 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         fixed_now = platform::parse_local_time(o.now);
         if (!fixed_now) {
             err << "orvanthe: --now needs a local date and time like 2026-12-23T10:00:00, not \"" << o.now << "\"\n";
-            return exit_usage;
+            return rt::exit_code::usage;
         }
     }
 
-    const std::string assets = assets_folder(o);
+    const AssetsSearch search = find_assets(assets_inputs(o.assets));
+    if (!search.found) {
+        err << describe_missing_assets(search);
+        return rt::exit_code::no_assets;
+    }
+    const std::string assets = search.found->string();
+#if defined(ORVANTHE_HAS_FRONTEND) && !defined(__EMSCRIPTEN__)
+    if (!o.headless) name_window_class();
+#endif
     // Held on the heap: in the browser the frames run after this function has been left (see
     // below), so the engine and the rooms' context must not live in its stack frame.
     auto engine_owner = std::make_unique<rt::Engine>(rt::EngineConfig{
@@ -124,9 +136,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     rt::Engine& engine = *engine_owner;
     if (o.headless) engine.clock().use_fixed_step(1.0 / o.fps);
 
-    auto ctx_owner = std::make_unique<AppContext>(
-        AppContext{engine, platform::Settings::from_environment(assets), o.headless, {}, {}});
-    AppContext& ctx = *ctx_owner;
+    auto ctx_owner = std::make_unique<platform::RoomContext>(
+        platform::RoomContext{engine, platform::Settings::from_environment(assets), o.headless, {}, {}});
+    platform::RoomContext& ctx = *ctx_owner;
     if (o.ads) ctx.settings.ads = *o.ads;
     engine.services().provide<platform::Settings>(&ctx.settings);
 
@@ -135,45 +147,47 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     engine.services().provide<AppDevice>(device.get());
     ctx.keep_alive.push_back(device);
 
+    auto journal = app_journal(o);
+    engine.services().provide<platform::JournalStore>(journal.get());
+    ctx.keep_alive.push_back(journal);
+
     game::cards::install(ctx);
     game::reading::install(ctx);
     game::launch::install(ctx);
     game::ads::install(ctx);
+    game::journal::install(ctx);
 
     if (auto issues = engine.read_build_list(); !issues.empty()) return report_scene_issues(issues, err);
     rt::LoadIssues issues = o.scene.empty() ? engine.load_now(0) : engine.load_now(o.scene);
     if (!issues.empty()) return report_scene_issues(issues, err);
 
-    if (o.headless) return run_headless(ctx, o, out, err);
+    rt::ScriptSource source;
+    std::istream* script = nullptr;
+    if (!o.script.empty()) {
+        if (std::string error; !source.open(o.script, error)) {
+            err << "orvanthe: " << error << '\n';
+            return rt::exit_code::usage;
+        }
+        script = &source.stream();
+    }
+    if (o.headless) return run_headless(ctx, o, script, out, err);
 
 #ifdef ORVANTHE_HAS_FRONTEND
-    std::ifstream file;
     fe::WindowOptions wo;
     wo.max_frames = o.frames;
-    if (!o.script.empty()) {
-        if (o.script == "-") {
-            wo.script = &std::cin;
-        } else {
-            file.open(o.script);
-            if (!file) {
-                err << "orvanthe: cannot read the script \"" << o.script << "\"\n";
-                return exit_usage;
-            }
-            wo.script = &file;
-        }
-    }
+    wo.script = script;
 #ifdef __EMSCRIPTEN__
     // The page's main loop leaves `main` at once and calls the frames from the browser for as
     // long as the page is open: the engine and the context stay alive for it.
     engine_owner.release();
     ctx_owner.release();
 #endif
-    int code = fe::run_window(ctx, wo);
+    int code = fe::run_window(engine, ctx.runner_commands, wo);
     if (engine.failed()) return report_scene_issues(engine.failure(), err);
     return code;
 #else
     err << "orvanthe: this build has no window; run it with --headless\n";
-    return 5;
+    return rt::exit_code::no_window;
 #endif
 }
 

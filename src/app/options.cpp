@@ -14,32 +14,10 @@ bool parse_whole(const std::string& s, T& out) {
 }  // namespace
 
 std::string usage_text() {
-    return R"(Usage: orvanthe [OPTIONS]
-
-Orvanthe: a tarot reading at a candle-lit table. With no options it opens its window.
-
-Options:
-  --headless          run without a window or sound, on a fixed frame time
-  --script FILE       run the runner commands in FILE (- for standard input)
-  --frames N          quit after N frames
-  --seed N            fix the random generator's seed (reproducible shuffles)
-  --fps N             frames per second of a headless run (default 60)
-  --lang LOCALE       the device language and culture, e.g. es_ES, en_GB, fr_FR
-  --now DATE[THH:MM[:SS]]  the local date and time the app sees
-  --prefs FILE        the preferences file (default $XDG_CONFIG_HOME/orvanthe/prefs.json)
-  --ads SETTINGS      fill and failures of the offline ad network, e.g. rewarded=fail
-  --scene NAME        start in that scene instead of build index 0
-  --assets DIR        the assets folder (default: the one this build was made from)
-  --help              show this text
-  --version           show the version
-
-Runner commands (one a line, # starts a comment):
-  wait S | frames N | press PATH | tap PATH | key NAME | send PATH MESSAGE [INT]
-  list | dump PATH | prefs | scene | ads | screenshot FILE (windowed only)
-
-Exit codes: 0 done, 2 bad command line, 3 bad script command or path, 4 bad scene,
-5 no window could be opened (try --headless).
-)";
+    // Generated at build time from command_line.txt, the same source as the manual page.
+    return
+#include "usage_text.inc"
+        ;
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -70,6 +48,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             if (!value(o.now)) return r;
         } else if (a == "--prefs") {
             if (!value(o.prefs)) return r;
+        } else if (a == "--journal") {
+            if (!value(o.journal)) return r;
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
         } else if (a == "--assets") {

@@ -16,9 +16,10 @@ struct Options {
     std::string lang;                // "" from the environment
     std::string now;                 // "" the real clock
     std::string prefs;               // "" the default file
+    std::string journal;             // "" the default journal file
     std::optional<std::string> ads;  // overrides ORVANTHE_ADS
     std::string scene;               // "" build index 0
-    std::string assets;              // "" the built-in assets folder (or ORVANTHE_ASSETS)
+    std::string assets;              // "" searched for (see assets_location.h)
     std::int64_t frames = 0;         // 0 runs until the app quits
     bool help = false;
     bool version = false;

@@ -1,12 +1,12 @@
 #include "cards/room.h"
 
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "cards/carta.h"
 #include "cards/click.h"
 
 namespace game::cards {
 
-void install(app::AppContext& context) {
+void install(platform::RoomContext& context) {
     context.engine.registry().add<carta>("carta");
     context.engine.registry().add<click>("click");
 }

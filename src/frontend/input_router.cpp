@@ -1,10 +1,13 @@
 #include "frontend/input_router.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "frontend/ad_layout.h"
 #include "frontend/picking.h"
 #include "platform/ad_display.h"
+#include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
 #include "runtime/engine/engine.h"
 #include "runtime/scene/scene.h"
@@ -20,12 +23,12 @@ bool pressable(rt::SceneObject* object) {
     return button && button->can_press();
 }
 
-int pile_number(const std::string& key) {
-    if (key == "1" || key == "keypad_1") return 1;
-    if (key == "2" || key == "keypad_2") return 2;
-    if (key == "3" || key == "keypad_3") return 3;
-    return 0;
+bool lists(const std::vector<std::string>& keys, const std::string& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
+
+// How far (canvas units) a held pointer moves up or down before it drags instead of clicking.
+constexpr float drag_threshold = 12.0f;
 
 }  // namespace
 
@@ -51,6 +54,18 @@ bool InputRouter::full_screen_ad_showing() const { return ads_ && ads_->view().f
 
 void InputRouter::pointer_moved(glm::vec2 pixel) {
     pointer_ = pixel;
+    if (drag_from_y_ && !full_screen_ad_showing()) {
+        float y = canvas_.to_canvas(pixel).y;
+        if (!dragging_ && std::abs(y - *drag_from_y_) > drag_threshold) {
+            dragging_ = true;
+            pressed_ = nullptr;   // a drag is not a click
+        }
+        if (dragging_) {
+            // Moving the finger up moves the content up: a positive scroll.
+            engine_.input().queue_scroll(*drag_from_y_ - y);
+            drag_from_y_ = y;
+        }
+    }
     refresh();
 }
 
@@ -72,6 +87,8 @@ void InputRouter::pointer_down(glm::vec2 pixel) {
         }
     }
     if (!scene) return;
+    drag_from_y_ = canvas_point.y;
+    dragging_ = false;
     if (rt::SceneObject* button = button_at(*scene, canvas_point)) {
         pressed_ = button;
         refresh();
@@ -88,6 +105,8 @@ void InputRouter::pointer_up(glm::vec2 pixel) {
     rt::Scene* scene = current_scene();
     rt::SceneObject* started_on = pressed_;
     pressed_ = nullptr;
+    drag_from_y_.reset();
+    dragging_ = false;
     // A press counts when the pointer comes up over the button it went down on, as buttons do.
     if (scene && started_on && !full_screen_ad_showing() && button_at(*scene, canvas_.to_canvas(pixel)) == started_on)
         press(started_on);
@@ -120,11 +139,10 @@ void InputRouter::key_down(const std::string& name, bool shift) {
         move_focus(shift);
     } else if (name == "return" || name == "keypad_enter") {
         if (pressable(focused_)) press(focused_);
-    } else if (name == "space") {
-        if (rt::SceneObject* next = next_control(*scene)) press(next);
-    } else if (int number = pile_number(name)) {
-        rt::SceneObject* pile = pile_for_key(*scene, number);
-        if (pile && pile->active_in_hierarchy()) engine_.input().queue_tap(scene->serial(), pile);
+    } else if (rt::SceneObject* button = button_for_key(*scene, name)) {
+        press(button);
+    } else if (rt::SceneObject* tapped = collider_for_key(*scene, name)) {
+        engine_.input().queue_tap(scene->serial(), tapped);
     }
 }
 
@@ -168,19 +186,18 @@ void InputRouter::refresh() {
     }
 }
 
-rt::SceneObject* InputRouter::pile_for_key(const rt::Scene& scene, int number) {
-    if (number < 1) return nullptr;
-    int seen = 0;
+rt::SceneObject* InputRouter::button_for_key(const rt::Scene& scene, const std::string& key) {
     for (rt::SceneObject* object : scene.all_objects()) {
-        if (object->get_component("click") && ++seen == number) return object;
+        auto* button = object->get_component<rt::Button>();
+        if (button && lists(button->keys, key) && pressable(object)) return object;
     }
     return nullptr;
 }
 
-rt::SceneObject* InputRouter::next_control(const rt::Scene& scene) {
+rt::SceneObject* InputRouter::collider_for_key(const rt::Scene& scene, const std::string& key) {
     for (rt::SceneObject* object : scene.all_objects()) {
-        auto* button = object->get_component<rt::Button>();
-        if (button && button->on_press.message == "sig_carta" && pressable(object)) return object;
+        auto* collider = object->get_component<rt::BoxCollider>();
+        if (collider && lists(collider->keys, key) && object->active_in_hierarchy()) return object;
     }
     return nullptr;
 }

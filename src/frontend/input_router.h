@@ -3,12 +3,13 @@
 // source: a click or touch on a button queues a press of it, elsewhere a tap on the collider the
 // camera's ray meets; keys are queued by name. On top of that the keyboard reaches the controls:
 // Tab / Shift+Tab move a focus over the pressable buttons in scene order and Enter presses the
-// focused one, 1 to 3 tap the first three objects that carry a `click` component (the piles),
-// and Space presses the pressable button bound to "sig_carta" (the next-card control). Each of
-// them queues exactly what a click on that control would, and only while the control can be
-// used (active in the hierarchy; a button also interactable). While a full-screen ad shows,
+// focused one; any other key presses the first pressable button whose `keys` list it, or else
+// taps the first active object whose box collider's `keys` list it. Each of them queues exactly
+// what a click on that control would, and only while the control can be used (active in the
+// hierarchy; a button also interactable). While a full-screen ad shows,
 // only its close control takes the pointer, and Escape, Enter or Space close it once it may be
-// closed.
+// closed. A pointer that goes down and moves up or down by more than a few canvas units drags:
+// it scrolls by as much as it moves (as a finger drags a list) and presses nothing on release.
 //
 // The router holds pointers into the current scene only until the scene is replaced: every call
 // first drops what belongs to an older scene. Pixel positions are drawable pixels.
@@ -58,10 +59,10 @@ public:
     /// The button with the keyboard focus, or null.
     rt::SceneObject* focused();
 
-    /// The objects keys 1..3 tap: the objects with a `click` component, in scene order.
-    static rt::SceneObject* pile_for_key(const rt::Scene& scene, int number);
-    /// The button Space presses: the first pressable one bound to "sig_carta", or null.
-    static rt::SceneObject* next_control(const rt::Scene& scene);
+    /// The button `key` presses: the first pressable one in scene order whose `keys` list it.
+    static rt::SceneObject* button_for_key(const rt::Scene& scene, const std::string& key);
+    /// The object `key` taps: the first active one in scene order whose collider lists it.
+    static rt::SceneObject* collider_for_key(const rt::Scene& scene, const std::string& key);
 
 private:
     rt::Scene* current_scene();
@@ -78,6 +79,8 @@ private:
     rt::SceneObject* hovered_ = nullptr;
     rt::SceneObject* pressed_ = nullptr;   // the button the pointer went down on
     rt::SceneObject* focused_ = nullptr;
+    std::optional<float> drag_from_y_;     // canvas y where the pointer went down, then of the last scroll
+    bool dragging_ = false;
 };
 
 }  // namespace fe

@@ -7,10 +7,13 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/gl/shaders.h"
+#include "frontend/image_file.h"
 #include "runtime/builtin/animator.h"
 #include "runtime/builtin/camera.h"
+#include "runtime/builtin/light.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/core/log.h"
+#include "runtime/data/assets.h"
 #include "runtime/scene/scene.h"
 #include "runtime/scene/scene_object.h"
 
@@ -18,26 +21,20 @@ namespace fe {
 
 namespace {
 
-// The room's light: a warm lamp above the user's shoulder and the two candles on the table.
-constexpr glm::vec3 key_light_position{0.45f, 2.3f, 1.55f};
-constexpr glm::vec3 key_light_color{1.05f, 0.86f, 0.66f};
-constexpr float key_light_range = 3.2f;
-constexpr glm::vec3 candle_light_color{0.9f, 0.5f, 0.2f};
-constexpr float candle_light_range = 0.7f;
-constexpr glm::vec3 ambient_light{0.24f, 0.19f, 0.25f};
+// A scene without lights is lit from the viewer's side by a plain white light, which shows
+// materials in their own colours.
+constexpr glm::vec3 viewer_light_color{0.75f};
+constexpr float viewer_light_range = 1000.0f;
+constexpr glm::vec3 viewer_ambient{0.35f};
 
-// Shadows: only meshes no bigger than this, lying at most this high over the cloth.
+constexpr std::size_t light_slots = gl::scene_light_count;
+
+// Shadows: only meshes no bigger than this, lying at most this high over the shadow area.
 constexpr float shadow_max_extent = 0.5f;
 constexpr float shadow_max_height = 0.25f;
 
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// A flame's brightness at time t: two slow waves and a quicker one, different for each candle.
-float flicker(double seconds, int candle) {
-    auto t = static_cast<float>(seconds);
-    float k = static_cast<float>(candle) * 1.7f;
-    return 0.86f + 0.08f * std::sin(t * 7.3f + k) + 0.06f * std::sin(t * 13.1f + k * 2.3f) * std::sin(t * 2.1f + k);
-}
 
 RgbaImage paint_soft_rect(int size) {
     RgbaImage image;
@@ -77,8 +74,8 @@ RgbaImage paint_spark(int size) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(std::string assets_dir, TextureCache& textures)
-    : assets_dir_(std::move(assets_dir)), textures_(textures) {}
+SceneRenderer::SceneRenderer(std::string assets_dir, TextureCache& textures, rt::BackdropLibrary& backdrops)
+    : assets_dir_(std::move(assets_dir)), textures_(textures), backdrops_(backdrops) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -116,19 +113,26 @@ bool SceneRenderer::init(std::string&) {
     return true;
 }
 
-const FigureModel* SceneRenderer::figure() {
-    if (!figure_tried_) {
-        figure_tried_ = true;
+const FigureModel* SceneRenderer::model(const std::string& name) {
+    auto it = models_.find(name);
+    if (it == models_.end()) {
         std::string error;
-        figure_ = FigureModel::load_file(assets_dir_ + "/figure/figure.json", error);
-        if (!figure_) rt::log_warning("the figure cannot be drawn: " + error);
+        std::optional<FigureModel> loaded;
+        std::string file = "figure/" + name + ".json";
+        if (!rt::is_asset_path(file)) error = "\"" + name + "\" is not a model name";
+        else loaded = FigureModel::load_file(assets_dir_ + "/" + file, error);
+        if (!loaded) rt::log_warning("no model \"" + name + "\" to draw: " + error);
+        it = models_.emplace(name, std::move(loaded)).first;
     }
-    return figure_ ? &*figure_ : nullptr;
+    return it->second ? &*it->second : nullptr;
+}
+
+const FigureModel* SceneRenderer::model_of(const rt::Animator& animator) {
+    return animator.model.empty() ? nullptr : model(animator.model);
 }
 
 std::optional<FigurePose> SceneRenderer::pose_of(const rt::Animator& animator) {
-    if (animator.model != "figure") return std::nullopt;
-    const FigureModel* model = figure();
+    const FigureModel* model = model_of(animator);
     if (!model) return std::nullopt;
     const FigureClip* current = model->clip(animator.current_clip());
     FigurePose pose = current ? model->sample(*current, animator.clip_seconds()) : model->rest_pose();
@@ -147,41 +151,33 @@ unsigned SceneRenderer::push_vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm:
     return static_cast<unsigned>(vertices_.size() - 1);
 }
 
-void SceneRenderer::ensure_backdrop() {
-    if (backdrop_) return;
+void SceneRenderer::ensure_backdrop(const std::string& name, const rt::Backdrop& shape) {
+    if (backdrop_ && backdrop_->name == name) return;
     backdrop_ = std::make_unique<BackdropGpu>();
+    backdrop_->name = name;
+    backdrop_->shape = &shape;
     backdrop_->vao = gl::VertexArray::make();
-    backdrop_->shape = build_table_room();
     std::vector<Vertex> vertices;
     std::vector<unsigned> indices;
-    for (const BackdropPiece& piece : backdrop_->shape.pieces) {
+    for (const rt::BackdropPiece& piece : shape.pieces) {
         auto base = static_cast<unsigned>(vertices.size());
-        for (const BackdropVertex& v : piece.vertices)
+        for (const rt::BackdropVertex& v : piece.vertices)
             vertices.push_back({v.position, v.normal, v.uv,
                                 {to_byte(v.color.r), to_byte(v.color.g), to_byte(v.color.b), to_byte(v.color.a)}});
         std::size_t first = indices.size();
         for (unsigned i : piece.indices) indices.push_back(base + i);
-        int size = piece.texture == "cloth" ? 512 : piece.texture == "plain" ? 1 : 256;
-        std::string key = "backdrop/" + piece.texture;
+        std::string key = "backdrop/" + name + "/" + piece.texture.name;
+        auto wrap = piece.texture.repeat ? gl::Texture::Wrap::repeat : gl::Texture::Wrap::clamp;
         const gl::Texture* texture = nullptr;
         if (textures_.has_painted(key)) {
-            texture = &textures_.painted(key, 0, 0, nullptr, gl::Texture::Wrap::repeat);
+            texture = &textures_.painted(key, 0, 0, nullptr, wrap);
         } else {
-            RgbaImage image = paint_backdrop_texture(piece.texture, size);
-            auto wrap = piece.texture == "cloth" ? gl::Texture::Wrap::clamp : gl::Texture::Wrap::repeat;
-            texture = &textures_.painted(key, image.width, image.height, image.pixels.data(), wrap);
+            int size = std::max(1, piece.texture.size);
+            std::vector<std::uint8_t> pixels = rt::paint_texture(piece.texture, size);
+            texture = &textures_.painted(key, size, size, pixels.data(), wrap);
         }
-        backdrop_->ranges.push_back({texture, first, piece.indices.size(), piece.texture});
+        backdrop_->ranges.push_back({texture, first, piece.indices.size()});
     }
-    // Nearest first, so that the depth test spares the shading of what the cloth hides.
-    auto rank = [](const std::string& texture) {
-        const char* order[] = {"cloth", "drape", "plain", "wood", "wall", "floor"};
-        for (int i = 0; i < 6; ++i)
-            if (texture == order[i]) return i;
-        return 6;
-    };
-    std::stable_sort(backdrop_->ranges.begin(), backdrop_->ranges.end(),
-                     [&](const auto& a, const auto& b) { return rank(a.name) < rank(b.name); });
     backdrop_->vao.bind();
     backdrop_->vertices.upload(vertices.data(), vertices.size() * sizeof(Vertex), GL_STATIC_DRAW);
     backdrop_->indices.upload(indices.data(), indices.size() * sizeof(unsigned), GL_STATIC_DRAW);
@@ -190,6 +186,34 @@ void SceneRenderer::ensure_backdrop() {
     gl::VertexArray::attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
     gl::VertexArray::attribute(3, 4, sizeof(Vertex), offsetof(Vertex, color), true);
     glBindVertexArray(0);
+}
+
+void SceneRenderer::collect_lights(const rt::Scene& scene, double seconds) {
+    lights_ = Lights{};
+    for (rt::SceneObject* object : scene.all_objects()) {
+        if (!object->active_in_hierarchy()) continue;
+        auto* light = object->get_component<rt::Light>();
+        if (!light) continue;
+        lights_.any = true;
+        float brightness = light->brightness(seconds);
+        if (light->is_ambient()) {
+            lights_.ambient += light->color * brightness;
+            continue;
+        }
+        glm::vec3 position = object->transform().position();
+        if (light->flame) lights_.flames.push_back({position, brightness});
+        if (lights_.point_count == light_slots) continue;   // the shaders take no more
+        std::size_t i = lights_.point_count++;
+        lights_.positions[i] = position;
+        lights_.colors[i] = light->color * brightness;
+        lights_.ranges[i] = light->range;
+    }
+    // Unused slots repeat the first light's place, unlit.
+    for (std::size_t i = lights_.point_count; i < light_slots; ++i) {
+        lights_.positions[i] = lights_.positions[0];
+        lights_.colors[i] = glm::vec3(0.0f);
+        lights_.ranges[i] = 1.0f;
+    }
 }
 
 void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
@@ -273,15 +297,8 @@ void SceneRenderer::collect_figures(const rt::Scene& scene) {
         if (!object->active_in_hierarchy()) continue;
         auto* animator = object->get_component<rt::Animator>();
         if (!animator || animator->model.empty()) continue;
-        if (animator->model != "figure") {
-            if (std::find(warned_models_.begin(), warned_models_.end(), animator->model) == warned_models_.end()) {
-                warned_models_.push_back(animator->model);
-                rt::log_warning("no model \"" + animator->model + "\" to draw at \"" + object->path() + "\"");
-            }
-            continue;
-        }
+        const FigureModel* model = model_of(*animator);
         auto pose = pose_of(*animator);
-        const FigureModel* model = figure();
         if (!pose || !model) continue;
         std::vector<glm::mat4> bones = model->bone_matrices(*pose, object->transform().local_to_world());
         std::vector<glm::mat3> normals(bones.size());
@@ -297,7 +314,7 @@ void SceneRenderer::collect_figures(const rt::Scene& scene) {
 }
 
 void SceneRenderer::collect_shadows(const rt::Scene& scene) {
-    const TableArea& table = backdrop_->shape.table;
+    const rt::ShadowArea& table = *backdrop_->shape->shadow_area;
     std::size_t first = indices_.size();
     for (rt::SceneObject* object : scene.all_objects()) {
         if (!object->active_in_hierarchy()) continue;
@@ -312,7 +329,7 @@ void SceneRenderer::collect_shadows(const rt::Scene& scene) {
         }
         glm::vec3 extent = hi - lo;
         if (std::max({extent.x, extent.y, extent.z}) > shadow_max_extent) continue;
-        // The footprint: the box's face across its two largest local axes, laid on the cloth.
+        // The footprint: the box's face across its two largest local axes, laid on the area.
         int thin = 0;
         for (int axis = 1; axis < 3; ++axis)
             if (extent[axis] < extent[thin]) thin = axis;
@@ -328,7 +345,7 @@ void SceneRenderer::collect_shadows(const rt::Scene& scene) {
         glm::vec3 wa = glm::vec3(world * glm::vec4(axis_a, 0.0f));
         glm::vec3 wb = glm::vec3(world * glm::vec4(axis_b, 0.0f));
         wa.y = wb.y = 0.0f;
-        // Higher cards cast wider, fainter shadows, pushed away from the lamp.
+        // Higher meshes cast wider, fainter shadows, pushed away from the first light.
         float lift = std::max(height, 0.0f);
         float margin = 0.008f + lift * 0.2f;
         auto grow = [margin](glm::vec3 v) {
@@ -337,7 +354,7 @@ void SceneRenderer::collect_shadows(const rt::Scene& scene) {
         };
         wa = grow(wa);
         wb = grow(wb);
-        glm::vec3 away = centre - key_light_position;
+        glm::vec3 away = lights_.point_count > 0 ? centre - lights_.positions[0] : glm::vec3(0.0f);
         away.y = 0.0f;
         if (glm::dot(away, away) > 1e-8f) away = glm::normalize(away);
         glm::vec3 c(centre.x, table.top_y + 0.0004f, centre.z);
@@ -372,20 +389,18 @@ void SceneRenderer::add_billboard(const ViewCamera& view, glm::vec3 centre, glm:
     indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
 }
 
-void SceneRenderer::collect_particles(const ViewCamera& view, double seconds) {
+void SceneRenderer::collect_particles(const ViewCamera& view) {
     std::size_t first = indices_.size();
     for (const Particle* p : particles_.particles()) {
         float half = p->current_size() * 0.5f;
         add_billboard(view, p->position, {half, half}, p->current_color());
     }
-    if (draw_backdrop_) {
-        const auto& flames = backdrop_->shape.candle_flames;
-        for (std::size_t i = 0; i < flames.size(); ++i) {
-            float f = flicker(seconds, static_cast<int>(i));
-            add_billboard(view, flames[i], glm::vec2(0.05f, 0.05f) * f, {1.0f, 0.55f, 0.22f, 0.22f});
-            add_billboard(view, flames[i], glm::vec2(0.009f, 0.018f) * f, {1.0f, 0.82f, 0.45f, 0.95f});
-            add_billboard(view, flames[i] - glm::vec3(0, 0.004f, 0), glm::vec2(0.004f, 0.007f), {1.0f, 1.0f, 0.9f, 0.9f});
-        }
+    // A flame: a faint glow, the flame itself growing and shrinking with the light, a steady core.
+    for (const Flame& flame : lights_.flames) {
+        float f = flame.brightness;
+        add_billboard(view, flame.position, glm::vec2(0.05f, 0.05f) * f, {1.0f, 0.55f, 0.22f, 0.22f});
+        add_billboard(view, flame.position, glm::vec2(0.009f, 0.018f) * f, {1.0f, 0.82f, 0.45f, 0.95f});
+        add_billboard(view, flame.position - glm::vec3(0, 0.004f, 0), glm::vec2(0.004f, 0.007f), {1.0f, 1.0f, 0.9f, 0.9f});
     }
     if (indices_.size() > first) {
         if (!textures_.has_painted("spark")) {
@@ -397,7 +412,7 @@ void SceneRenderer::collect_particles(const ViewCamera& view, double seconds) {
     }
 }
 
-void SceneRenderer::set_uniforms(const gl::Program& program, const ViewCamera& view, double seconds) {
+void SceneRenderer::set_uniforms(const gl::Program& program, const ViewCamera& view) {
     program.use();
     glm::mat4 view_projection = view.view_projection();
     glUniformMatrix4fv(program.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
@@ -406,30 +421,17 @@ void SceneRenderer::set_uniforms(const gl::Program& program, const ViewCamera& v
     glUniform4f(program.uniform("u_tint"), 1, 1, 1, 1);
     glUniform1i(program.uniform("u_lit"), 1);
     glUniform1f(program.uniform("u_alpha_cut"), 0.0f);
-    glm::vec3 positions[gl::scene_light_count] = {key_light_position, key_light_position, key_light_position};
-    glm::vec3 colors[gl::scene_light_count] = {key_light_color, glm::vec3(0.0f), glm::vec3(0.0f)};
-    float ranges[gl::scene_light_count] = {key_light_range, 1.0f, 1.0f};
-    glm::vec3 ambient = ambient_light;
-    if (!draw_backdrop_) {
-        // Outside the fortune-teller's room (the splash's emblem) a plain white light from the
-        // viewer's side shows materials in their own colours.
-        positions[0] = view.position() + view.up() * 0.5f;
-        colors[0] = glm::vec3(0.75f);
-        ranges[0] = 1000.0f;
-        ambient = glm::vec3(0.35f);
+    Lights lights = lights_;
+    if (!lights.any) {
+        lights.positions.fill(view.position() + view.up() * 0.5f);
+        lights.colors = {viewer_light_color, glm::vec3(0.0f), glm::vec3(0.0f)};
+        lights.ranges = {viewer_light_range, 1.0f, 1.0f};
+        lights.ambient = viewer_ambient;
     }
-    if (draw_backdrop_) {
-        const auto& flames = backdrop_->shape.candle_flames;
-        for (std::size_t i = 0; i < flames.size() && i + 1 < gl::scene_light_count; ++i) {
-            positions[i + 1] = flames[i];
-            colors[i + 1] = candle_light_color * flicker(seconds, static_cast<int>(i));
-            ranges[i + 1] = candle_light_range;
-        }
-    }
-    glUniform3fv(program.uniform("u_light_position"), gl::scene_light_count, glm::value_ptr(positions[0]));
-    glUniform3fv(program.uniform("u_light_color"), gl::scene_light_count, glm::value_ptr(colors[0]));
-    glUniform1fv(program.uniform("u_light_range"), gl::scene_light_count, ranges);
-    glUniform3fv(program.uniform("u_ambient"), 1, glm::value_ptr(ambient));
+    glUniform3fv(program.uniform("u_light_position"), gl::scene_light_count, glm::value_ptr(lights.positions[0]));
+    glUniform3fv(program.uniform("u_light_color"), gl::scene_light_count, glm::value_ptr(lights.colors[0]));
+    glUniform1fv(program.uniform("u_light_range"), gl::scene_light_count, lights.ranges.data());
+    glUniform3fv(program.uniform("u_ambient"), 1, glm::value_ptr(lights.ambient));
 }
 
 void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color,
@@ -442,13 +444,18 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     if (!view) return;
 
     rt::Camera* camera = find_active_camera(scene);
-    draw_backdrop_ = camera && camera->backdrop == "table_room";
-    if (camera && !camera->backdrop.empty() && !draw_backdrop_ &&
-        std::find(warned_models_.begin(), warned_models_.end(), "backdrop:" + camera->backdrop) == warned_models_.end()) {
-        warned_models_.push_back("backdrop:" + camera->backdrop);
-        rt::log_warning("no backdrop \"" + camera->backdrop + "\" to draw");
+    const rt::Backdrop* backdrop = nullptr;
+    if (camera && !camera->backdrop.empty()) {
+        backdrop = backdrops_.find(camera->backdrop);
+        if (!backdrop && std::find(warned_backdrops_.begin(), warned_backdrops_.end(), camera->backdrop) ==
+                             warned_backdrops_.end()) {
+            warned_backdrops_.push_back(camera->backdrop);
+            rt::log_warning("no backdrop \"" + rt::escape_for_log(camera->backdrop) + "\" to draw");
+        }
     }
-    if (draw_backdrop_) ensure_backdrop();
+    draw_backdrop_ = backdrop != nullptr;
+    if (backdrop) ensure_backdrop(camera->backdrop, *backdrop);
+    collect_lights(scene, seconds);
 
     vertices_.clear();
     indices_.clear();
@@ -456,8 +463,8 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     figure_count_ = 0;
     collect_meshes(scene, view->position());
     collect_figures(scene);
-    if (draw_backdrop_) collect_shadows(scene);
-    collect_particles(*view, seconds);
+    if (draw_backdrop_ && backdrop->shadow_area) collect_shadows(scene);
+    collect_particles(*view);
     if ((vertices_.empty() && !draw_backdrop_) || !ensure_programs()) return;
 
     glEnable(GL_DEPTH_TEST);
@@ -477,9 +484,9 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     };
 
     // Opaque things first, nearest first, so the depth test spares the shading of what they
-    // hide: the opaque meshes (the sheet before the eyes, the cards on the cloth), the figure
-    // behind the table (closed shapes, so back faces are culled), then the room.
-    set_uniforms(opaque_program_, *view, seconds);
+    // hide: the opaque meshes (what lies before the eyes or on the table), the figures behind
+    // them (closed shapes, so back faces are culled), then the backdrop.
+    set_uniforms(opaque_program_, *view);
     GLint opaque_tint = opaque_program_.uniform("u_tint");
     dynamic_vao_.bind();
     for (const Command& command : commands_) {
@@ -509,7 +516,7 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     bool any_blended = std::any_of(commands_.begin(), commands_.end(),
                                    [](const Command& c) { return c.pass != Command::Pass::opaque; });
     if (any_blended) {
-        set_uniforms(program_, *view, seconds);
+        set_uniforms(program_, *view);
         GLint tint = program_.uniform("u_tint");
         GLint lit = program_.uniform("u_lit");
         GLint alpha_cut = program_.uniform("u_alpha_cut");
@@ -527,7 +534,7 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
                 glUniform1f(alpha_cut, 0.02f);
                 break;
             case Command::Pass::shadow:
-                // Each pixel of cloth darkens once, however many cards overlap above it.
+                // Each pixel of the area darkens once, however many meshes overlap above it.
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDepthMask(GL_FALSE);
                 glEnable(GL_STENCIL_TEST);

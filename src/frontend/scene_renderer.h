@@ -1,9 +1,13 @@
 #pragma once
-// Draws the 3D part of a scene from its first active camera: the camera's backdrop, every
-// active mesh holder (batched by material, so the 78 cards take one draw call per side), the
-// figures that animators drive, a soft shadow under each card lying over the table, and the
-// particle effects and candle flames as additive billboards. Needs a current GL context.
+// Draws the 3D part of a scene from its first active camera: the backdrop the camera names (from
+// the engine's library), every active mesh holder (batched by material, so many equal meshes
+// take one draw call per material), the figure models that animators drive, a soft shadow under
+// each small mesh lying just over the backdrop's shadow area, and the particle effects and the
+// lights' flames as additive billboards. The scene's lights shade it (up to
+// gl::scene_light_count point lights and any ambient ones); a scene without lights is lit from
+// the viewer. Needs a current GL context.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,12 +16,13 @@
 
 #include <glm/glm.hpp>
 
-#include "frontend/backdrop.h"
 #include "frontend/figure_model.h"
 #include "frontend/gl/gl_resources.h"
+#include "frontend/gl/shaders.h"
 #include "frontend/particle_system.h"
 #include "frontend/texture_cache.h"
 #include "frontend/view_camera.h"
+#include "runtime/builtin/backdrop.h"
 
 namespace rt {
 class Animator;
@@ -28,7 +33,8 @@ namespace fe {
 
 class SceneRenderer {
 public:
-    SceneRenderer(std::string assets_dir, TextureCache& textures);
+    /// `backdrops` gives the backdrops cameras name; it must outlive the renderer.
+    SceneRenderer(std::string assets_dir, TextureCache& textures, rt::BackdropLibrary& backdrops);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;   // owns GL objects
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -40,12 +46,13 @@ public:
     /// Moves the particles on by a frame (call once per engine frame, before drawing).
     void advance(const rt::Scene& scene, float delta_seconds);
     /// Clears the drawable and draws the scene as `view` sees it; `seconds` is the scene time
-    /// (candle flicker). Without a view only the clear colour is drawn.
+    /// (the lights' flicker). Without a view only the clear colour is drawn.
     void draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color, double seconds);
 
-    /// The figure model, loaded on first need (null when its file is missing or broken).
-    const FigureModel* figure();
-    /// The pose an animator shows now, or nothing when its model is not one the renderer knows.
+    /// The model an animator names (assets/figure/<model>.json), loaded on first need; null when
+    /// it names none, or its file is missing or broken (logged once).
+    const FigureModel* model_of(const rt::Animator& animator);
+    /// The pose an animator shows now, or nothing when it has no model to show.
     std::optional<FigurePose> pose_of(const rt::Animator& animator);
 
     /// Draw calls issued by the last `draw`, for the benchmarks and tests.
@@ -67,18 +74,36 @@ private:
         bool small = false;   // every mesh in it is card-sized: filtered anisotropically
     };
 
+    struct Flame {
+        glm::vec3 position;
+        float brightness;
+    };
+    /// This frame's lights, as the shaders take them.
+    struct Lights {
+        bool any = false;   // the scene has a light at all
+        std::size_t point_count = 0;
+        std::array<glm::vec3, gl::scene_light_count> positions{};
+        std::array<glm::vec3, gl::scene_light_count> colors{};
+        std::array<float, gl::scene_light_count> ranges{};
+        glm::vec3 ambient{0.0f};
+        std::vector<Flame> flames;
+    };
+
     bool ensure_programs();
-    void ensure_backdrop();
+    const FigureModel* model(const std::string& name);
+    void ensure_backdrop(const std::string& name, const rt::Backdrop& shape);
+    void collect_lights(const rt::Scene& scene, double seconds);
     void collect_meshes(const rt::Scene& scene, glm::vec3 eye);
     void collect_figures(const rt::Scene& scene);
     void collect_shadows(const rt::Scene& scene);
-    void collect_particles(const ViewCamera& view, double seconds);
+    void collect_particles(const ViewCamera& view);
     void add_billboard(const ViewCamera& view, glm::vec3 centre, glm::vec2 half_size, glm::vec4 color);
     unsigned push_vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 color);
-    void set_uniforms(const gl::Program& program, const ViewCamera& view, double seconds);
+    void set_uniforms(const gl::Program& program, const ViewCamera& view);
 
     std::string assets_dir_;
     TextureCache& textures_;
+    rt::BackdropLibrary& backdrops_;
     gl::Program program_;          // may discard: see-through materials, shadows, sparks
     gl::Program opaque_program_;   // never discards: the room, the figure, opaque meshes
     gl::Sampler card_sampler_;     // anisotropic, for small slanted meshes (cards on the table)
@@ -94,18 +119,18 @@ private:
             const gl::Texture* texture;
             std::size_t first;
             std::size_t count;
-            std::string name;
         };
         std::vector<Range> ranges;
-        Backdrop shape;
+        std::string name;
+        const rt::Backdrop* shape = nullptr;   // the library's, which outlives the renderer
     };
     std::unique_ptr<BackdropGpu> backdrop_;
     bool draw_backdrop_ = false;
     bool programs_tried_ = false;
 
-    bool figure_tried_ = false;
-    std::optional<FigureModel> figure_;
-    std::vector<std::string> warned_models_;
+    std::map<std::string, std::optional<FigureModel>> models_;   // by name; nothing: failed to load
+    std::vector<std::string> warned_backdrops_;
+    Lights lights_;
 
     ParticleSystem particles_;
     std::vector<Vertex> vertices_;

@@ -80,7 +80,7 @@ Mix_Chunk* SdlMixerBackend::chunk(const std::string& clip_path) {
     Mix_Chunk* c = nullptr;
     if (rt::is_asset_path(clip_path)) {
         c = Mix_LoadWAV((assets_dir_ + "/" + clip_path).c_str());
-        if (!c) rt::log_warning("sound \"" + clip_path + "\" cannot be played: " + Mix_GetError());
+        if (!c) rt::log_warning("sound \"" + rt::escape_for_log(clip_path) + "\" cannot be played: " + Mix_GetError());
     }
     chunks_.emplace(clip_path, c);
     return c;

@@ -59,7 +59,7 @@ const gl::Texture& TextureCache::get(const std::string& path) {
         texture = gl::Texture::rgba(image.width, image.height, image.pixels.data(), true, gl::Texture::Wrap::repeat);
         texture.set_translucent(image.has_alpha);
     } else {
-        rt::log_warning("texture \"" + path + "\" is missing: " + error);
+        rt::log_warning("texture \"" + rt::escape_for_log(path) + "\" is missing: " + error);
     }
     auto [it, inserted] = textures_.emplace(path, std::move(texture));
     return it->second.is_valid() ? it->second : placeholder();

@@ -1,25 +1,17 @@
 #include "frontend/window_app.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <nlohmann/json.hpp>
 
-#include "app/app_context.h"
-#include "frontend/ad_layout.h"
 #include "frontend/app_data_dir.h"
 #include "frontend/audio_follower.h"
 #include "frontend/canvas.h"
@@ -31,31 +23,24 @@
 #include "frontend/texture_cache.h"
 #include "frontend/ui_renderer.h"
 #include "frontend/view_camera.h"
+#include "frontend/window_commands.h"
 #include "platform/ad_display.h"
 #include "platform/device/desktop_device.h"
-#include "runtime/builtin/animator.h"
-#include "runtime/builtin/box_collider.h"
-#include "runtime/builtin/button.h"
+#include "platform/device/device_services.h"
 #include "runtime/builtin/camera.h"
-#include "runtime/builtin/image.h"
-#include "runtime/builtin/mesh_holder.h"
-#include "runtime/builtin/text.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
+#include "runtime/runner/exit_codes.h"
 #include "runtime/runner/script_runner.h"
 #include "runtime/scene/scene.h"
-#include "runtime/scene/scene_object.h"
 
 namespace fe {
 
 namespace {
 
-constexpr int exit_script = 3;   // as the headless runner: the script stopped at a bad line
-constexpr int exit_scene = 4;    // a scene failed to load while running
-constexpr int exit_no_window = 5;
-
 constexpr double scripted_step_seconds = 1.0 / 60.0;
-constexpr double max_frame_seconds = 0.1;   // a stall (a drag of the window) is not a leap in time
+constexpr double max_frame_seconds = 0.1;
+constexpr float wheel_notch_canvas_units = 60.0f;   // a stall (a drag of the window) is not a leap in time
 constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
 
 bool env_set(const char* name) {
@@ -72,47 +57,24 @@ std::string key_name(SDL_Keycode key) {
     return name;
 }
 
-double thread_cpu_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double process_cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double monotonic_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-nlohmann::json point_json(const std::optional<glm::vec2>& p) {
-    if (!p) return nullptr;
-    return nlohmann::json::array({std::round(p->x * 10.0f) / 10.0f, std::round(p->y * 10.0f) / 10.0f});
-}
-
-class WindowApp {
+class WindowApp final : public WindowSurface {
 public:
-    WindowApp(app::AppContext& context, const WindowOptions& options)
-        : context_(context),
-          engine_(context.engine),
+    WindowApp(rt::Engine& engine, const rt::ScriptRunner::CommandList& room_commands, const WindowOptions& options)
+        : engine_(engine),
+          room_commands_(room_commands),
           options_(options),
           textures_(engine_.assets_dir()),
-          scene_renderer_(engine_.assets_dir(), *textures_),
+          scene_renderer_(engine_.assets_dir(), *textures_, engine_.backdrops()),
           ui_renderer_(engine_.assets_dir(), *textures_),
           router_(engine_),
           mixer_(engine_.assets_dir()),
           audio_(mixer_) {}
 
-    ~WindowApp() {
+    ~WindowApp() override {
         if (device_) {
             device_->set_capture_handler(nullptr);
             device_->set_screen_sleep_handler(nullptr);
+            device_->set_clipboard_handler(nullptr);
         }
         audio_.stop_all();
         if (gl_context_) {
@@ -127,6 +89,16 @@ public:
     }
 
     int run();
+
+    // What the window's runner commands use.
+    void draw_now() override { draw_frame(0.0f); }
+    void present() override;
+    void run_frame() override { run_one_frame(); }
+    glm::ivec2 drawable_size() const override { return drawable_; }
+    glm::vec2 drawable_to_window(glm::vec2 p) const override;
+    std::optional<glm::vec2> locate_point(glm::vec3 world) const override;
+    std::uint32_t window_id() const override { return SDL_GetWindowID(window_); }
+    SceneRenderer& scene_renderer() override { return *scene_renderer_; }
 
 private:
     // GL-owning members are held through optionals so the destructor can drop them in order.
@@ -145,16 +117,13 @@ private:
     void pump_events();
     void run_one_frame();
     /// Draws the current state into the back buffer (no engine step), then takes a pending capture.
-    void draw_now(float particle_seconds);
-    void present();
+    void draw_frame(float particle_seconds);
     void take_pending_capture();
     glm::vec2 window_to_drawable(glm::vec2 p) const;
-    glm::vec2 drawable_to_window(glm::vec2 p) const;
-    std::optional<glm::vec2> locate_point(glm::vec3 world) const;
-    void add_runner_commands(rt::ScriptRunner& runner);
+    int run_script(std::istream& script);
 
-    app::AppContext& context_;
     rt::Engine& engine_;
+    const rt::ScriptRunner::CommandList& room_commands_;
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_context_ = nullptr;
@@ -198,7 +167,10 @@ bool WindowApp::open_window(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window_ = SDL_CreateWindow("Orvanthe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+    // The app's title follows the device language as the game's texts do: the Spanish edition is
+    // called Selvarine, every other language sees Orvanthe.
+    const char* title = platform::device(engine_).system_language() == "es" ? "Selvarine" : "Orvanthe";
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
@@ -257,6 +229,12 @@ void WindowApp::pump_events() {
             if (event.button.button == SDL_BUTTON_LEFT)
                 router_.pointer_up(window_to_drawable({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
             break;
+        case SDL_MOUSEWHEEL: {
+            // One notch moves about two lines of canvas text; "flipped" wheels report inverted.
+            float notches = event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+            engine_.input().queue_scroll(-notches * wheel_notch_canvas_units);
+            break;
+        }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_LEAVE) router_.pointer_left();
             break;
@@ -270,7 +248,7 @@ void WindowApp::pump_events() {
     }
 }
 
-void WindowApp::draw_now(float particle_seconds) {
+void WindowApp::draw_frame(float particle_seconds) {
     rt::Scene* scene = engine_.scene();
     SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
     SDL_GetWindowSize(window_, &window_size_.x, &window_size_.y);
@@ -322,7 +300,7 @@ void WindowApp::run_one_frame() {
     }
     last_counter_ = now;
     pump_events();
-    engine_.frame(dt, [&] { draw_now(static_cast<float>(dt)); });
+    engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
     present();
     if (frames_run_ == 0) finish_start_up();
     if (rt::Scene* scene = engine_.scene()) audio_.sync(*scene);
@@ -337,190 +315,16 @@ std::optional<glm::vec2> WindowApp::locate_point(glm::vec3 world) const {
     return drawable_to_window(*p);
 }
 
-void WindowApp::add_runner_commands(rt::ScriptRunner& runner) {
-    runner.add_command("screenshot", [this](const std::vector<std::string>& args, std::ostream& out) {
-        if (args.size() != 1) {
-            rt::log_error("screenshot needs one file name");
-            return false;
-        }
-        draw_now(0.0f);
-        std::string error;
-        if (!capture_frame(args[0], drawable_, error)) {
-            rt::log_error("screenshot: " + error);
-            return false;
-        }
-        present();
-        out << nlohmann::json{{"screenshot", args[0]}, {"width", drawable_.x}, {"height", drawable_.y}}.dump() << '\n';
-        return true;
-    });
-
-    // click X Y: a real left click at window coordinates X, Y (the space SDL's mouse events use;
-    // the same as pixels unless the desktop scales windows). It takes effect in the next frame.
-    runner.add_command("click", [this](const std::vector<std::string>& args, std::ostream&) {
-        float x = 0, y = 0;
-        try {
-            if (args.size() != 2) throw std::invalid_argument("count");
-            x = std::stof(args[0]);
-            y = std::stof(args[1]);
-        } catch (const std::exception&) {
-            rt::log_error("click needs two numbers: X Y in window coordinates");
-            return false;
-        }
-        Uint32 window_id = SDL_GetWindowID(window_);
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = window_id;
-        motion.motion.x = static_cast<Sint32>(std::lround(x));
-        motion.motion.y = static_cast<Sint32>(std::lround(y));
-        SDL_PushEvent(&motion);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = window_id;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = motion.motion.x;
-            e.button.y = motion.motion.y;
-            SDL_PushEvent(&e);
-        }
-        return true;
-    });
-
-    // keypress NAME [shift]: a real key press (as the runtime names keys: "tab", "return",
-    // "space", "1", "a", "escape", "keypad_1"...) through the window's event queue, so it meets
-    // the focus, the pile keys and the next-control key as a person's would. The runner's own
-    // `key` hands the key to the game only. It takes effect in the next frame.
-    runner.add_command("keypress", [this](const std::vector<std::string>& args, std::ostream&) {
-        if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "shift")) {
-            rt::log_error("keypress needs a key name and optionally \"shift\"");
-            return false;
-        }
-        std::string name = args[0];
-        std::replace(name.begin(), name.end(), '_', ' ');
-        SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-        if (key == SDLK_UNKNOWN) {
-            rt::log_error("keypress: no key \"" + args[0] + "\"");
-            return false;
-        }
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.windowID = SDL_GetWindowID(window_);
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = key;
-            e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-            e.key.keysym.mod = args.size() == 2 ? KMOD_LSHIFT : KMOD_NONE;
-            SDL_PushEvent(&e);
-        }
-        return true;
-    });
-
-    // locate PATH: where an object shows in the window (window coordinates), as one JSON line:
-    // its origin, its collider's centre, its mesh's vertices, a figure's bones, a rect.
-    runner.add_command("locate", [this](const std::vector<std::string>& args, std::ostream& out) {
-        rt::Scene* scene = engine_.scene();
-        rt::SceneObject* object = (scene && args.size() == 1) ? scene->find(args[0]) : nullptr;
-        if (!object) {
-            rt::log_error("locate: no object \"" + (args.empty() ? std::string() : args[0]) + "\"");
-            return false;
-        }
-        nlohmann::json j;
-        j["path"] = object->path();
-        j["active"] = object->active_in_hierarchy();
-        glm::mat4 world = object->transform().local_to_world();
-        bool interface_element = object->get_component<rt::Button>() || object->get_component<rt::Image>() ||
-                                 object->get_component<rt::Text>();
-        if (!interface_element) j["origin"] = point_json(locate_point(object->transform().position()));
-        if (auto* box = object->get_component<rt::BoxCollider>())
-            j["collider"] = point_json(locate_point(glm::vec3(world * glm::vec4(box->center, 1.0f))));
-        if (auto* holder = object->get_component<rt::MeshHolder>()) {
-            nlohmann::json vertices = nlohmann::json::array();
-            for (const glm::vec3& p : holder->drawn_mesh().positions)
-                vertices.push_back(point_json(locate_point(glm::vec3(world * glm::vec4(p, 1.0f)))));
-            j["vertices"] = vertices;
-        }
-        if (auto* animator = object->get_component<rt::Animator>()) {
-            const FigureModel* model = scene_renderer_->figure();
-            auto pose = scene_renderer_->pose_of(*animator);
-            if (model && pose) {
-                std::vector<glm::mat4> bones = model->bone_matrices(*pose, world);
-                nlohmann::json named = nlohmann::json::object();
-                for (std::size_t i = 0; i < bones.size(); ++i)
-                    named[model->bones()[i].name] = point_json(locate_point(glm::vec3(bones[i][3])));
-                j["bones"] = named;
-            }
-        }
-        std::optional<glm::vec4> rect;
-        if (auto* b = object->get_component<rt::Button>()) rect = b->rect;
-        else if (auto* i = object->get_component<rt::Image>()) rect = i->rect;
-        else if (auto* t = object->get_component<rt::Text>()) rect = t->rect;
-        if (rect) {
-            glm::vec4 px = Canvas(drawable_).rect_to_pixels(*rect);
-            glm::vec2 a = drawable_to_window({px.x, px.y});
-            glm::vec2 b = drawable_to_window({px.x + px.z, px.y + px.w});
-            j["rect"] = {a.x, a.y, b.x - a.x, b.y - a.y};
-        }
-        out << j.dump() << '\n';
-        return true;
-    });
-
-    // ad_view: what the ad network shows now and where its close control is (window coordinates);
-    // "ads" is the ad room's own command (its record of requests).
-    runner.add_command("ad_view", [this](const std::vector<std::string>&, std::ostream& out) {
-        auto* ads = engine_.services().find<platform::AdDisplay>();
-        nlohmann::json j;
-        if (ads) {
-            platform::AdDisplay::View v = ads->view();
-            glm::vec4 px = Canvas(drawable_).rect_to_pixels(ad_layout().close);
-            glm::vec2 a = drawable_to_window({px.x, px.y});
-            glm::vec2 b = drawable_to_window({px.x + px.z, px.y + px.w});
-            j = {{"banner", v.banner_visible}, {"full_screen", v.full_screen}, {"can_close", v.can_close},
-                 {"seconds_left", v.seconds_left}, {"close", {a.x, a.y, b.x - a.x, b.y - a.y}}};
-        }
-        out << nlohmann::json{{"ad_view", j}}.dump() << '\n';
-        return true;
-    });
-
-    // frame_time N: runs N frames and prints what one cost on average (wall clock, the main
-    // thread's CPU time, and the whole process's CPU time, which includes the GL driver's threads).
-    runner.add_command("frame_time", [this](const std::vector<std::string>& args, std::ostream& out) {
-        int n = 0;
-        try {
-            n = args.size() == 1 ? std::stoi(args[0]) : 0;
-        } catch (const std::exception&) {
-            n = 0;
-        }
-        if (n <= 0) {
-            rt::log_error("frame_time needs a positive number of frames");
-            return false;
-        }
-        glFinish();
-        double wall0 = monotonic_seconds(), thread0 = thread_cpu_seconds(), process0 = process_cpu_seconds();
-        for (int i = 0; i < n && !engine_.quit_requested(); ++i) {
-            run_one_frame();
-            glFinish();
-        }
-        double wall = monotonic_seconds() - wall0, thread = thread_cpu_seconds() - thread0;
-        double process = process_cpu_seconds() - process0;
-        out << nlohmann::json{{"frames", n},
-                              {"width", drawable_.x},
-                              {"height", drawable_.y},
-                              {"wall_ms", wall * 1000.0 / n},
-                              {"main_thread_cpu_ms", thread * 1000.0 / n},
-                              {"process_cpu_ms", process * 1000.0 / n},
-                              {"draw_calls_3d", scene_renderer_->last_draw_calls()}}
-                   .dump()
-            << '\n';
-        return true;
-    });
-
-    // monotonic: the monotonic clock now, in seconds (start-up measurements compare it with
-    // the time the process was launched).
-    runner.add_command("monotonic", [](const std::vector<std::string>&, std::ostream& out) {
-        out << nlohmann::json{{"monotonic", monotonic_seconds()}}.dump() << '\n';
-        return true;
-    });
+int WindowApp::run_script(std::istream& script) {
+    // Every answer goes out at once, so a program driving the window through pipes can read
+    // each one before it writes its next command.
+    std::cout << std::unitbuf;
+    engine_.clock().use_fixed_step(scripted_step_seconds);
+    rt::ScriptRunner runner(engine_, [this] { run_one_frame(); }, std::cout);
+    runner.add_commands(window_commands(engine_, *this));
+    // The rooms' commands go in last, so that none of them is ever shadowed by a window's.
+    runner.add_commands(room_commands_);
+    return rt::exit_code::for_script(runner.run(script), runner.line_number(), std::cerr);
 }
 
 int WindowApp::run() {
@@ -529,11 +333,11 @@ int WindowApp::run() {
     if (!open_window(error)) {
         std::cerr << "orvanthe: " << error << ".\n"
                   << "orvanthe: to play without a window, run it with --headless (e.g. orvanthe --headless --script FILE)\n";
-        return exit_no_window;
+        return rt::exit_code::no_window;
     }
     if (!scene_renderer_->init(error) || !ui_renderer_->init(error)) {
         std::cerr << "orvanthe: the renderer cannot start: " << error << '\n';
-        return exit_no_window;
+        return rt::exit_code::no_window;
     }
     device_ = engine_.services().find<platform::DesktopDevice>();
     if (device_) {
@@ -550,31 +354,15 @@ int WindowApp::run() {
             if (allowed) SDL_EnableScreenSaver();
             else SDL_DisableScreenSaver();
         });
+        device_->set_clipboard_handler([](const std::string& text) {
+            if (SDL_SetClipboardText(text.c_str()) != 0)
+                rt::log_warning(std::string("the clipboard refused the text: ") + SDL_GetError());
+        });
     }
     // The screen stays awake while the app runs; the game's own requests follow the handler.
     SDL_DisableScreenSaver();
 
-    if (scripted_) {
-        // Every answer goes out at once, so a program driving the window through pipes can
-        // read each one before it writes its next command.
-        std::cout << std::unitbuf;
-        engine_.clock().use_fixed_step(scripted_step_seconds);
-        rt::ScriptRunner runner(engine_, [this] { run_one_frame(); }, std::cout);
-        // The rooms' commands go in last, so that none of them is ever shadowed by a window's.
-        add_runner_commands(runner);
-        for (auto& [name, command] : context_.runner_commands) runner.add_command(name, command);
-        switch (runner.run(*options_.script)) {
-        case rt::ScriptOutcome::finished:
-        case rt::ScriptOutcome::quit:
-            return 0;
-        case rt::ScriptOutcome::bad_command:
-            std::cerr << "orvanthe: the script stopped at line " << runner.line_number() << '\n';
-            return exit_script;
-        case rt::ScriptOutcome::bad_scene:
-            return exit_scene;
-        }
-        return 0;
-    }
+    if (scripted_) return run_script(*options_.script);
 
     while (!engine_.quit_requested() && !engine_.failed()) {
         std::uint64_t start = SDL_GetPerformanceCounter();
@@ -585,13 +373,13 @@ int WindowApp::run() {
                        static_cast<double>(SDL_GetPerformanceFrequency());
         if (spent < 1.0 / 240.0) SDL_Delay(static_cast<Uint32>((1.0 / 240.0 - spent) * 1000.0));
     }
-    return engine_.failed() ? exit_scene : 0;
+    return engine_.failed() ? rt::exit_code::scene : rt::exit_code::done;
 }
 
 }  // namespace
 
-int run_window(app::AppContext& context, const WindowOptions& options) {
-    WindowApp app(context, options);
+int run_window(rt::Engine& engine, const rt::ScriptRunner::CommandList& room_commands, const WindowOptions& options) {
+    WindowApp app(engine, room_commands, options);
     return app.run();
 }
 

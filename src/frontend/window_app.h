@@ -2,25 +2,17 @@
 // The desktop program's entry: opens the window, runs the engine's frames in it (drawing the
 // scene, playing sound, turning clicks and keys into taps and presses) until the app quits.
 //
-// With a script, the window runs it through the runner with fixed 1/60 s frames and no vsync, and
-// adds commands that only a window can answer (window coordinates are SDL's: pixels unless the
-// desktop scales windows):
-//   screenshot FILE      draw the current state, save it as a PNG at FILE, print its size
-//   click X Y            a real left click at window coordinates, through the event queue
-//   keypress NAME [shift] a real key press ("tab", "return", "space", "1", "a", "escape"...)
-//   locate PATH          one JSON line: where the object shows (origin, collider centre, mesh
-//                        vertices, a figure's bones, an interface rect), in window coordinates
-//   ad_view              what the ad network shows and where the full-screen ad's close control is
-//   frame_time N         run N frames; print one frame's wall time and CPU time (main thread,
-//                        whole process)
-//   monotonic            the monotonic clock, for start-up measurements
+// With a script, the window runs it through the runner with fixed 1/60 s frames and no vsync,
+// with the window's own commands (window_commands.h) and the rooms' commands.
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 
-namespace app {
-struct AppContext;
+#include "runtime/runner/script_runner.h"
+
+namespace rt {
+class Engine;
 }
 
 namespace fe {
@@ -32,8 +24,9 @@ struct WindowOptions {
     std::istream* script = nullptr;  // drive the window from a runner script when set
 };
 
-/// Exit codes as the headless runner's: 0 at the end of the script or when the app quits.
-/// Returns 5 (after printing why, and a hint to use --headless) when no window can be opened.
-int run_window(app::AppContext& context, const WindowOptions& options);
+/// Runs `engine` in a window; `room_commands` are the rooms' runner commands, added after the
+/// window's own when a script runs. Returns an exit code of runtime/runner/exit_codes.h:
+/// `no_window` (after printing why, and a hint to use --headless) when no window can be opened.
+int run_window(rt::Engine& engine, const rt::ScriptRunner::CommandList& room_commands, const WindowOptions& options);
 
 }  // namespace fe

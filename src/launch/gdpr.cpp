@@ -90,9 +90,7 @@ void GDPR::onCloseClick() { engine().request_load("brumedal"); }
 
 void GDPR::onPLClick() {
     rt::Engine& e = engine();
-    const platform::Settings* settings = e.services().find<platform::Settings>();
-    const std::string url = settings ? settings->privacy_url : platform::Settings::defaults(e.assets_dir()).privacy_url;
-    platform::device(e).open_url(url);
+    platform::device(e).open_url(platform::settings(e).privacy_url);
 }
 
 }  // namespace game

@@ -8,8 +8,8 @@
 //   onPLClick     opens the privacy page; the screen stays
 //
 // The screen is reached from the launch router and again from the table's privacy control, so a
-// later answer overwrites the earlier one. The privacy address is the app's setting (the
-// `platform::Settings` service), else the page shipped in assets/.
+// later answer overwrites the earlier one. The privacy address is the app's setting
+// (`platform::settings`), by default the page shipped in assets/.
 
 #include <string>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/settings.h"
+#include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 #include "runtime/tasks/task.h"
 
@@ -31,30 +32,27 @@ std::size_t white_space_at(std::string_view text) {
 }  // namespace
 
 std::optional<bool> loading::m_isGDPRApplicable;
-std::string loading::consent_host_;
+std::optional<std::string> loading::consent_host_;
 platform::http::Options loading::http_options_;
 
 void loading::describe(rt::ComponentSchema<loading>& /*s*/) {}
 
-std::string loading::EU_QUERY_URL() { return platform::http::url_at_host(consent_host_, EU_QUERY_PATH); }
+std::string loading::EU_QUERY_URL() { return platform::http::url_at_host(consent_host_.value_or(""), EU_QUERY_PATH); }
 
 void loading::configure(std::string consent_host, platform::http::Options options) {
     consent_host_ = std::move(consent_host);
     http_options_ = options;
 }
 
-void loading::configure(const platform::Settings& settings) { configure(settings.consent_host); }
 
 bool loading::IsGDPRApplicable() {
     if (!m_isGDPRApplicable) {
-        const std::string url = EU_QUERY_URL();
-        // No host configured: nothing can be asked, and a doubt means the consent screen.
-        if (url.empty()) {
-            m_isGDPRApplicable = true;
+        if (const std::optional<bool> known = answer_without_request()) {
+            m_isGDPRApplicable = known;
         } else {
             // The client lives for this one request and is released on every path out of here.
             platform::http::HttpClient client(http_options_);
-            m_isGDPRApplicable = answer_for(client.get(url));
+            m_isGDPRApplicable = answer_for(client.get(EU_QUERY_URL()));
         }
     }
     return *m_isGDPRApplicable;
@@ -62,16 +60,29 @@ bool loading::IsGDPRApplicable() {
 
 void loading::check_then(std::function<void(bool)> answer) {
     if (m_isGDPRApplicable) return answer(*m_isGDPRApplicable);
-    const std::string url = EU_QUERY_URL();
-    if (url.empty()) {
-        m_isGDPRApplicable = true;
-        return answer(true);
+    if (const std::optional<bool> known = answer_without_request()) {
+        m_isGDPRApplicable = known;
+        return answer(*known);
     }
-    platform::http::fetch_text(url, http_options_, [answer = std::move(answer)](platform::http::Response response) {
+    platform::http::fetch_text(EU_QUERY_URL(), http_options_, [answer = std::move(answer)](platform::http::Response response) {
         // A check that answered first (a read of IsGDPRApplicable meanwhile) keeps its answer.
         if (!m_isGDPRApplicable) m_isGDPRApplicable = answer_for(response);
         answer(*m_isGDPRApplicable);
     });
+}
+
+std::optional<bool> loading::answer_without_request() {
+    // No host configured: nothing can be asked, and a doubt means the consent screen.
+    const std::string host = consent_host_.value_or("");
+    if (host.empty()) return true;
+    // A user part, a path, a query or a fragment in the setting would send the request
+    // somewhere else than the vendor configuration, or send credentials with it.
+    if (!platform::http::is_plain_host(host)) {
+        rt::log_error("[loading] refused consent host \"" + rt::escape_for_log(host) +
+                      "\": only a scheme, a name and a port are allowed");
+        return true;
+    }
+    return std::nullopt;
 }
 
 bool loading::answer_for(const platform::http::Response& response) {
@@ -93,6 +104,8 @@ void loading::start() { start_task(route()); }
 
 rt::Task loading::route() {
     rt::Engine& e = engine();
+    // The first router of the run takes the host from the settings, unless one was configured.
+    if (!consent_host_) consent_host_ = platform::settings(e).consent_host;
     if (e.prefs().get("result_gdpr", 0) != 0) {
         e.request_load("brumedal");
         co_return;

@@ -11,8 +11,9 @@
 // Every doubt counts as a consent region: no host, no network, an HTTP error, a body too long or
 // without the key. The answer is cached in a static for the rest of the run, across scenes.
 //
-// The check is static and has no engine, so the room's `install` hands it the settings through
-// `configure`; tests point it at their own server.
+// The check is static and has no engine: the first router of a run reads the consent host from
+// the settings (`platform::settings`), unless `configure` has set one (tests point it at their
+// own server that way).
 
 #include <functional>
 #include <optional>
@@ -21,10 +22,6 @@
 
 #include "platform/http/http_client.h"
 #include "runtime/schema/component_schema.h"
-
-namespace platform {
-struct Settings;
-}
 
 namespace game {
 
@@ -56,9 +53,9 @@ public:
     /// leading white space, by the five characters "false".
     static bool applicable_for_body(std::string_view body);
 
-    /// Sets the consent host (and the client's limits) for the checks that follow.
+    /// Sets the consent host (and the client's limits) for the checks that follow, in place of
+    /// the settings' host.
     static void configure(std::string consent_host, platform::http::Options options = {});
-    static void configure(const platform::Settings& settings);
 
     /// Forgets the cached answer, so the next read asks again. The app never calls this; tests
     /// do, to run several checks in one process.
@@ -70,10 +67,12 @@ public:
 
 private:
     rt::Task route();
+    /// The answer when no request can be made (no host, or a host that is refused), else none.
+    static std::optional<bool> answer_without_request();
     static bool answer_for(const platform::http::Response& response);
 
     static std::optional<bool> m_isGDPRApplicable;
-    static std::string consent_host_;
+    static std::optional<std::string> consent_host_;   // none: not yet taken from the settings
     static platform::http::Options http_options_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "launch/android_permissions_manager.h"
 #include "launch/android_permissions_usage_example.h"
 #include "launch/brumedal.h"
@@ -13,16 +13,13 @@
 
 namespace game::launch {
 
-void install(app::AppContext& context) {
+void install(platform::RoomContext& context) {
     rt::ComponentRegistry& registry = context.engine.registry();
     registry.add<loading>("loading");
     registry.add<GDPR>("GDPR");
     registry.add<brumedal>("brumedal");
     registry.add<carga>("carga");
     registry.add<AndroidPermissionsUsageExample>("AndroidPermissionsUsageExample");
-
-    // The consent-region check is static and reads its host from here.
-    loading::configure(context.settings);
 
     // The desktop answers the permission gate's bridge calls itself.
     auto permissions = std::make_shared<platform::DesktopPermissionService>(context.engine.main_thread());

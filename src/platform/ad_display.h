@@ -19,6 +19,7 @@ public:
         std::string full_screen_image;
         std::string full_screen_line;
         double seconds_left = 0;         // countdown of a rewarded format (0 when none)
+        std::string countdown_note;      // while it runs: closing now gives no reward (user's language)
         bool can_close = false;          // the close control may be used now
     };
 

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+
+#include "runtime/engine/engine.h"
 
 namespace platform {
 
@@ -28,7 +31,7 @@ Settings Settings::from_environment(const std::string& assets_dir,
     auto get = getenv_fn ? getenv_fn : [](const char* name) -> const char* { return std::getenv(name); };
     Settings s = defaults(assets_dir);
     auto take = [&](const char* name, std::string& field) {
-        if (const char* v = get(name)) field = v;
+        if (const char* v = get(name); v && *v) field = v;
     };
     take("ORVANTHE_CONSENT_HOST", s.consent_host);
     take("ORVANTHE_PRIVACY_URL", s.privacy_url);
@@ -39,6 +42,16 @@ Settings Settings::from_environment(const std::string& assets_dir,
     take("ORVANTHE_TEST_DEVICE_ID", s.test_device_id);
     take("ORVANTHE_ADS", s.ads);
     return s;
+}
+
+const Settings& settings(rt::Engine& engine) {
+    if (const auto* provided = engine.services().find<Settings>()) return *provided;
+    // Main thread only, as every reader of settings is.
+    static std::map<std::string, Settings> defaults_by_assets;
+    auto it = defaults_by_assets.find(engine.assets_dir());
+    if (it == defaults_by_assets.end())
+        it = defaults_by_assets.emplace(engine.assets_dir(), Settings::defaults(engine.assets_dir())).first;
+    return it->second;
 }
 
 }  // namespace platform

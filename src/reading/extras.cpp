@@ -1,6 +1,7 @@
 // The menu extras outside the readings: the spell offer and its ritual, the music toggle and the
 // privacy link.
 
+#include "platform/ad_display.h"
 #include "platform/device/device_services.h"
 #include "platform/settings.h"
 #include "reading/principal.h"
@@ -16,6 +17,10 @@ namespace {
 constexpr double ritual_seconds = 10.0;
 constexpr int offer_entry = 13;
 constexpr int error_entry = 14;
+// How long the table waits, with no full-screen ad on screen, for the spell video it asked for.
+// The offline network answers in well under this; a video that has not started by then is not
+// coming (nothing filled, nothing loaded yet, or it failed to present).
+constexpr double video_grace_seconds = 1.5;
 
 }  // namespace
 
@@ -36,11 +41,46 @@ void principal::go_error() {
 
 void principal::go_video() {
     muestro_video = true;
+    espera_video_ = true;
     scene().send(object(), "ensena_video");
+    // The ad controller reports only some of the ways a video can fail to come; whatever the
+    // way, the user must not be left at an empty table.
+    if (espera_video_) start_task(vigila_video());
+}
+
+void principal::sin_video() {
+    // Closed ads and failed shows of every format reach this hook; only a video the user is
+    // waiting for matters. A reward is granted before its ad closes, so one frame later a
+    // spell has begun if one is coming.
+    if (espera_video_) start_task(sin_video_next_frame());
+}
+
+rt::Task principal::sin_video_next_frame() {
+    co_await rt::next_frame();
+    if (!espera_video_) co_return;
+    espera_video_ = false;
+    go_error();
+}
+
+rt::Task principal::vigila_video() {
+    const auto* ads = engine().services().find<platform::AdDisplay>();
+    if (!ads) co_return;   // nothing can tell whether an ad shows; the ad hooks still report
+    double quiet = 0;
+    while (espera_video_) {
+        const double before = engine().clock().time();
+        co_await rt::next_frame();
+        if (!espera_video_) co_return;
+        quiet = ads->view().full_screen ? 0.0 : quiet + (engine().clock().time() - before);
+        if (quiet >= video_grace_seconds) {
+            espera_video_ = false;
+            go_error();
+        }
+    }
 }
 
 rt::Task principal::hechizo() {
     muestro_video = false;
+    espera_video_ = false;
     figure()->cross_fade("rezando");
     auto* effect = fx->object().get_component<rt::ParticleEffect>();
     effect->play();
@@ -68,10 +108,8 @@ void principal::gomusica() {
 }
 
 void principal::privacidad() {
-    // The address is a setting the app provides; without one, only the consent scene opens.
-    if (const auto* settings = engine().services().find<platform::Settings>()) {
-        if (!settings->privacy_url.empty()) platform::device(engine()).open_url(settings->privacy_url);
-    }
+    const std::string& url = platform::settings(engine()).privacy_url;
+    if (!url.empty()) platform::device(engine()).open_url(url);
     engine().request_load("GDPR");
 }
 

@@ -83,6 +83,7 @@ void principal::describe(rt::ComponentSchema<principal>& s) {
     s.field("max_cartas", &principal::max_cartas);
     s.field("carta_actual", &principal::carta_actual);
     s.field("corneta", &principal::corneta).with_component("image");
+    s.field("reading_ended", &principal::reading_ended);
     // The click sound is an audio source on another object; the scene names that object.
     s.custom_field(
         "sonido",
@@ -157,6 +158,7 @@ void principal::describe(rt::ComponentSchema<principal>& s) {
     s.message("go_pregunta", &principal::go_pregunta);
     s.message("go_error", &principal::go_error);
     s.message("go_video", &principal::go_video);
+    s.message("sin_video", &principal::sin_video);
     s.message("hechizo", &principal::hechizo);
     s.message("cruz", &principal::cruz);
     s.message("amor", &principal::amor);
@@ -184,6 +186,7 @@ void principal::dump_state(nlohmann::json& out) const {
     out["array_s_size"] = array_s.size();
     out["clicable"] = clicable;
     out["muestro_video"] = muestro_video;
+    out["espera_video"] = espera_video_;
 }
 
 carta& principal::card(std::size_t deck_index) const { return *cartas[deck_index]->get_component<carta>(); }

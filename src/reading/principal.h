@@ -13,7 +13,7 @@
 //   dispatch.cpp       boton
 //   principal.cpp      the scene schema (fields, messages, checks) and the dump state
 //
-// Fields the scene sets are public and keep their historical names; the schema declares the
+// Fields the scene sets are public and named as the scene files name them; the schema declares the
 // sizes the table needs (78 cards, 9 labels, 3 piles, 15 menu entries...) so a scene that breaks
 // them is refused at load instead of failing in the middle of a reading.
 
@@ -39,7 +39,7 @@ class principal : public rt::Component, public table_flags {
 public:
     static void describe(rt::ComponentSchema<principal>& s);
 
-    // --- Fields, in their historical declaration order -----------------------------------------
+    // --- Fields (public: the scene sets them; private: the table's own state) --------------------
 
     /// Object whose particle effect plays during the spell ritual.
     rt::Transform* fx = nullptr;
@@ -114,20 +114,23 @@ public:
     rt::Transform* corneta = nullptr;
     /// The click sound. Set from the scene as the path of an object with an audio_source.
     rt::AudioSource* sonido = nullptr;
+    /// Calls made when a reading has reached its last card and the table goes home (the journal
+    /// records it). Not made for a reading left midway.
+    rt::EventHook reading_ended;
 
 private:
     /// Yes/no answer field of the last yes/no card put on the sheet.
     std::string respuesta;
     /// Music and click sounds are on.
     bool musica = false;
-    std::vector<rt::SceneObject*> _cartas;   // kept from the historical layout; nothing uses it
+    std::vector<rt::SceneObject*> _cartas;   // a second card list of the table's design; nothing reads it
     /// The home fan is being laid out; a second `go_home` meanwhile does nothing.
     bool trapo = false;
 
 public:
     // `clicable` and `muestro_video` are the static flags inherited from `table_flags`.
 
-    // --- Operations, in their historical declaration order ---------------------------------------
+    // --- Operations ---------------------------------------------------------------------------------
 
     /// Per-frame keys: escape quits, "a" asks for the screen capture "Screenshot.png".
     void update() override;
@@ -152,6 +155,9 @@ public:
     void go_pregunta();
     void go_error();
     void go_video();
+    /// Bound to the ad controller's closed and failed-to-show hooks: when the spell video the
+    /// user asked for ends without a reward, the offer panel comes back with the error text.
+    void sin_video();
     /// The spell ritual: ten seconds of prayer and particles, then the fan and "pide_publi".
     rt::Task hechizo();
     rt::Task cruz();
@@ -175,6 +181,8 @@ public:
 
     void awake() override;
     void dump_state(nlohmann::json& out) const override;
+    /// The yes/no answer field of the last yes/no card put on the sheet (what the gesture read).
+    const std::string& yes_no_answer() const { return respuesta; }
 
     /// Cards per spread, indexed by the spread index.
     static constexpr int cards_per_spread[4] = {10, 3, 1, 1};
@@ -199,6 +207,14 @@ private:
     /// The Euler angles of the deck stack as a rotation.
     glm::quat stack_rotation() const;
     void set_horn_alpha(float alpha) const;
+    /// Brings the user back to the error panel once the asked-for video ends without a spell.
+    rt::Task sin_video_next_frame();
+    /// Watches a spell video the user is waiting for: when no full-screen ad shows for
+    /// `video_grace_seconds` and no spell has begun, nothing is coming and the user goes back.
+    rt::Task vigila_video();
+    /// The user accepted the spell offer and waits for its video: no spell has begun since and
+    /// no panel has been shown instead.
+    bool espera_video_ = false;
 
     rt::SceneObject* sonido_object_ = nullptr;   // the object the scene named for `sonido`
 };

@@ -1,10 +1,14 @@
 #include "reading/room.h"
 
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "reading/principal.h"
+#include "reading/table_room.h"
 
 namespace game::reading {
 
-void install(app::AppContext& context) { context.engine.registry().add<principal>("principal"); }
+void install(platform::RoomContext& context) {
+    context.engine.registry().add<principal>("principal");
+    context.engine.backdrops().add("table_room", build_table_room);
+}
 
 }  // namespace game::reading

@@ -120,6 +120,7 @@ rt::Task principal::sig_carta2() {
     } else {
         start_task(go_home());
         scene().send(object(), "ensena_publi");
+        reading_ended.invoke();
     }
 }
 

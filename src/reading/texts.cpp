@@ -7,6 +7,7 @@
 
 #include "cards/carta.h"
 #include "platform/device/device_services.h"
+#include "reading/card_texts.h"
 #include "reading/principal.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/text.h"
@@ -15,46 +16,12 @@
 namespace game {
 namespace {
 
-// Splits at every `separator`; empty pieces stay and nothing is trimmed, so a carriage return
-// before a line feed stays part of its line.
-std::vector<std::string> split(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t begin = 0;
-    for (;;) {
-        std::size_t end = text.find(separator, begin);
-        if (end == std::string_view::npos) {
-            parts.emplace_back(text.substr(begin));
-            return parts;
-        }
-        parts.emplace_back(text.substr(begin, end - begin));
-        begin = end + 1;
-    }
-}
-
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
 }
 
-// Entry `k` of a table, or the empty text when the table is absent or shorter. The scene check
-// guarantees the sizes the readings use; this keeps a stray message from reading past the end.
-const std::string& entry(const std::vector<std::string>* table, std::size_t k) {
-    static const std::string empty;
-    return table && k < table->size() ? (*table)[k] : empty;
-}
-
-// The table of `language` among the Spanish, English and French ones, or null.
-const std::vector<std::string>* per_language(int language, const std::vector<std::string>& es,
-                                             const std::vector<std::string>& en,
-                                             const std::vector<std::string>& fr) {
-    switch (language) {
-        case 0: return &es;
-        case 1: return &en;
-        case 2: return &fr;
-        default: return nullptr;
-    }
-}
 
 void set_text(rt::Transform* element, const std::string& text) {
     element->object().get_component<rt::Text>()->text = text;
@@ -88,7 +55,65 @@ const LoveTexts love_texts[3] = {
       "très prochainement visible dans votre vie."}},
 };
 
+bool known_love_place(int language, int position) {
+    return language >= 0 && language <= 2 && position >= 0 && position <= 2;
+}
+
 }  // namespace
+
+const std::vector<std::string>* per_language(int language, const std::vector<std::string>& es,
+                                             const std::vector<std::string>& en,
+                                             const std::vector<std::string>& fr) {
+    switch (language) {
+        case 0: return &es;
+        case 1: return &en;
+        case 2: return &fr;
+        default: return nullptr;
+    }
+}
+
+// The scene check guarantees the sizes the readings use; this keeps a stray message from
+// reading past the end.
+const std::string& table_entry(const std::vector<std::string>* table, std::size_t k) {
+    static const std::string empty;
+    return table && k < table->size() ? (*table)[k] : empty;
+}
+
+std::vector<std::string> split_text(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (;;) {
+        std::size_t end = text.find(separator, begin);
+        if (end == std::string_view::npos) {
+            parts.emplace_back(text.substr(begin));
+            return parts;
+        }
+        parts.emplace_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+}
+
+std::vector<std::string> card_fields(std::string_view asset_text, int face) {
+    std::vector<std::string> lines = split_text(asset_text, '\n');
+    std::vector<std::string> f;
+    if (face >= 0 && static_cast<std::size_t>(face) < lines.size()) f = split_text(lines[static_cast<std::size_t>(face)], '@');
+    f.resize(std::max<std::size_t>(f.size(), 8));
+    return f;
+}
+
+std::string love_title(int language, int position) {
+    return known_love_place(language, position) ? love_texts[language].titles[position] : "";
+}
+
+std::string love_sentence(int language, int position) {
+    return known_love_place(language, position) ? love_texts[language].sentences[position] : "";
+}
+
+std::string love_meaning(const std::vector<std::string>& fields, int language, int position) {
+    if (!known_love_place(language, position) || fields.size() < 6) return {};
+    std::string keys = love_texts[language].heading + replace_all(fields[1], " · ", "\n · ");
+    return fields[3 + static_cast<std::size_t>(position)] + "\n\n" + keys;
+}
 
 void principal::idiomas() {
     idioma = 1;
@@ -97,18 +122,18 @@ void principal::idiomas() {
     if (language == "en") idioma = 1;
     if (language == "fr") idioma = 2;
 
-    array_s = split(info_txt[static_cast<std::size_t>(idioma)].text, '\n');
+    array_s = split_text(info_txt[static_cast<std::size_t>(idioma)].text, '\n');
 
     const std::vector<std::string>* t = menu_for(idioma);
-    for (std::size_t k = 0; k < 4; ++k) set_text(boton_text[k], entry(t, k));
-    for (std::size_t k = 4; k < 8; ++k) set_text(boton_text[k], entry(t, k + 5));
+    for (std::size_t k = 0; k < 4; ++k) set_text(boton_text[k], table_entry(t, k));
+    for (std::size_t k = 4; k < 8; ++k) set_text(boton_text[k], table_entry(t, k + 5));
 }
 
 void principal::mensaje() {
     cierra_paneles();
     panel_pregunta->object().set_active(true);
     const std::vector<std::string>* t = menu_for(idioma);
-    set_text(pregunta, entry(t, static_cast<std::size_t>(num_interpretacion + 4)) + "\n" + entry(t, 8));
+    set_text(pregunta, table_entry(t, static_cast<std::size_t>(num_interpretacion + 4)) + "\n" + table_entry(t, 8));
 }
 
 void principal::info_carta(int n) {
@@ -116,7 +141,7 @@ void principal::info_carta(int n) {
         rt::log_error("[principal] info_carta: no card-text line " + std::to_string(n));
         return;
     }
-    std::vector<std::string> f = split(array_s[static_cast<std::size_t>(n)], '@');
+    std::vector<std::string> f = split_text(array_s[static_cast<std::size_t>(n)], '@');
     // Lines 0..77 have eight fields (checked at load); anything else reads as empty fields.
     f.resize(std::max<std::size_t>(f.size(), 8));
 
@@ -135,8 +160,8 @@ void principal::info_carta(int n) {
     auto k = static_cast<std::size_t>(ncarta);
     switch (num_interpretacion) {
         case 0: {
-            set_text(texto_titulo, entry(per_language(idioma, tit_text0, tit_text1, tit_text2), k));
-            set_text(texto_subtitulo, entry(per_language(idioma, sub_text0, sub_text1, sub_text2), k));
+            set_text(texto_titulo, table_entry(per_language(idioma, tit_text0, tit_text1, tit_text2), k));
+            set_text(texto_subtitulo, table_entry(per_language(idioma, sub_text0, sub_text1, sub_text2), k));
             set_text(texto_dia, "");
             set_text(texto_titcarta, f[0]);
             set_text(texto_significado, f[2]);
@@ -146,23 +171,21 @@ void principal::info_carta(int n) {
             set_text(texto_dia, "");
             set_text(texto_titcarta, f[0]);
             if (ncarta < 0 || ncarta > 2 || idioma < 0 || idioma > 2) break;
-            const LoveTexts& love = love_texts[idioma];
-            set_text(texto_titulo, love.titles[k]);
-            set_text(texto_subtitulo, love.sentences[k]);
-            std::string keys = love.heading + replace_all(f[1], " · ", "\n · ");
-            set_text(texto_significado, f[3 + k] + "\n\n" + keys);
+            set_text(texto_titulo, love_title(idioma, ncarta));
+            set_text(texto_subtitulo, love_sentence(idioma, ncarta));
+            set_text(texto_significado, love_meaning(f, idioma, ncarta));
             break;
         }
         case 2:
             set_text(texto_titulo, "");
             set_text(texto_subtitulo, "");
-            set_text(texto_dia, entry(t, 2));
+            set_text(texto_dia, table_entry(t, 2));
             set_text(texto_titcarta, f[0]);
             set_text(texto_significado, f[6]);
             respuesta = f[7];
             break;
         case 3:
-            set_text(texto_titulo, entry(t, 3));
+            set_text(texto_titulo, table_entry(t, 3));
             set_text(texto_subtitulo, "");
             set_text(texto_dia, platform::device(engine()).long_date_now());
             set_text(texto_titcarta, f[0]);

@@ -73,7 +73,12 @@ TEST(HouseAds, TheShippedInventoryHasEveryFormatAndItsImages) {
         const HouseAd* ad = ads.find(static_cast<AdFormat>(f));
         ASSERT_TRUE(ad) << f;
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(test::assets_dir()) / ad->image)) << ad->image;
-        for (const char* lang : {"en", "es", "fr"}) EXPECT_TRUE(ad->lines.count(lang)) << lang;
+        for (const char* lang : {"en", "es", "fr"}) {
+            EXPECT_TRUE(ad->lines.count(lang)) << lang;
+            // A rewarded countdown tells the user, in their language, that an early close gives
+            // no spell; the other formats grant nothing to lose.
+            EXPECT_EQ(is_rewarded(static_cast<AdFormat>(f)), ad->early_close_note.count(lang) == 1) << f << lang;
+        }
     }
 }
 
@@ -109,6 +114,9 @@ const BadInventory kBadInventories[] = {
     {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER ","
      ADS_FORMAT("rewarded", R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2})") "," ADS_GOOD_RI "}}",
      "formats.rewarded: reward must be", 3},
+    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED ","
+     ADS_FORMAT("rewarded_interstitial", R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}, "early_close_note": {"en": 1}})") "}}",
+     "formats.rewarded_interstitial: early_close_note.en must be a text", 3},
     {"{\"currency_code\": \"euro\", \"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED "," ADS_GOOD_RI
      "}}",
      "currency_code must be a three-letter code", 4},

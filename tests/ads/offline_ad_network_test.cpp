@@ -262,6 +262,25 @@ TEST_F(Network, RecordsEveryRequestAndTheGlobalSettings) {
     EXPECT_TRUE(j["showing"].is_null());
 }
 
+// A long run keeps only the latest requests, oldest first, in the same record format.
+TEST_F(Network, KeepsOnlyTheLatestRequests) {
+    make("latency=10");
+    auto i = net->create_interstitial(unit(AdFormat::interstitial));
+    const std::size_t made = kRequestHistory + 36;
+    for (std::size_t n = 0; n < made; ++n) {
+        i->load_ad(AdRequest{}.add_keyword("n" + std::to_string(n)));
+        t.frames(1);
+    }
+    settle();
+    ASSERT_EQ(net->requests().size(), kRequestHistory);
+    EXPECT_EQ(net->requests().front().keywords, std::vector<std::string>{"n36"});
+    EXPECT_EQ(net->requests().back().keywords, std::vector<std::string>{"n" + std::to_string(made - 1)});
+    nlohmann::json j = net->record_json();
+    ASSERT_EQ(j["requests"].size(), kRequestHistory);
+    EXPECT_EQ(j["requests"][0]["keywords"], nlohmann::json::array({"n36"}));
+    EXPECT_EQ(j["requests"][0]["unit"], unit(AdFormat::interstitial));
+}
+
 TEST_F(Network, InitialisationAndTheInspectorAnswerLater) {
     make("latency=50,inspector=fail");
     int completions = 0;
@@ -325,6 +344,7 @@ TEST_F(Network, HeadlessRewardedGrantsWhenItsCountdownEndsThenCloses) {
     r->show();
     t.frames(1);
     EXPECT_NEAR(net->view().seconds_left, 6.0 - 1.0 / 60, 1e-6);
+    EXPECT_THAT(net->view().countdown_note, testing::HasSubstr("no spell"));
     t.seconds(5.9);
     EXPECT_EQ(events.size(), 3u);   // opening, impression, paid
     EXPECT_GT(net->view().seconds_left, 0);

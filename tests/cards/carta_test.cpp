@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "cards/card_scene.h"
 #include "cards/carta.h"
 #include "cards/room.h"
@@ -18,7 +18,7 @@ namespace {
 class CardTest : public ::testing::Test {
 protected:
     CardTest() {
-        app::AppContext context{t.engine(), platform::Settings{}, true, {}, {}};
+        platform::RoomContext context{t.engine(), platform::Settings{}, true, {}, {}};
         game::cards::install(context);
     }
 

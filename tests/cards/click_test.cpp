@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "cards/click.h"
 #include "cards/room.h"
 #include "cards/table_flags.h"
@@ -23,7 +23,7 @@ public:
 class ClickTest : public ::testing::Test {
 protected:
     ClickTest() {
-        app::AppContext context{t.engine(), platform::Settings{}, true, {}, {}};
+        platform::RoomContext context{t.engine(), platform::Settings{}, true, {}, {}};
         game::cards::install(context);
         t.engine().registry().add<Receiver>("receiver");
         t.load_text(R"({"objects": [

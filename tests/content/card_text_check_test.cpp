@@ -1,5 +1,6 @@
 #include "card_text_check.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,9 +38,8 @@ std::string with_line(int index, const std::string& line) {
     return join(lines);
 }
 
-// The good line `index` with field `field` replaced.
-std::string line_with_field(int index, int field, const std::string& text) {
-    std::string line = good_line(index);
+// `line` with field `field` replaced.
+std::string replace_field(const std::string& line, int field, const std::string& text) {
     std::vector<std::string> fields;
     std::stringstream in(line);
     for (std::string piece; std::getline(in, piece, '@');) fields.push_back(piece);
@@ -47,6 +47,11 @@ std::string line_with_field(int index, int field, const std::string& text) {
     std::string out;
     for (std::size_t k = 0; k < fields.size(); ++k) out += (k ? "@" : "") + fields[k];
     return out;
+}
+
+// The good line `index` with field `field` replaced.
+std::string line_with_field(int index, int field, const std::string& text) {
+    return replace_field(good_line(index), field, text);
 }
 
 std::string describe(const std::vector<content::Fault>& faults) {
@@ -220,6 +225,8 @@ std::vector<BadStrings> bad_strings() {
         {"empty_title", empty_title, 23, "tit_text[3]"},
         {"number_in_sub_text", number_in_sub, 32, "sub_text[0]"},
         {"invalid_utf8", "{\"menu\": [\"caf\xC3(\"]}", 1, "-"},
+        {"number_beyond_a_double", "{\"menu\": [1e999]}\n", 1, "-"},
+        {"exponent_beyond_a_double", "4e5400", 1, "-"},
     };
 }
 
@@ -234,6 +241,182 @@ TEST_P(StringTableCheckBadInput, ReportsOneFaultAtLineAndField) {
 
 INSTANTIATE_TEST_SUITE_P(All, StringTableCheckBadInput, testing::ValuesIn(bad_strings()),
                          [](const testing::TestParamInfo<BadStrings>& p) { return std::string(p.param.label); });
+
+// A card line that the style rules accept: every field opens with words of its own line, and the
+// French marks carry their no-break spaces.
+std::string varied_line(int index) {
+    const std::string n = std::to_string(index);
+    return "Card " + n + "@Start " + n + " \u00B7 Quiet courage \u00B7 Open door@Meaning " + n +
+           "\u00A0: general.@Past " + n + ".@Present " + n + "\u00A0?@Future " + n + "\u00A0!@Yes. Road " + n +
+           " is open.@" + (index % 3 == 0 ? "1" : index % 3 == 1 ? "0" : "-1");
+}
+
+std::vector<std::string> varied_lines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < content::card_count; ++i) lines.push_back(varied_line(i));
+    return lines;
+}
+
+TEST(CardStyleCheck, VariedFileHasNoFaultInAnyLanguage) {
+    // The answer column repeats "1", "0" and "-1" 26 times each, and is not an opening.
+    for (const char* name : {"cards_fr.txt", "cards_en.txt"})
+        EXPECT_EQ(describe(content::check_card_style(name, join(varied_lines()))), "") << name;
+}
+
+TEST(CardStyleCheck, FrenchFileIsKnownByItsName) {
+    EXPECT_TRUE(content::is_french_file("cards_fr.txt"));
+    EXPECT_TRUE(content::is_french_file("/srv/assets/texts/strings_fr.json"));
+    EXPECT_TRUE(content::is_french_file("cards_fr"));
+    EXPECT_FALSE(content::is_french_file("cards_en.txt"));
+    EXPECT_FALSE(content::is_french_file("frites.txt"));
+    EXPECT_FALSE(content::is_french_file("texts_fr/cards.txt"));
+}
+
+struct BadFrench {
+    const char* label;
+    std::string text;
+    int column;
+};
+
+void PrintTo(const BadFrench& c, std::ostream* os) { *os << c.label; }
+
+std::vector<BadFrench> bad_french() {
+    return {
+        {"ascii_apostrophe", "l'amour", 2},
+        {"plain_space_before_colon", "Voici : oui", 7},
+        {"plain_space_before_semicolon", "oui ; non", 5},
+        {"no_space_before_question", "Vraiment?", 9},
+        {"no_space_before_exclamation", "Oui!", 4},
+        {"plain_space_after_open_guillemet", "« oui\u00A0»", 1},
+        {"no_space_before_close_guillemet", "«\u00A0oui»", 6},
+        {"colon_after_a_time", "À 10:30 : départ", 9},
+        {"colon_after_markup", "<b>Attention</b>: oui", 17},
+        {"question_after_an_address", "Voir https://exemple.fr/a?b=1 ou pas?", 37},
+        {"invalid_utf8_before_mark", "caf\xC3 ?", 6},
+    };
+}
+
+class FrenchTypographyBadInput : public testing::TestWithParam<BadFrench> {};
+
+TEST_P(FrenchTypographyBadInput, FindsOneIssueAtItsColumn) {
+    const std::vector<content::TextIssue> issues = content::french_typography_issues(GetParam().text);
+    ASSERT_EQ(issues.size(), 1u) << (issues.empty() ? "" : issues[0].message);
+    EXPECT_EQ(issues[0].column, GetParam().column) << issues[0].message;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FrenchTypographyBadInput, testing::ValuesIn(bad_french()),
+                         [](const testing::TestParamInfo<BadFrench>& p) { return std::string(p.param.label); });
+
+TEST(FrenchTypography, AcceptsNoBreakSpacesAndSkipsMarkupAddressesAndTimes) {
+    for (const char* text : {
+             "Vraiment\u00A0?! Oui\u202F; non\u00A0: «\u00A0mot\u202F» et l\u2019amour.",
+             "À 10:30, puis 3:2.",
+             "<color=#A0B0C0><b>Titre</b></color> <color='blue'>x</color>",
+             "Voir https://exemple.fr/a?b=1:2&c='d' et www.exemple.fr/x?y ou mailto:a@b.fr",
+             "? en t\u00EAte de texte, et\n: en t\u00EAte de ligne",
+             "2 < 3 et 4 > 1",
+             "\xFF\xC3",
+             "",
+         }) {
+        const std::vector<content::TextIssue> issues = content::french_typography_issues(text);
+        EXPECT_TRUE(issues.empty()) << text << ": " << issues.front().message;
+    }
+}
+
+TEST(CardStyleCheck, FrenchTypographyIsAFaultOfFrenchCardFilesOnly) {
+    std::vector<std::string> lines = varied_lines();
+    // 43 characters come before field 4 ("Card 9@" 7, the phrases and "@" 21, "Meaning.@" 9,
+    // "Past.@" 6, the middle dots counted once each); the apostrophe is the field's 17th.
+    lines[9] = "Card 9@Start \u00B7 Quiet \u00B7 Open@Meaning.@Past.@Un pr\u00E9sent qui s'ouvre@Future.@Yes. Road 9.@0";
+    const std::vector<content::Fault> faults = content::check_card_style("cards_fr.txt", join(lines));
+    ASSERT_EQ(faults.size(), 1u) << describe(faults);
+    EXPECT_EQ(faults[0].line, 10);
+    EXPECT_EQ(faults[0].field, "4");
+    EXPECT_THAT(faults[0].message, testing::EndsWith("at column 60"));
+    EXPECT_EQ(describe(content::check_card_style("cards_es.txt", join(lines))), "");
+}
+
+struct SharedOpenings {
+    const char* label;
+    int field;
+    std::vector<std::string> texts;   // given to lines 1, 2, ... of that field
+    int line;                         // 0 when no fault is expected
+    const char* opening;
+    int count;
+};
+
+void PrintTo(const SharedOpenings& c, std::ostream* os) { *os << c.label; }
+
+std::vector<SharedOpenings> shared_openings() {
+    std::vector<std::string> eight_same(8, "In the end, all is well.");
+    return {
+        {"nine_with_case_and_punctuation_folded", 2,
+         {"The sun rises.", "the Sun sets.", "\u00AB\u00A0The sun\u00A0\u00BB again.", "THE SUN, at noon.",
+          "The... sun!", "The sun.", "The  sun\u00A0: late.", "The sun\u2026 and heat.", "The (sun) is up."},
+         1, "the sun", 9},
+        {"nine_in_key_phrases", 1,
+         std::vector<std::string>(9, "Open heart \u00B7 Trust \u00B7 Joy"), 1, "open heart", 9},
+        {"eight_is_allowed", 2, eight_same, 0, "", 0},
+        {"nine_names_with_accents_folded", 0,
+         {"\u00C9toile du matin", "\u00E9toile du soir", "\u00C9TOILE DU nord", "\u00C9toile du sud", "\u00E9toile du ciel",
+          "\u00C9toile du lac", "\u00C9toile du bois", "\u00C9toile du roi", "\u00C9toile du vent"},
+         1, "\u00E9toile du", 9},
+        {"yes_no_meaning_skips_the_answer_word", 6,
+         {"Yes. The road opens.", "No. The road closes.", "S\u00ED. The road.", "Oui, the road.", "Non\u00A0: the road.",
+          "yes the road", "NO! The road.", "Si. The road.", "The road, surely."},
+         1, "the road", 9},
+        {"yes_no_meaning_answer_word_alone_is_not_an_opening", 6,
+         {"Yes. A road.", "Yes. Some sun.", "Yes. My way.", "Yes. Our day.", "Yes. His hope.", "Yes. Her luck.",
+          "Yes. New dawn.", "Yes. Old friend.", "Yes. Fresh air."},
+         0, "", 0},
+    };
+}
+
+class CardStyleOpenings : public testing::TestWithParam<SharedOpenings> {};
+
+TEST_P(CardStyleOpenings, ReportsTheOpeningColumnAndCount) {
+    std::vector<std::string> lines = varied_lines();
+    for (std::size_t i = 0; i < GetParam().texts.size(); ++i)
+        lines[i * 3] = replace_field(lines[i * 3], GetParam().field, GetParam().texts[i]);
+    const std::vector<content::Fault> faults = content::check_card_style("cards_en.txt", join(lines));
+    if (GetParam().line == 0) {
+        EXPECT_EQ(describe(faults), "");
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u) << describe(faults);
+    EXPECT_EQ(faults[0].line, GetParam().line);
+    EXPECT_EQ(faults[0].field, std::to_string(GetParam().field));
+    EXPECT_THAT(faults[0].message, testing::HasSubstr("\"" + std::string(GetParam().opening) + "\" begins " +
+                                                      std::to_string(GetParam().count) + " fields of column " +
+                                                      std::to_string(GetParam().field)));
+    EXPECT_THAT(faults[0].message, testing::EndsWith("lines 1, 4, 7, 10, 13, 16, 19, 22, 25"));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CardStyleOpenings, testing::ValuesIn(shared_openings()),
+                         [](const testing::TestParamInfo<SharedOpenings>& p) { return std::string(p.param.label); });
+
+TEST(StringTableCheck, FrenchTableHasItsTypographyChecked) {
+    std::string table = strings_json(15, 10, 10);
+    table.replace(table.find("\"Title 4\""), 9, "\"L'issue : <b>proche</b>\"");
+    table.replace(table.find("\"Menu 2\""), 8, "\"<color=#FFD700>Oui\u00A0?</color> https://a.fr/?q=1\"");
+    // "tit_text" entry k is on line 20 + k in this layout.
+    const std::vector<content::Fault> faults = content::check_string_table("strings_fr.json", table);
+    ASSERT_EQ(faults.size(), 2u) << describe(faults);
+    for (const content::Fault& f : faults) {
+        EXPECT_EQ(f.line, 24);
+        EXPECT_EQ(f.field, "tit_text[4]");
+    }
+    EXPECT_THAT(faults[0].message, testing::EndsWith("at character 2"));
+    EXPECT_THAT(faults[1].message, testing::EndsWith("at character 9"));
+    EXPECT_EQ(describe(content::check_string_table("strings_en.json", table)), "");
+}
+
+TEST(StringTableCheck, InvalidUtf8InAFrenchTableIsOneFault) {
+    const std::vector<content::Fault> faults =
+        content::check_string_table("strings_fr.json", "{\"menu\": [\"caf\xC3 ?\"]}");
+    ASSERT_EQ(faults.size(), 1u) << describe(faults);
+    EXPECT_EQ(faults[0].field, "-");
+}
 
 // The tool end to end: files on disk, printed lines and the exit status.
 class CardTextCheckTool : public testing::Test {
@@ -279,6 +462,20 @@ TEST_F(CardTextCheckTool, FaultsArePrintedOneALineAndExitOne) {
                               ":2:menu: 14 entries, expected at least 15\n");
 }
 
+TEST_F(CardTextCheckTool, StyleRulesRunOnCardFilesOnlyWithTheFlag) {
+    // Bad UTF-8 stays the per-line check's fault; the style rules read past it to the marks after it.
+    std::vector<std::string> lines = varied_lines();
+    lines[2] = replace_field(lines[2], 2, "Un sens d'abord, caf\xC3 ?");
+    const std::string fr = write("cards_fr.txt", join(lines));
+    const std::string strings = write("strings_fr.json", strings_json(15, 10, 10));
+    EXPECT_EQ(run({fr, "--strings", strings}), 1);
+    EXPECT_THAT(out_.str(), testing::MatchesRegex(fr + ":3:2: invalid UTF-8 byte 0xC3 at column [0-9]+\n"));
+    EXPECT_EQ(run({fr, "--style", "--strings", strings}), 1);
+    EXPECT_THAT(out_.str(), testing::MatchesRegex(fr + ":3:2: invalid UTF-8 [^\n]*\n" +
+                                                  fr + ":3:2: ASCII apostrophe [^\n]*\n" +
+                                                  fr + ":3:2: plain space before \"\\?\" [^\n]*\n"));
+}
+
 TEST_F(CardTextCheckTool, UnreadableFileIsAFault) {
     EXPECT_EQ(run({(dir_ / "missing.txt").string()}), 1);
     EXPECT_EQ(out_.str(), (dir_ / "missing.txt").string() + ":1:-: cannot read the file\n");
@@ -288,6 +485,7 @@ TEST_F(CardTextCheckTool, MisuseExitsTwo) {
     EXPECT_EQ(run({}), 2);
     EXPECT_EQ(run({"--strings"}), 2);
     EXPECT_EQ(run({"--verbose", write("es.txt", join(good_lines()))}), 2);
+    EXPECT_EQ(run({"--style"}), 2);
     EXPECT_EQ(out_.str(), "");
     EXPECT_NE(err_.str(), "");
 }

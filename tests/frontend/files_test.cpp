@@ -1,4 +1,4 @@
-// The data folder for screen captures, PNG files, and the table-room backdrop's data.
+// The data folder for screen captures, and PNG files.
 
 #include <unistd.h>
 
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "frontend/app_data_dir.h"
-#include "frontend/backdrop.h"
 #include "frontend/image_file.h"
 
 namespace {
@@ -88,39 +87,6 @@ TEST_F(PngFiles, FailuresAreReportedNotThrown) {
     std::fputs("not a picture", f);
     std::fclose(f);
     EXPECT_TRUE(fe::read_image((dir / "junk.png").string(), error).empty());
-}
-
-TEST(Backdrop, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
-    fe::Backdrop room = fe::build_table_room();
-    EXPECT_FLOAT_EQ(room.table.top_y, 0.92f);
-    // The home fan (radius 0.4 around (0, 0.9214, 0.78)) and the piles lie on the table.
-    for (glm::vec3 p : {glm::vec3(0, 0.9214f, 0.78f), glm::vec3(-0.4f, 0.92f, 0.78f), glm::vec3(0.4f, 0.92f, 0.78f),
-                        glm::vec3(0, 0.92f, 0.38f), glm::vec3(0, 0.92f, 1.18f)})
-        EXPECT_TRUE(room.table.contains(p));
-    EXPECT_FALSE(room.table.contains({0, 0.92f, 0.05f}));   // the figure sits behind it
-    EXPECT_EQ(room.candle_flames.size(), 2u);
-
-    bool has_cloth = false;
-    for (const fe::BackdropPiece& piece : room.pieces) {
-        has_cloth = has_cloth || piece.texture == "cloth";
-        ASSERT_EQ(piece.indices.size() % 3, 0u) << piece.texture;
-        for (unsigned i : piece.indices) ASSERT_LT(i, piece.vertices.size()) << piece.texture;
-        for (const auto& v : piece.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << piece.texture;
-        fe::RgbaImage texture = fe::paint_backdrop_texture(piece.texture, 16);
-        EXPECT_EQ(texture.pixels.size(), 16u * 16u * 4u) << piece.texture;
-    }
-    EXPECT_TRUE(has_cloth);
-}
-
-TEST(Backdrop, TexturesArePaintedTheSameEveryTime) {
-    for (const char* name : {"wall", "floor", "cloth", "drape", "wood"}) {
-        fe::RgbaImage a = fe::paint_backdrop_texture(name, 32), b = fe::paint_backdrop_texture(name, 32);
-        EXPECT_EQ(a.pixels, b.pixels) << name;
-        // Not a flat colour: the painting did something.
-        bool varied = false;
-        for (std::size_t i = 4; i < a.pixels.size() && !varied; i += 4) varied = a.pixels[i] != a.pixels[0];
-        EXPECT_TRUE(varied) << name;
-    }
 }
 
 }  // namespace

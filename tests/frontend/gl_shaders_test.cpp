@@ -1,7 +1,9 @@
 // The shaders compile and link in a real GL context, in the desktop dialect the program uses and
 // in the GLSL ES 3.00 dialect a phone build would use (checked on the desktop context through
-// its ES 3 compatibility). Runs under Xvfb; without a display there is nothing to test.
+// its ES 3 compatibility). Runs under Xvfb. Its ctest entry sets ORVANTHE_REQUIRE_GL, and there
+// a missing context fails the tests; run by hand without a display, they are skipped.
 
+#include <cstdlib>
 #include <string>
 
 #include <SDL.h>
@@ -29,7 +31,10 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     void SetUp() override {
-        if (!context_) GTEST_SKIP() << "no GL context here: " << SDL_GetError();
+        if (context_) return;
+        const char* required = std::getenv("ORVANTHE_REQUIRE_GL");
+        if (required && *required) FAIL() << "no GL context, and this run needs one: " << SDL_GetError();
+        GTEST_SKIP() << "no GL context here: " << SDL_GetError();
     }
 
     static void expect_links(const std::string& vertex, const std::string& fragment, const char* what) {

@@ -41,15 +41,16 @@ public:
     int closes = 0;
 };
 
-// A camera straight above three piles; two home buttons; a hidden panel with the next control.
+// A camera straight above three piles (keys 1 to 3 tap them); two home buttons; a hidden panel
+// with the next control (Space presses it).
 const char* kScene = R"({"objects": [
   {"name": "cam", "position": [0, 3, 0], "euler": [-90, 0, 0],
    "components": [{"type": "camera", "fov_degrees": 60}]},
   {"name": "table", "components": [{"type": "receiver"}]},
   {"name": "piles", "children": [
-    {"name": "pile_0", "position": [-0.5, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3]}, {"type": "click"}]},
-    {"name": "pile_1", "position": [0, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3]}, {"type": "click"}]},
-    {"name": "pile_2", "position": [0.5, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3]}, {"type": "click"}]}]},
+    {"name": "pile_0", "position": [-0.5, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3], "keys": ["1", "keypad_1"]}, {"type": "click"}]},
+    {"name": "pile_1", "position": [0, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3], "keys": ["2", "keypad_2"]}, {"type": "click"}]},
+    {"name": "pile_2", "position": [0.5, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3], "keys": ["3", "keypad_3"]}, {"type": "click"}]}]},
   {"name": "home", "children": [
     {"name": "cross", "components": [{"type": "button", "rect": [40, 200, 280, 60],
       "on_press": {"target": "table", "message": "boton", "arg": 0}}]},
@@ -58,7 +59,7 @@ const char* kScene = R"({"objects": [
     {"name": "locked", "components": [{"type": "button", "rect": [40, 360, 280, 60], "interactable": false,
       "on_press": {"target": "table", "message": "boton", "arg": 9}}]}]},
   {"name": "sheet", "active": false, "children": [
-    {"name": "next", "components": [{"type": "button", "rect": [900, 600, 200, 60],
+    {"name": "next", "components": [{"type": "button", "rect": [900, 600, 200, 60], "keys": ["space"],
       "on_press": {"target": "table", "message": "sig_carta"}}]}]}
 ]})";
 
@@ -106,6 +107,25 @@ TEST_F(InputRouterTest, PressCountsOnlyWhereThePointerWentDown) {
     router.pointer_up({180, 310});   // released over "love"
     t.frames(1);
     EXPECT_EQ(calls(), "");
+}
+
+TEST_F(InputRouterTest, AVerticalDragScrollsByItsLengthAndPressesNothing) {
+    router.pointer_down({180, 230});
+    router.pointer_moved({182, 236});   // a small wobble is still a click
+    router.pointer_moved({182, 200});   // past the threshold: 30 up from where it went down
+    router.pointer_moved({182, 150});
+    router.pointer_up({182, 150});
+    t.frames(1);
+    EXPECT_FLOAT_EQ(t.engine().input().scroll(), 80.0f);
+    EXPECT_EQ(calls(), "");
+    t.frames(1);
+    EXPECT_FLOAT_EQ(t.engine().input().scroll(), 0.0f);   // scrolling lasts one frame
+    router.pointer_down({180, 230});
+    router.pointer_moved({184, 238});
+    router.pointer_up({184, 238});
+    t.frames(1);
+    EXPECT_FLOAT_EQ(t.engine().input().scroll(), 0.0f);
+    EXPECT_EQ(calls(), "boton(0)");
 }
 
 TEST_F(InputRouterTest, ClickOnAColliderTapsItAndOnlyIt) {

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "launch/android_permissions_manager.h"
 #include "launch/loading.h"
 #include "launch/room.h"
-#include "launch/support/http_test_server.h"
+#include "support/http_test_server.h"
 #include "platform/device/device_services.h"
 #include "platform/settings.h"
 #include "support/test_engine.h"
@@ -70,7 +70,7 @@ protected:
     FakeDevice device_;
     test::HttpTestServer server_;
     test::TestEngine engine_;
-    app::AppContext context_;
+    platform::RoomContext context_;
 };
 
 }  // namespace launch_test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "launch_fixture.h"
+#include "runtime/core/log.h"
 
 namespace {
 
@@ -95,6 +96,28 @@ TEST_F(LaunchTest, ConsentCheckWithoutAHostSendsNothingAndCountsAsAConsentRegion
     EXPECT_EQ(loading::EU_QUERY_URL(), "");
     EXPECT_TRUE(loading::IsGDPRApplicable());
     EXPECT_EQ(server_.request_count(), 0);
+}
+
+// A host setting that holds more than a scheme, a name and a port is refused with one log line
+// and nothing is sent; the refusal counts as a failed check.
+TEST_F(LaunchTest, ConsentHostWithMoreThanANameAndPortIsRefused) {
+    server_.reply_with(test::answer(200, region_body("false")));
+    const std::string name_and_port = "127.0.0.1:" + std::to_string(server_.port());
+    for (const std::string& host : {server_.host() + "?", server_.host() + "/?q=", server_.host() + "#x",
+                                    server_.host() + "/elsewhere", "http://user:pw@" + name_and_port,
+                                    server_.host() + "\r\nerror: forged"}) {
+        rt::LogCapture log;
+        loading::forget_answer();
+        loading::configure(host, launch_test::quick_http());
+        EXPECT_TRUE(loading::IsGDPRApplicable()) << host;
+        ASSERT_EQ(log.lines().size(), 1u) << host;
+        EXPECT_TRUE(log.contains("refused consent host")) << host;
+        EXPECT_EQ(log.texts()[0].find_first_of("\r\n"), std::string::npos) << log.texts()[0];
+    }
+    EXPECT_EQ(server_.request_count(), 0);
+    loading::forget_answer();
+    loading::configure(server_.host() + "/", launch_test::quick_http());   // a trailing slash is still a host
+    EXPECT_FALSE(loading::IsGDPRApplicable());
 }
 
 TEST_F(LaunchTest, ConsentCheckUsesHttpsWhenTheHostNamesNoScheme) {

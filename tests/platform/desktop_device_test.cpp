@@ -27,6 +27,12 @@ TEST(OpenUrl, HeadlessRunsLogTheAddressAndRefuseOthers) {
     EXPECT_EQ(d.opened_urls(), std::vector<std::string>{"https://example.org/privacy"});
     EXPECT_TRUE(t.log().contains("[device] open https://example.org/privacy"));
     EXPECT_TRUE(t.log().contains("refused to open \"javascript:alert(1)\""));
+    // An address that holds line breaks or other control characters is quoted with them spelled
+    // out, so it can neither split its line nor forge one.
+    t.log().clear();
+    d.open_url("https://x\r\nerror: forged\x1b[2J\t");
+    ASSERT_EQ(t.log().texts().size(), 1u);
+    EXPECT_EQ(t.log().texts()[0], "error: [device] refused to open \"https://x\\r\\nerror: forged\\x1b[2J\\t\": only https:, http: and file: addresses open");
 }
 
 TEST(LongDate, IsTheCulturesLongFormatInItsLanguage) {
@@ -50,7 +56,12 @@ TEST(LongDate, FollowsTheFixedClockAsSceneTimePasses) {
 TEST(LocalTime, ParsesDatesWithOrWithoutTimeAndRefusesTheRest) {
     EXPECT_TRUE(platform::parse_local_time("2026-12-23"));
     EXPECT_TRUE(platform::parse_local_time("2026-12-23T10:00"));
-    for (const char* bad : {"", "2026-13-01", "2026-12-23T25:00:00", "2026-12-23T10:00:00Z", "yesterday"})
+    EXPECT_TRUE(platform::parse_local_time("2024-02-29T23:59:59"));   // a leap day
+    EXPECT_TRUE(platform::parse_local_time("2000-02-29"));
+    for (const char* bad : {"", "2026-13-01", "2026-12-23T25:00:00", "2026-12-23T10:00:00Z", "yesterday",
+                            "2023-02-29", "2024-02-31", "2100-02-29", "2026-04-31", "2026-12-00", "2024-2-3",
+                            "2026-12-23T10", "2026-12-23T10:60", "2026-12-23T10:00:60", "2026-12-23 10:00",
+                            "+026-12-23", "2026-12-23T1:00:00", " 2026-12-23"})
         EXPECT_FALSE(platform::parse_local_time(bad)) << bad;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/settings.h"
+#include "support/test_engine.h"
 
 namespace {
 
@@ -27,6 +28,43 @@ TEST(Settings, TheEnvironmentOverridesEachOne) {
     EXPECT_EQ(s.ads, "rewarded=fail");
     EXPECT_EQ(s.ad_unit_banner, "unit-b");
     EXPECT_EQ(s.ad_unit_interstitial, "orvanthe-offline/interstitial");
+}
+
+// Every variable, set to an empty value, leaves its default; set to a value, replaces it.
+struct Variable {
+    const char* name;
+    std::string platform::Settings::*field;
+};
+const Variable kVariables[] = {
+    {"ORVANTHE_CONSENT_HOST", &platform::Settings::consent_host},
+    {"ORVANTHE_PRIVACY_URL", &platform::Settings::privacy_url},
+    {"ORVANTHE_AD_UNIT_BANNER", &platform::Settings::ad_unit_banner},
+    {"ORVANTHE_AD_UNIT_INTERSTITIAL", &platform::Settings::ad_unit_interstitial},
+    {"ORVANTHE_AD_UNIT_REWARDED", &platform::Settings::ad_unit_rewarded},
+    {"ORVANTHE_AD_UNIT_REWARDED_INTERSTITIAL", &platform::Settings::ad_unit_rewarded_interstitial},
+    {"ORVANTHE_TEST_DEVICE_ID", &platform::Settings::test_device_id},
+    {"ORVANTHE_ADS", &platform::Settings::ads},
+};
+
+TEST(Settings, AnEmptyValueCountsAsUnset) {
+    const platform::Settings defaults = platform::Settings::defaults("/a");
+    for (const Variable& v : kVariables) {
+        for (const char* value : {"", "x1"}) {
+            platform::Settings s = platform::Settings::from_environment("/a", [&](const char* n) -> const char* {
+                return std::string(n) == v.name ? value : nullptr;
+            });
+            EXPECT_EQ(s.*v.field, *value ? std::string(value) : defaults.*v.field) << v.name << "=\"" << value << '"';
+        }
+    }
+}
+
+TEST(Settings, TheAccessorGivesTheProvidedSettingsElseTheDefaultsOfTheEnginesAssets) {
+    test::TestEngine t{"/srv/assets"};
+    EXPECT_EQ(platform::settings(t.engine()).privacy_url, "file:///srv/assets/privacy/index.html");
+    platform::Settings mine = platform::Settings::defaults("/srv/assets");
+    mine.privacy_url = "https://example.test/privacy";
+    t.engine().services().provide<platform::Settings>(&mine);
+    EXPECT_EQ(&platform::settings(t.engine()), &mine);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ struct LocaleCase {
 
 class ResolveLocale : public testing::TestWithParam<LocaleCase> {};
 
-TEST_P(ResolveLocale, FollowsTheGettextOrder) {
+TEST_P(ResolveLocale, FollowsThePosixAndGettextOrder) {
     const auto& c = GetParam();
     auto getenv_fn = [&](const char* name) -> const char* {
         auto it = c.env.find(name);
@@ -31,7 +31,15 @@ INSTANTIATE_TEST_SUITE_P(All, ResolveLocale, testing::Values(
     LocaleCase{{{"LANGUAGE", "fr_CA:en"}, {"LANG", "es_ES.UTF-8"}}, "", "fr", "fr_CA"},
     LocaleCase{{{"LC_ALL", "pt_BR.UTF-8"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "en_US"}}, "", "pt", "pt_BR"},
     LocaleCase{{{"LC_MESSAGES", "de_DE@euro"}, {"LANG", "en_US"}}, "", "de", "de_DE"},
-    LocaleCase{{{"LANGUAGE", ""}, {"LC_ALL", "C"}, {"LANG", "fr_FR.UTF-8"}}, "", "fr", "fr_FR"},
+    LocaleCase{{{"LANGUAGE", ""}, {"LC_ALL", ""}, {"LANG", "fr_FR.UTF-8"}}, "", "fr", "fr_FR"},
+    // LC_ALL wins over LANG and LC_MESSAGES, and a C or POSIX locale silences LANGUAGE.
+    LocaleCase{{{"LC_ALL", "C"}, {"LANG", "es_ES.UTF-8"}}, "", "", ""},
+    LocaleCase{{{"LC_ALL", "POSIX"}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "es_ES.UTF-8"}}, "", "", ""},
+    LocaleCase{{{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "fr"}, {"LANG", "es_ES.UTF-8"}}, "", "", ""},
+    LocaleCase{{{"LC_MESSAGES", "C"}, {"LANGUAGE", "fr"}, {"LANG", "es_ES.UTF-8"}}, "", "", ""},
+    LocaleCase{{{"LC_ALL", "fr_FR.UTF-8"}, {"LANGUAGE", "es_MX:en"}}, "", "es", "es_MX"},
+    LocaleCase{{{"LANGUAGE", "de"}}, "", "de", "de"},
+    LocaleCase{{{"LANGUAGE", "??"}, {"LANG", "fr_FR"}}, "", "fr", "fr_FR"},
     LocaleCase{{{"LANG", "C.UTF-8"}}, "", "", ""},
     LocaleCase{{{"LANG", "POSIX"}}, "", "", ""},
     LocaleCase{{}, "", "", ""},

@@ -68,6 +68,35 @@ TEST_F(Extras, TwoSpellsRunSideBySideAndEachAsksForItsVideo) {
     EXPECT_TRUE(active(table().panel_home));
 }
 
+// The ad hooks bound in the main scene: a spell video that ends without its reward brings the
+// offer panel back with the error text one frame later; a reward in that frame wins.
+TEST_F(Extras, AVideoEndingWithoutItsRewardBringsTheErrorPanelBack) {
+    test::AdRecorder& recorder = ads();
+    for (const rt::EventHook* hook : {&recorder.OnAdClosedEvent, &recorder.OnAdFailedToShowEvent}) {
+        table().boton(5);
+        ASSERT_EQ(ads().count("ensena_video"), hook == &recorder.OnAdClosedEvent ? 1 : 2);
+        hook->invoke();
+        EXPECT_FALSE(active(table().panel_video)) << "nothing changes before the next frame";
+        t.frames(1);
+        EXPECT_TRUE(active(table().panel_video));
+        EXPECT_EQ(clips().back(), "fade:pensando");
+        EXPECT_TRUE(game::principal::muestro_video) << "a later interstitial still grants the spell";
+        table().boton(6);
+        t.seconds(4.0);
+    }
+
+    table().boton(5);
+    recorder.OnAdClosedEvent.invoke();
+    t.scene().send(t.find("table"), "hechizo");   // the reward arrives with the close
+    t.frames(1);
+    EXPECT_FALSE(active(table().panel_video));
+    EXPECT_EQ(clips().back(), "fade:rezando");
+
+    recorder.OnAdClosedEvent.invoke();   // a banner or interstitial closing later changes nothing
+    t.frames(1);
+    EXPECT_FALSE(active(table().panel_video));
+}
+
 struct OfferCase {
     const char* name;
     bool error;
@@ -105,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, OfferPanel,
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Extras, PrivacyOpensThePageAndLoadsTheConsentScene) {
-    app::AppContext context{t.engine(), settings, true, {}, {}};
+    platform::RoomContext context{t.engine(), settings, true, {}, {}};
     game::launch::install(context);
     table().privacidad();
     EXPECT_EQ(device.opened, std::vector<std::string>{settings.privacy_url});

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "cards/room.h"
+#include "journal/room.h"
 #include "reading/room.h"
 #include "reading/table_fixture.h"
 
@@ -70,9 +71,10 @@ class MainSceneCheck : public ::testing::TestWithParam<BrokenScene> {};
 TEST_P(MainSceneCheck, RefusesTheSceneNamingTheFieldOrObject) {
     const std::string assets = assets_with_broken_texts();
     test::TestEngine broken(assets);
-    app::AppContext context{broken.engine(), platform::Settings{}, true, {}, {}};
+    platform::RoomContext context{broken.engine(), platform::Settings{}, true, {}, {}};
     game::cards::install(context);
     game::reading::install(context);
+    game::journal::install(context);
     broken.engine().registry().add<test::AdRecorder>("AdController");
 
     std::ifstream in(fs::path(test::assets_dir()) / "scenes" / "main.json");

@@ -2,6 +2,7 @@
 
 #include "cards/room.h"
 #include "cards/table_flags.h"
+#include "journal/room.h"
 #include "reading/room.h"
 
 namespace test {
@@ -9,9 +10,10 @@ namespace test {
 TableTest::TableTest() {
     game::table_flags::clicable = false;
     game::table_flags::muestro_video = false;
-    app::AppContext context{t.engine(), platform::Settings{}, true, {}, {}};
+    platform::RoomContext context{t.engine(), platform::Settings{}, true, {}, {}};
     game::cards::install(context);
     game::reading::install(context);
+    game::journal::install(context);
     t.engine().registry().add<AdRecorder>("AdController");
     t.engine().services().provide<platform::DeviceServices>(&device);
     settings.privacy_url = "https://privacy.example.test/orvanthe";

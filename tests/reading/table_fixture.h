@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/app_context.h"
+#include "platform/room_context.h"
 #include "cards/carta.h"
 #include "platform/device/device_services.h"
 #include "platform/settings.h"
@@ -59,7 +59,12 @@ public:
         s.message("ensena_publi", &AdRecorder::ensena_publi);
         s.message("ensena_video", &AdRecorder::ensena_video);
         s.message("pide_publi", &AdRecorder::pide_publi);
+        s.field("OnAdClosedEvent", &AdRecorder::OnAdClosedEvent);
+        s.field("OnAdFailedToShowEvent", &AdRecorder::OnAdFailedToShowEvent);
     }
+    // The hooks the scene binds on the real controller; a test invokes them as ad events would.
+    rt::EventHook OnAdClosedEvent;
+    rt::EventHook OnAdFailedToShowEvent;
     void Init() { record("Init"); }
     void ensena_publi() { record("ensena_publi"); }
     void ensena_video() { record("ensena_video"); }

@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "runtime/builtin/animator.h"
 #include "runtime/builtin/audio_source.h"
+#include "runtime/builtin/light.h"
 #include "runtime/builtin/text.h"
 #include "support/test_engine.h"
 
@@ -51,6 +55,28 @@ TEST(Text, PlainTextDropsOnlyTheRichTextTags) {
     EXPECT_EQ(text.plain_text(), "\n\n  Learn how  a<c");
     text.rich_text = false;
     EXPECT_EQ(text.plain_text(), text.text);
+}
+
+// A steady light keeps its intensity; a flame's wanders within its band, and two flames with
+// different phases do not flicker in step.
+TEST(Light, AFlameWandersWithinItsBandASteadyLightDoesNot) {
+    rt::Light steady, flame, other;
+    steady.intensity = flame.intensity = other.intensity = 2.0f;
+    flame.flicker = other.flicker = 1.0f;
+    other.flicker_phase = 1.7f;
+    float low = 1e9f, high = -1e9f, apart = 0.0f;
+    for (int frame = 0; frame < 600; ++frame) {
+        double t = frame / 60.0;
+        EXPECT_FLOAT_EQ(steady.brightness(t), 2.0f);
+        float b = flame.brightness(t);
+        low = std::min(low, b);
+        high = std::max(high, b);
+        apart = std::max(apart, std::abs(b - other.brightness(t)));
+    }
+    EXPECT_GE(low, 2.0f * 0.72f - 1e-4f);
+    EXPECT_LE(high, 2.0f + 1e-4f);
+    EXPECT_GT(high - low, 0.2f);   // it does flicker
+    EXPECT_GT(apart, 0.1f);
 }
 
 }  // namespace

@@ -53,6 +53,53 @@ const BadScene kBadScenes[] = {
      rt::LoadError::unknown_mesh, "m: mesh_holder.mesh"},
     {"ParseError", "{\"objects\": [\n{\"name\": }]}", rt::LoadError::parse_error, ""},
     {"MisspelledObjectKey", R"({"objects": [{"name": "a", "postion": [0, 0, 0]}]})", rt::LoadError::bad_structure, "objects[0].postion"},
+    // Numbers past what the fields can hold.
+    {"NumberBeyondADouble", R"({"objects": [], "x": 1e999})", rt::LoadError::parse_error, ""},
+    {"IntegerBeyondAnInt", R"({"objects": [{"name": "a", "components": [{"type": "probe", "number": 4294967297}]}]})",
+     rt::LoadError::bad_field_type, "a: probe.number"},
+    {"NumberBeyondAFloat", R"({"objects": [{"name": "a", "position": [0, 1e39, 0]}]})", rt::LoadError::bad_field_type, "a.position"},
+    {"ParticleRateBeyondAnyEffect", R"({"objects": [{"name": "a", "components": [{"type": "particle_effect", "rate": 3e38}]}]})",
+     rt::LoadError::bad_content, "a: particle_effect.rate"},
+    // Prefabs of the wrong shape, and prefabs that hold themselves.
+    {"PrefabNotAnObject", R"({"prefabs": {"p": 5}, "objects": [{"prefab": "p", "name": "a", "overrides": {"probe": {"number": 1}}}]})",
+     rt::LoadError::bad_structure, "prefabs.p"},
+    {"PrefabComponentTypeNotAString",
+     R"({"prefabs": {"p": {"name": "p", "components": [{"type": 5}, {"type": "probe"}]}},
+         "objects": [{"prefab": "p", "name": "a", "overrides": {"probe": {"number": 1}}}]})",
+     rt::LoadError::bad_structure, "a.components"},
+    {"OverridesNotAnObject", R"({"prefabs": {"p": {"name": "p", "components": [{"type": "probe"}]}},
+         "objects": [{"prefab": "p", "name": "a", "overrides": {"probe": 7}}]})",
+     rt::LoadError::bad_structure, "objects[0].overrides.probe"},
+    {"PrefabInsideItself", R"({"prefabs": {"p": {"name": "p", "children": [{"prefab": "p", "name": "c"}]}},
+         "objects": [{"prefab": "p", "name": "a"}]})",
+     rt::LoadError::bad_structure, "a/?"},
+    {"PrefabInsideItselfThroughAnother",
+     R"({"prefabs": {"p": {"name": "p", "children": [{"prefab": "q", "name": "b"}]},
+                     "q": {"name": "q", "children": [{"prefab": "p", "name": "c"}]}},
+         "objects": [{"prefab": "p", "name": "a"}]})",
+     rt::LoadError::bad_structure, "a/b/?"},
+    // Every field of a mesh is checked.
+    {"MeshNotAnObject", R"({"meshes": {"m": 3}, "objects": []})", rt::LoadError::bad_structure, "meshes.m"},
+    {"MeshUnknownKey", R"({"meshes": {"m": {"positions": [[0,0,0]], "colours": []}}, "objects": []})",
+     rt::LoadError::bad_structure, "meshes.m.colours"},
+    {"MeshPositionsNotAnArray", R"({"meshes": {"m": {"positions": 1}}, "objects": []})", rt::LoadError::bad_structure,
+     "meshes.m.positions"},
+    {"MeshNormalsOfTwo", R"({"meshes": {"m": {"positions": [[0,0,0]], "normals": [[0,1]]}}, "objects": []})",
+     rt::LoadError::bad_structure, "meshes.m.normals"},
+    {"MeshUvsNotNumbers", R"({"meshes": {"m": {"positions": [[0,0,0]], "uvs": [["a","b"]]}}, "objects": []})",
+     rt::LoadError::bad_structure, "meshes.m.uvs"},
+    {"MeshIndicesNotAnArray", R"({"meshes": {"m": {"positions": [[0,0,0]], "indices": 0}}, "objects": []})",
+     rt::LoadError::bad_structure, "meshes.m.indices"},
+    {"MeshIndexPastTheVertices", R"({"meshes": {"m": {"positions": [[0,0,0]], "indices": [1]}}, "objects": []})",
+     rt::LoadError::bad_structure, "meshes.m.indices"},
+    {"MeshSubmeshesNotAnArray", R"({"meshes": {"m": {"positions": [[0,0,0]], "indices": [0], "submeshes": {}}}, "objects": []})",
+     rt::LoadError::bad_structure, "meshes.m.submeshes"},
+    {"MeshSubmeshFirstNotWhole",
+     R"({"meshes": {"m": {"positions": [[0,0,0]], "indices": [0], "submeshes": [{"material": "color:#fff", "first": 0.5, "count": 1}]}}, "objects": []})",
+     rt::LoadError::bad_structure, "meshes.m.submeshes"},
+    {"MeshSubmeshPastTheIntLimit",
+     R"({"meshes": {"m": {"positions": [[0,0,0]], "indices": [0], "submeshes": [{"material": "color:#fff", "first": 2147483647, "count": 1}]}}, "objects": []})",
+     rt::LoadError::bad_structure, "meshes.m.submeshes"},
 };
 
 class SceneLoaderBadInput : public testing::TestWithParam<BadScene> {};
@@ -84,6 +131,58 @@ TEST(SceneLoader, EveryIssueIsListedNotOnlyTheFirst) {
     auto issues = t.engine().load_text_now(
         R"({"objects": [{"name": "a", "components": [{"type": "nope"}, {"type": "text", "size": "big"}]}, {"name": "a"}]})", "bad");
     EXPECT_EQ(issues.size(), 3u);
+}
+
+// Files whose cost would grow faster than their size: deep nesting, and prefabs that double at
+// every level. Each is refused with one issue, without building what it describes.
+TEST(SceneLoader, DeepOrMultiplyingFilesAreRefusedWithOneIssue) {
+    auto nested_children = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += R"({"name": "n", "children": [)";
+            close += "]}";
+        }
+        return R"({"objects": [)" + open + R"({"name": "leaf"})" + close + "]}";
+    };
+    auto doubling_prefabs = [](int levels) {
+        std::string prefabs;
+        for (int i = 0; i < levels; ++i) {
+            std::string next = "p" + std::to_string(i + 1);
+            prefabs += "\"p" + std::to_string(i) + R"(": {"name": "x", "children": [{"prefab": ")" + next +
+                       R"(", "name": "l"}, {"prefab": ")" + next + R"(", "name": "r"}]}, )";
+        }
+        prefabs += "\"p" + std::to_string(levels) + R"(": {"name": "leaf"})";
+        return R"({"prefabs": {)" + prefabs + R"(}, "objects": [{"prefab": "p0", "name": "root"}]})";
+    };
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string where;
+    };
+    const Case cases[] = {
+        {"5000 levels of children", nested_children(5000), ""},
+        {"objects 70 levels deep", nested_children(70), "n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/?"},
+        {"a prefab tree of 2^30 leaves", doubling_prefabs(30), ""},
+    };
+    for (const Case& c : cases) {
+        test::TestEngine t{test::data_dir()};
+        rt::LoadIssues issues = t.engine().load_text_now(c.json, "bad");
+        ASSERT_EQ(issues.size(), 1u) << c.name << ": " << rt::format_issue(issues.at(0));
+        EXPECT_EQ(issues[0].code, rt::LoadError::bad_structure) << c.name;
+        if (!c.where.empty()) {
+            EXPECT_EQ(issues[0].where, c.where) << c.name;
+        }
+        EXPECT_EQ(t.engine().scene(), nullptr);
+    }
+}
+
+TEST(SceneLoader, IssuesQuoteSceneTextWithItsControlCharactersSpelledOut) {
+    test::TestEngine t{test::data_dir()};
+    auto issues = t.engine().load_text_now(R"({"objects": [{"name": "a", "components": [{"type": "x\r\nerror: forged"}]}]})", "bad");
+    ASSERT_EQ(issues.size(), 1u);
+    const std::string line = rt::format_issue(issues[0]);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"(x\r\nerror: forged)"), std::string::npos) << line;
 }
 
 TEST(SceneLoader, PrefabInstancesTakeTheirOverridesAndShareTheMesh) {

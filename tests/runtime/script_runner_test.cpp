@@ -1,9 +1,13 @@
 #include "runtime/builtin/particle_effect.h"
+#include "runtime/builtin/text.h"
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "runtime/runner/script_parser.h"
 #include "runtime/runner/script_runner.h"
 #include "support/test_engine.h"
 
@@ -41,11 +45,56 @@ TEST_F(Runner, ListAndDumpDescribeTheScene) {
 }
 
 TEST_F(Runner, BadCommandsAndPathsStopTheScript) {
-    for (const char* bad : {"jump 3", "dump nowhere", "press ui/hidden", "tap ui/title", "wait soon", "frames -1", "screenshot x.png"}) {
+    for (const char* bad : {"jump 3", "dump nowhere", "press ui/hidden", "tap ui/title", "wait soon", "frames -1",
+                            "screenshot x.png", "wait 1e308", "wait 86400.5", "wait inf", "wait nan", "wait -0.5"}) {
         std::istringstream script(std::string(bad) + "\nlist\n");
         EXPECT_EQ(runner.run(script), rt::ScriptOutcome::bad_command) << bad;
     }
     EXPECT_EQ(out.str(), "");   // nothing after a bad line ran
+}
+
+// A line past the limit stops the script without reading the rest of it, so a stream with no
+// line feeds (/dev/zero) cannot fill memory; a line at the limit runs.
+TEST_F(Runner, ALineLongerThanTheLimitIsABadCommand) {
+    std::string at_limit = "frames 1" + std::string(4096 - 8, ' ');
+    std::istringstream fits(at_limit + "\nscene\n");
+    EXPECT_EQ(runner.run(fits), rt::ScriptOutcome::finished);
+    EXPECT_EQ(t.frame(), 1);
+
+    std::istringstream endless(std::string(1 << 20, '\0'));
+    EXPECT_EQ(runner.run(endless), rt::ScriptOutcome::bad_command);
+    EXPECT_LT(endless.tellg(), 8192);   // it stopped reading soon after the limit
+}
+
+// The longest wait a run may ask for is a day of scene time, to the second.
+TEST(ScriptParser, AWaitOfUpToADayIsReachable) {
+    struct Case {
+        double seconds;
+        bool reachable;
+    };
+    const Case cases[] = {{0.0, true}, {86400.0, true}, {86400.001, false}, {-1e-9, false},
+                          {std::numeric_limits<double>::infinity(), false}, {std::nan(""), false}};
+    for (const Case& c : cases) EXPECT_EQ(rt::script::is_reachable_wait(c.seconds), c.reachable) << c.seconds;
+}
+
+// Comments end a line's words; runs of blanks, tabs and a carriage return separate them.
+TEST(ScriptParser, WordsStopAtTheComment) {
+    EXPECT_EQ(rt::script::words_of(" dump \tcards/card  07 # the seventh\r"),
+              (std::vector<std::string>{"dump", "cards/card", "07"}));
+    EXPECT_TRUE(rt::script::words_of("# only a comment").empty());
+}
+
+// Commands the app adds sit in the same table as the built-ins and may replace them.
+TEST_F(Runner, AnAddedCommandReplacesABuiltInOfItsName) {
+    int shots = 0;
+    runner.add_command("screenshot", [&](const std::vector<std::string>& args, std::ostream&) {
+        ++shots;
+        return args.size() == 1;
+    });
+    std::istringstream script("screenshot a.png\nscreenshot\n");
+    EXPECT_EQ(runner.run(script), rt::ScriptOutcome::bad_command);
+    EXPECT_EQ(shots, 2);
+    EXPECT_EQ(runner.line_number(), 2);
 }
 
 TEST_F(Runner, SendDeliversWithAnIntegerAndPathsMayHoldBlanks) {
@@ -53,6 +102,18 @@ TEST_F(Runner, SendDeliversWithAnIntegerAndPathsMayHoldBlanks) {
     std::istringstream script("send card 07 play\n");
     EXPECT_EQ(runner.run(script), rt::ScriptOutcome::finished);
     EXPECT_TRUE(t.find("card 07").get_component<rt::ParticleEffect>()->is_playing());
+}
+
+// Texts reach the scene from files and settings, so a dump may meet bytes that are not UTF-8:
+// each one is written as U+FFFD and the line stays valid JSON.
+TEST_F(Runner, DumpReplacesInvalidUtf8) {
+    t.load_text(R"({"objects": [{"name": "sheet", "components": [{"type": "text"}]}]})");
+    t.find("sheet").get_component<rt::Text>()->text = "ca\xffrta \xc3";
+    std::istringstream script("dump sheet\n");
+    EXPECT_EQ(runner.run(script), rt::ScriptOutcome::finished);
+    auto l = lines();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(l[0])["components"]["text"]["text"], "ca\xef\xbf\xbdrta \xef\xbf\xbd");
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ constexpr double kWindowY = 162.0;
 constexpr std::array<const char*, 14> kRankNames = {
     "Ace", "Two", "Three", "Four", "Five", "Six", "Seven",
     "Eight", "Nine", "Ten", "Page", "Knight", "Queen", "King"};
-constexpr std::array<const char*, 14> kRankLabels = {
-    "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "P", "Kn", "Q", "K"};
+// The ace's "A" and the numbers read alike in Spanish, English and French; the courts' initials
+// would not, so the courts carry an emblem in their label instead (see `draw_court_emblem`).
+constexpr std::array<const char*, 10> kRankLabels = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
 
 enum class Court { page = 10, knight = 11, queen = 12, king = 13 };
 
@@ -65,9 +66,11 @@ void draw_frame(cairo_t* cr, Rgb accent, int face) {
     }
 }
 
-// The label at the top: a small cartouche with flourishes either side.
-void draw_top_label(cairo_t* cr, const char* label, Rgb accent) {
-    const double cy = 32.0;
+constexpr double kLabelY = 32.0;   // centre of the label at the top
+
+// The label at the top: a small cartouche with flourishes either side, left empty.
+void draw_label_cartouche(cairo_t* cr, Rgb accent) {
+    const double cy = kLabelY;
     cairo_move_to(cr, 24, cy);
     cairo_line_to(cr, 66, cy);
     cairo_move_to(cr, W - 66, cy);
@@ -80,7 +83,11 @@ void draw_top_label(cairo_t* cr, const char* label, Rgb accent) {
     }
     rounded_rect_path(cr, W / 2 - 28, cy - 12, 56, 24, 11);
     fill_stroke(cr, pal::cream, accent, 1.4);
-    text_centred(cr, label, W / 2, cy + 6.2, 17.0, true, accent, 48);
+}
+
+void draw_top_label(cairo_t* cr, const char* label, Rgb accent) {
+    draw_label_cartouche(cr, accent);
+    text_centred(cr, label, W / 2, kLabelY + 6.2, 17.0, true, accent, 48);
 }
 
 // A ribbon at the foot of the card. It carries an ornament, not the card's name: one atlas
@@ -368,6 +375,55 @@ void court_crown(cairo_t* cr, bool king) {
     }
 }
 
+// The courts' mark in the top label, one that needs no language: a quill for the page, a
+// horseshoe for the knight, the figures' own crowns for the queen (pearls) and the king (cross).
+void draw_court_emblem(cairo_t* cr, Court c, Rgb accent) {
+    cairo_save(cr);
+    cairo_translate(cr, W / 2, kLabelY);
+    switch (c) {
+        case Court::page:
+            // A quill leaning to the right: the vane, its shaft, and a few barbs.
+            cairo_rotate(cr, 0.55);
+            cairo_move_to(cr, 0, -10);
+            cairo_curve_to(cr, 6, -6, 5, 3, 0, 7);
+            cairo_curve_to(cr, -5, 3, -6, -6, 0, -10);
+            cairo_close_path(cr);
+            fill_stroke(cr, accent, pal::ink, 0.9);
+            cairo_move_to(cr, 0, -8);
+            cairo_line_to(cr, 0, 11);
+            for (double y : {-4.0, 0.0, 4.0}) {
+                cairo_move_to(cr, 0, y);
+                cairo_line_to(cr, -3.5, y - 2.5);
+                cairo_move_to(cr, 0, y);
+                cairo_line_to(cr, 3.5, y - 2.5);
+            }
+            stroke(cr, pal::ink, 1.0);
+            break;
+        case Court::knight:
+            // A horseshoe, open side down, with its nail holes.
+            cairo_new_path(cr);
+            cairo_arc(cr, 0, -1, 7, std::numbers::pi * 0.92, std::numbers::pi * 2.08);
+            stroke(cr, accent, 4.2);
+            cairo_arc(cr, 0, -1, 7, std::numbers::pi * 0.92, std::numbers::pi * 2.08);
+            stroke(cr, pal::ink, 0.8, 0.5);
+            for (double a : {1.1, 1.35, 1.65, 1.9}) {
+                circle_path(cr, 7 * std::cos(a * std::numbers::pi), -1 + 7 * std::sin(a * std::numbers::pi), 0.9);
+                set_colour(cr, pal::cream);
+                cairo_fill(cr);
+            }
+            break;
+        case Court::queen:
+        case Court::king:
+            // The crown the figure wears, scaled to the label and centred on it.
+            // The king's crown is the taller, so it is drawn a little smaller.
+            cairo_scale(cr, c == Court::king ? 0.5 : 0.6, c == Court::king ? 0.5 : 0.6);
+            cairo_translate(cr, 0, c == Court::king ? 71.5 : 63.0);
+            court_crown(cr, c == Court::king);
+            break;
+    }
+    cairo_restore(cr);
+}
+
 void court_veil(cairo_t* cr, Rgb accent) {
     cairo_move_to(cr, -16, -56);
     cairo_curve_to(cr, -30, -50, -34, -20, -30, 8);
@@ -492,7 +548,12 @@ void draw_minor(cairo_t* cr, int face) {
     const int rank = face % 14;
     const Rgb accent = suit_accent(s);
     draw_frame(cr, accent, face);
-    draw_top_label(cr, kRankLabels[rank], accent);
+    if (rank < static_cast<int>(kRankLabels.size())) {
+        draw_top_label(cr, kRankLabels[rank], accent);
+    } else {
+        draw_label_cartouche(cr, accent);
+        draw_court_emblem(cr, static_cast<Court>(rank), accent);
+    }
     // Two small suit marks beside the label tell the suit even when the pips are hidden.
     for (double x : {W / 2 - 44, W / 2 + 44}) {
         draw_suit_symbol(cr, s, x, 32, s == Suit::pentacles ? 13 : 19);

@@ -1,4 +1,5 @@
-// The three house ads of the offline ad network. All texts are our own.
+// The three house-ad pictures of the offline ad network. They carry no words: one picture serves
+// every language, and the ad network shows each ad's line, in the user's language, beside it.
 
 #include <array>
 #include <cmath>
@@ -56,18 +57,19 @@ void mini_card(cairo_t* cr, double x, double y, double h, double turn) {
     cairo_restore(cr);
 }
 
-// Text with a soft dark shadow under it, so it stands on any part of a picture.
-void title(cairo_t* cr, const char* text, double cx, double baseline, double size, bool bold,
-           Rgb c, double max_width) {
-    for (int i = 3; i >= 1; --i) {
-        cairo_save(cr);
-        cairo_push_group(cr);
-        text_centred(cr, text, cx + i * 0.6, baseline + i * 0.9, size, bold, pal::night, max_width);
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, 0.22);
-        cairo_restore(cr);
+// A fan of `count` small cards opening upwards from a point below (x, y).
+void card_fan(cairo_t* cr, double x, double y, double h, int count, double spread) {
+    for (int i = 0; i < count; ++i) {
+        const double turn = (i - (count - 1) / 2.0) * spread;
+        mini_card(cr, x + std::sin(turn) * h * 0.55, y - std::cos(turn) * h * 0.55 + h * 0.55, h, turn);
     }
-    text_centred(cr, text, cx, baseline, size, bold, c, max_width);
+}
+
+// A crescent moon with its glow.
+void moon(cairo_t* cr, double x, double y, double r) {
+    glow(cr, x, y, r * 3, pal::gold_light, 0.35);
+    crescent_path(cr, x, y, r, r * 0.45, -r * 0.2, r * 0.85);
+    fill_stroke(cr, mix(pal::gold_light, pal::white, 0.4), pal::gold, 1.2);
 }
 
 }  // namespace
@@ -90,9 +92,17 @@ void draw_banner_ad(cairo_t* cr) {
     stroke(cr, pal::gold, 2.0);
     rounded_rect_path(cr, 7, 7, w - 14, h - 14, 5);
     stroke(cr, pal::gold_dark, 0.8);
-    title(cr, "Orvanthe \u2014 your card of the day awaits", 366, 60, 27, true, pal::gold_light, 500);
+    // The four readings as four small spreads along the band: a cross, three cards, one, one.
+    glow(cr, 330, 50, 200, pal::teal_light, 0.18);
+    card_fan(cr, 200, 40, 44, 3, 0.32);
+    mini_card(cr, 290, 50, 50, 0.0);
+    mini_card(cr, 290, 50, 50, pi / 2);
+    mini_card(cr, 380, 50, 50, -0.08);
+    mini_card(cr, 450, 50, 50, 0.08);
+    moon(cr, 560, 48, 24);
     sparkle(cr, 608, 30, 6, pal::cream);
     sparkle(cr, 124, 76, 4, pal::cream);
+    sparkle(cr, 515, 24, 5, pal::gold_light);
 }
 
 void draw_interstitial_ad(cairo_t* cr) {
@@ -178,17 +188,16 @@ void draw_interstitial_ad(cairo_t* cr) {
     mini_card(cr, 640, 640, 120, 1.35);
     mini_card(cr, 1140, 650, 120, -1.25);
 
-    title(cr, "Orvanthe", 380, 250, 44, false, pal::gold, 560);
-    title(cr, "A new reading", 380, 340, 78, true, pal::cream, 640);
-    title(cr, "every day", 380, 430, 78, true, pal::cream, 640);
-    cairo_move_to(cr, 200, 275);
-    cairo_line_to(cr, 560, 275);
-    stroke(cr, pal::gold_dark, 1.5);
-    sparkle(cr, 380, 275, 8, pal::gold_light);
+    // A fan of five cards rising from the table on the left, under a glow of its own.
+    glow(cr, 360, 380, 300, pal::gold_light, 0.22);
+    card_fan(cr, 360, 330, 210, 5, 0.3);
+    sparkle(cr, 360, 150, 14, pal::gold_light);
+    sparkle(cr, 180, 260, 8, pal::cream);
+    sparkle(cr, 560, 230, 9, pal::cream);
 }
 
 void draw_rewarded_ad(cairo_t* cr) {
-    const double w = 1280, h = 720, cx = 640, cy = 320;
+    const double w = 1280, h = 720, cx = 640, cy = 360;
     cairo_rectangle(cr, 0, 0, w, h);
     {
         cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 20, cx, cy, 760);
@@ -251,9 +260,13 @@ void draw_rewarded_ad(cairo_t* cr) {
     cairo_line_to(cr, cx - 20, cy + 32);
     cairo_close_path(cr);
     fill_gold_stroke(cr, cy - 32, cy + 32, pal::gold_dark, 1.5);
-
-    title(cr, "Watch to unlock the spell", cx, 640, 58, true, pal::gold_light, 1100);
-    title(cr, "Orvanthe", cx, 684, 26, false, pal::cream, 400);
+    // Two crescents either side of the circle, facing it.
+    moon(cr, cx - 430, cy, 46);
+    cairo_save(cr);
+    cairo_translate(cr, cx + 430, cy);
+    cairo_scale(cr, -1, 1);
+    moon(cr, 0, 0, 46);
+    cairo_restore(cr);
 }
 
 }  // namespace art

@@ -37,6 +37,12 @@ CARD_H = 0.12
 # Half the card's thickness: the face and the back are two single-sided quads this far apart.
 CARD_HALF_THICKNESS = 0.0001
 
+# The candles of the "table_room" backdrop stand at these places on the table top; their flames
+# burn 0.165 above it (reading/table_room.cpp builds them).
+CANDLES_X = (-0.78, 0.78)
+CANDLE_Z = 0.34
+CANDLE_FLAME_Y = TABLE_Y + 0.165
+
 CAMERA_POS = (0.0, 1.55, 1.85)
 CAMERA_TARGET = (0.0, 0.92, 0.62)
 CAMERA_FOV = 50.0
@@ -208,9 +214,10 @@ def image(rect, color, radius=10.0):
     return {"type": "image", "rect": vec(*rect), "color": color, "corner_radius": radius}
 
 
-def button(name, rect, message, arg=None, label=None, label_size=24):
-    """A control: a rounded image, the button with its binding and a child label (text)."""
-    binding = {"target": "table", "message": message}
+def button(name, rect, message, arg=None, label=None, label_size=24, keys=None, target="table"):
+    """A control: a rounded image, the button with its binding and a child label (text); `keys`
+    press it from the keyboard."""
+    binding = {"target": target, "message": message}
     if arg is not None:
         binding["arg"] = arg
     x, y, w, h = rect
@@ -218,8 +225,10 @@ def button(name, rect, message, arg=None, label=None, label_size=24):
     if label is not None:
         children.append(obj("label", [text(label, (x + 12, y, w - 24, h), size=label_size, color=GOLD,
                                            align="center", valign="middle", bold=True)]))
-    return obj(name, [image(rect, BUTTON, radius=h / 2.0), {"type": "button", "rect": vec(*rect), "on_press": binding}],
-               children)
+    control = {"type": "button", "rect": vec(*rect), "on_press": binding}
+    if keys:
+        control["keys"] = keys
+    return obj(name, [image(rect, BUTTON, radius=h / 2.0), control], children)
 
 
 def pose_objects(prefix, poses):
@@ -245,6 +254,16 @@ def build_scene():
     objects.append(obj("camera", [{"type": "camera", "fov_degrees": CAMERA_FOV, "backdrop": "table_room"}],
                        position=CAMERA_POS, euler=facing_camera))
 
+    # The room's light: a warm lamp above the user's shoulder, the two candles of the table room
+    # (whose flames burn at these places) and a dim violet glow everywhere.
+    objects.append(obj("lights", children=[
+        obj("lamp", [{"type": "light", "color": [1.05, 0.86, 0.66], "range": 3.2}], position=(0.45, 2.3, 1.55)),
+        *[obj(f"candle_{i}", [{"type": "light", "color": [0.9, 0.5, 0.2], "range": 0.7, "flicker": 1.0,
+                               "flicker_phase": r6(1.7 * i), "flame": True}], position=(x, CANDLE_FLAME_Y, CANDLE_Z))
+          for i, x in enumerate(CANDLES_X)],
+        obj("glow", [{"type": "light", "kind": "ambient", "color": [0.24, 0.19, 0.25]}]),
+    ]))
+
     objects.append(obj("gitana", [{"type": "animator", "model": "figure", "default_clip": "idle", "clips": CLIPS}],
                        position=(0.0, 0.0, 0.05), euler=(0.0, 0.0, 0.0)))
 
@@ -263,11 +282,13 @@ def build_scene():
                       "overrides": {"carta": {"num": i}}})
     objects.append(obj("deck", children=cards))
 
-    # Three pile markers on the user's side of the table; a tap on one sends escoje(pile).
+    # Three pile markers on the user's side of the table; a tap on one (or its number key) sends
+    # escoje(pile).
     piles = []
     for p, x in enumerate(PILES_X):
         piles.append(obj(f"pile_{p}", [
-            {"type": "box_collider", "center": [0.0, 0.008, 0.0], "size": vec(CARD_W + 0.03, 0.03, CARD_H + 0.03)},
+            {"type": "box_collider", "center": [0.0, 0.008, 0.0], "size": vec(CARD_W + 0.03, 0.03, CARD_H + 0.03),
+             "keys": [str(p + 1), f"keypad_{p + 1}"]},
             {"type": "click", "object": "table", "num": p, "funcion": "escoje"},
         ], position=(x, CARD_Y, PILES_Z)))
     objects.append(obj("piles", children=piles))
@@ -309,7 +330,11 @@ def build_scene():
     objects.append(obj("table", [
         {"type": "audio_source", "clip": "audio/music.wav", "loop": True},
         principal_fields(strings),
-        {"type": "AdController"},
+        # A spell video that closes or fails to show without its reward brings the offer panel
+        # back with the error text, so the user is never left at an empty table.
+        {"type": "AdController",
+         "OnAdClosedEvent": [{"target": "table", "message": "sin_video"}],
+         "OnAdFailedToShowEvent": [{"target": "table", "message": "sin_video"}]},
     ]))
 
     return {
@@ -342,6 +367,10 @@ def build_ui(strings):
     ]
     # The horn icon sits at the music control's left end; only its alpha follows the music.
     home[6]["children"].append(obj("horn", [image((976, 374, 32, 32), GOLD, radius=16.0)]))
+    # Below each column: the deck and the journal, screens over the home panel.
+    screens = strings["es"]["screens"]
+    home.append(button("deck", (40, 520, 280, 60), "open", None, screens["deck"], target="ui/deck"))
+    home.append(button("journal", (960, 520, 280, 60), "open", None, screens["journal"], target="ui/journal"))
 
     # Below the piles: the top of the screen belongs to the banner.
     question = [
@@ -358,7 +387,7 @@ def build_ui(strings):
         obj("day_line", [text("", (sheet_x, 226, sheet_w, 30), size=20, color=INK)]),
         obj("card_name", [text("", (sheet_x, 260, sheet_w, 40), size=28, color=INK, bold=True)]),
         obj("meaning", [text("", (sheet_x, 306, sheet_w, 280), size=18, color=INK)]),
-        button("next", (1010, 592, 110, 52), "sig_carta", None, "\u25b6", label_size=26),
+        button("next", (1010, 592, 110, 52), "sig_carta", None, "\u25b6", label_size=26, keys=["space"]),
     ]
 
     offer = [
@@ -373,7 +402,173 @@ def build_ui(strings):
         obj("question", children=question),
         obj("sheet_panel", children=sheet_texts),
         obj("offer", children=offer),
+        build_deck_screen(strings),
+        build_journal_screen(strings),
     ])
+
+
+# --- The deck and journal screens ---------------------------------------------------------------
+# Both cover the home screen; their components lay out what moves (thumbnails, rows, slots), so
+# the rects given here for those are only starting values. The title sits left of the banner.
+
+SCREEN_DIM = [0.03, 0.02, 0.06, 0.88]
+FACES = "textures/faces.png"
+PARCHMENT = "textures/parchment.png"
+WHITE = [1.0, 1.0, 1.0, 1.0]
+SECTION_INK = [0.45, 0.12, 0.08, 1.0]
+
+
+def textured(rect, texture, radius=4.0, region=None):
+    i = image(rect, WHITE, radius)
+    i["texture"] = texture
+    if region is not None:
+        i["region"] = region
+    return i
+
+
+def screen_frame(name, title_key, strings):
+    """The parts every screen has: the dimmed backdrop, its box, its title and the close control."""
+    return [
+        obj("backdrop", [image((0, 0, 1280, 720), SCREEN_DIM, radius=0.0)]),
+        obj("box", [image((20, 104, 1240, 604), PANEL, radius=18.0)]),
+        obj("title", [text(strings["es"]["screens"][title_key], (40, 26, 270, 56), size=34, color=GOLD, bold=True,
+                           valign="middle")]),
+        button("close", (1184, 30, 52, 52), "back", None, "\u2715", label_size=22, target=f"ui/{name}"),
+    ]
+
+
+def screen_component(kind, name):
+    """The fields every screen's component has: the table, its panel, its home label, the strings."""
+    return {
+        "type": kind,
+        "table": "table",
+        "panel": f"ui/{name}/panel",
+        "home_label": f"ui/home/{name}/label",
+        "strings": [f"texts/strings_{lang}.json" for lang in LANGUAGES],
+    }
+
+
+def build_deck_screen(strings):
+    target = "ui/deck"
+    cards = [obj(f"card_{i:02d}", [textured((40, 150, 70, 120), FACES),
+                                   {"type": "button", "rect": vec(40, 150, 70, 120),
+                                    "on_press": {"target": target, "message": "show_card", "arg": i}}])
+             for i in range(DECK_SIZE)]
+    headers = [obj(f"heading_{g}", [text("", (40, 150, 1200, 38), size=24, color=GOLD, bold=True, valign="middle")])
+               for g in range(5)]
+    gallery = obj("gallery", children=[obj("selection", [image((35, 145, 80, 130), GOLD, radius=8.0)])] + headers +
+                  [obj("cards", children=cards)])
+
+    col_a, col_b = 400.0, 820.0
+    sections = [  # (x, y of the heading, height of the text)
+        (col_a, 178, 64), (col_a, 272, 170), (col_b, 178, 130), (col_b, 340, 130), (col_b, 502, 130), (col_a, 474, 150),
+    ]
+    section_titles, section_texts = [], []
+    for k, (x, y, h) in enumerate(sections):
+        section_titles.append(obj(f"section_title_{k}", [text("", (x, y, 400, 26), size=19, color=SECTION_INK, bold=True)]))
+        section_texts.append(obj(f"section_text_{k}", [text("", (x, y + 26, 400, h), size=16, color=INK)]))
+    detail = obj("detail", children=[
+        obj("card", [textured((56, 124, 300, 514), FACES, radius=10.0)]),
+        obj("parchment", [textured((372, 112, 876, 592), PARCHMENT, radius=12.0)]),
+        obj("name", [text("", (400, 126, 820, 44), size=32, color=INK, bold=True)]),
+    ] + section_titles + section_texts + [
+        button("previous", (56, 648, 90, 52), "previous_card", None, "\u25c0", label_size=24, target=target),
+        button("next", (266, 648, 90, 52), "next_card", None, "\u25b6", label_size=24, target=target),
+    ], active=False)
+
+    panel = obj("panel", children=screen_frame("deck", "deck", strings) + [gallery, detail], active=False)
+    base = "ui/deck/panel"
+    component = screen_component("deck_screen", "deck")
+    component.update({
+        "cards": [f"{base}/gallery/cards/card_{i:02d}" for i in range(DECK_SIZE)],
+        "headers": [f"{base}/gallery/heading_{g}" for g in range(5)],
+        "selection": f"{base}/gallery/selection",
+        "title": f"{base}/title",
+        "gallery": f"{base}/gallery",
+        "detail": f"{base}/detail",
+        "detail_card": f"{base}/detail/card",
+        "detail_name": f"{base}/detail/name",
+        "section_titles": [f"{base}/detail/section_title_{k}" for k in range(6)],
+        "section_texts": [f"{base}/detail/section_text_{k}" for k in range(6)],
+        "viewport": [40.0, 124.0, 1200.0, 576.0],
+    })
+    return obj("deck", [component], [panel])
+
+
+JOURNAL_ROWS = 8
+
+
+def build_journal_screen(strings):
+    target = "ui/journal"
+    base = "ui/journal/panel"
+    rows = []
+    for r in range(JOURNAL_ROWS):
+        y = 124 + r * 62
+        rows.append(obj(f"row_{r}", [image((40, y, 1200, 54), BUTTON, radius=12.0),
+                                     {"type": "button", "rect": vec(40, y, 1200, 54),
+                                      "on_press": {"target": target, "message": "open_entry", "arg": r}}], [
+            obj("when", [text("", (60, y, 380, 54), size=19, color=LIGHT, valign="middle")]),
+            obj("what", [text("", (450, y, 770, 54), size=19, color=GOLD, valign="middle")]),
+        ]))
+    entries_list = obj("list", children=[obj("selection", [image((36, 120, 1208, 62), GOLD, radius=14.0)])] + rows + [
+        obj("empty", [text("", (140, 300, 1000, 100), size=24, color=LIGHT, align="center", valign="middle")]),
+        button("clear", (40, 646, 300, 52), "ask_clear", None, "", label_size=22, target=target),
+    ])
+
+    slots = [obj(f"slot_{k}", [textured((70, 330, 64, 110), FACES),
+                               {"type": "button", "rect": vec(70, 330, 64, 110),
+                                "on_press": {"target": target, "message": "show_position", "arg": k}}])
+             for k in range(10)]
+    entry = obj("entry", children=[
+        obj("heading", [text("", (40, 108, 560, 64), size=21, color=LIGHT)]),
+        obj("selection", [image((65, 325, 74, 120), GOLD, radius=8.0)]),
+    ] + slots + [
+        obj("parchment", [textured((632, 112, 616, 528), PARCHMENT, radius=12.0)]),
+        obj("position_title", [text("", (664, 130, 552, 40), size=28, color=INK, bold=True)]),
+        obj("position_subtitle", [text("", (664, 172, 552, 66), size=17, color=INK)]),
+        obj("card_name", [text("", (664, 244, 552, 40), size=26, color=INK, bold=True)]),
+        obj("meaning", [text("", (664, 292, 552, 340), size=17, color=INK)]),
+        button("copy", (660, 650, 220, 50), "copy_entry", None, "", label_size=22, target=target),
+        button("delete", (900, 650, 220, 50), "ask_delete", None, "", label_size=22, target=target),
+    ], active=False)
+
+    confirm = obj("confirm", children=[
+        obj("dim", [image((0, 0, 1280, 720), SCREEN_DIM, radius=0.0)]),
+        obj("box", [image((390, 240, 500, 240), PANEL[:3] + [0.97], radius=18.0)]),
+        obj("question", [text("", (414, 262, 452, 120), size=24, color=LIGHT, align="center", valign="middle")]),
+        button("yes", (450, 400, 160, 54), "confirm_yes", None, "", label_size=22, target=target),
+        button("no", (670, 400, 160, 54), "confirm_no", None, "", label_size=22, target=target),
+    ], active=False)
+
+    panel = obj("panel", children=screen_frame("journal", "journal", strings) + [entries_list, entry, confirm],
+                active=False)
+    component = screen_component("journal_screen", "journal")
+    component.update({
+        "title": f"{base}/title",
+        "list": f"{base}/list",
+        "rows": [f"{base}/list/row_{r}" for r in range(JOURNAL_ROWS)],
+        "row_when": [f"{base}/list/row_{r}/when" for r in range(JOURNAL_ROWS)],
+        "row_what": [f"{base}/list/row_{r}/what" for r in range(JOURNAL_ROWS)],
+        "row_selection": f"{base}/list/selection",
+        "empty_note": f"{base}/list/empty",
+        "clear_control": f"{base}/list/clear",
+        "clear_label": f"{base}/list/clear/label",
+        "entry": f"{base}/entry",
+        "entry_heading": f"{base}/entry/heading",
+        "slots": [f"{base}/entry/slot_{k}" for k in range(10)],
+        "slot_selection": f"{base}/entry/selection",
+        "position_title": f"{base}/entry/position_title",
+        "position_subtitle": f"{base}/entry/position_subtitle",
+        "card_name": f"{base}/entry/card_name",
+        "meaning": f"{base}/entry/meaning",
+        "copy_label": f"{base}/entry/copy/label",
+        "delete_label": f"{base}/entry/delete/label",
+        "confirm": f"{base}/confirm",
+        "confirm_text": f"{base}/confirm/question",
+        "yes_label": f"{base}/confirm/yes/label",
+        "no_label": f"{base}/confirm/no/label",
+    })
+    return obj("journal", [component], [panel])
 
 
 def principal_fields(strings):
@@ -424,6 +619,7 @@ def principal_fields(strings):
         "info_txt": [f"texts/cards_{lang}.txt" for lang in LANGUAGES],
         "corneta": "ui/home/music/horn",
         "sonido": "click_sound",
+        "reading_ended": [{"target": "ui/journal", "message": "record_reading"}],
     })
     return fields
 

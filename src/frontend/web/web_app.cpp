@@ -32,7 +32,6 @@
 #include <emscripten/html5.h>
 #include <nlohmann/json.hpp>
 
-#include "app/app_context.h"
 #include "frontend/audio_follower.h"
 #include "frontend/canvas.h"
 #include "frontend/frame_capture.h"
@@ -54,6 +53,7 @@
 #include "runtime/core/log.h"
 #include "runtime/data/load_issue.h"
 #include "runtime/engine/engine.h"
+#include "runtime/runner/exit_codes.h"
 #include "runtime/runner/script_runner.h"
 #include "runtime/scene/scene.h"
 #include "runtime/scene/scene_object.h"
@@ -116,13 +116,13 @@ nlohmann::json point_json(glm::vec2 p) {
 
 class WebApp {
 public:
-    WebApp(app::AppContext& context, const WindowOptions& options)
-        : context_(context),
-          engine_(context.engine),
+    WebApp(rt::Engine& engine, const rt::ScriptRunner::CommandList& room_commands, const WindowOptions& options)
+        : engine_(engine),
+          room_commands_(room_commands),
           scripted_(options.script != nullptr),
           max_frames_(options.max_frames),
           textures_(engine_.assets_dir()),
-          scene_renderer_(engine_.assets_dir(), textures_),
+          scene_renderer_(engine_.assets_dir(), textures_, engine_.backdrops()),
           ui_renderer_(engine_.assets_dir(), textures_),
           router_(engine_),
           audio_backend_(engine_.assets_dir()),
@@ -152,8 +152,8 @@ private:
     static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* self);
     static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* self);
 
-    app::AppContext& context_;
     rt::Engine& engine_;
+    rt::ScriptRunner::CommandList room_commands_;   // a copy: the page outlives the caller's list
     bool scripted_;
     std::int64_t max_frames_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context_ = 0;
@@ -218,7 +218,7 @@ bool WebApp::start(std::string& error) {
         engine_.clock().use_fixed_step(scripted_step_seconds);
         add_runner_commands();
         // The rooms' commands go in last, so that none of them is ever shadowed by the page's.
-        for (auto& [name, command] : context_.runner_commands) runner_.add_command(name, command);
+        runner_.add_commands(room_commands_);
     }
     js_tell_page("started");
     return true;
@@ -421,18 +421,18 @@ void animation_frame_of(void* app) { static_cast<WebApp*>(app)->animation_frame(
 
 }  // namespace
 
-int run_window(app::AppContext& context, const WindowOptions& options) {
+int run_window(rt::Engine& engine, const rt::ScriptRunner::CommandList& room_commands, const WindowOptions& options) {
     if (!js_has_canvas()) {
         std::cerr << "orvanthe: there is no page to draw on here; run it with --headless\n";
-        return 5;
+        return rt::exit_code::no_window;
     }
-    the_app = std::make_unique<WebApp>(context, options);
+    the_app = std::make_unique<WebApp>(engine, room_commands, options);
     std::string error;
     if (!the_app->start(error)) {
         std::cerr << "orvanthe: the page cannot draw: " << error << '\n';
         js_tell_page("no-webgl2");
         the_app.reset();
-        return 5;
+        return rt::exit_code::no_window;
     }
     // The browser calls the frames from here on; `main` never returns, so the engine and the
     // context that live in its frame stay valid for as long as the page runs.

@@ -65,6 +65,14 @@ std::optional<HouseAd> read_format(AdFormat format, const json& j, std::vector<s
             return bad("reward must be {\"type\": text, \"amount\": number}");
         ad.reward.type = r["type"].get<std::string>();
         ad.reward.amount = r["amount"].get<double>();
+        if (j.contains("early_close_note")) {
+            const auto& n = j["early_close_note"];
+            if (!n.is_object()) return bad("early_close_note must map languages to texts");
+            for (const auto& [language, text] : n.items()) {
+                if (!text.is_string()) return bad("early_close_note." + language + " must be a text");
+                ad.early_close_note[language] = text.get<std::string>();
+            }
+        }
     }
     return ad;
 }
@@ -76,6 +84,12 @@ const std::string& HouseAd::line(const std::string& language, std::size_t index)
     if (it == lines.end()) it = lines.find("en");
     // `parse` admits no ad without English lines, so `it` is valid here.
     return it->second[index % it->second.size()];
+}
+
+std::string HouseAd::note(const std::string& language) const {
+    auto it = early_close_note.find(language);
+    if (it == early_close_note.end()) it = early_close_note.find("en");
+    return it == early_close_note.end() ? std::string() : it->second;
 }
 
 HouseAds HouseAds::parse(const std::string& json_text, std::vector<std::string>& issues) {

@@ -9,7 +9,8 @@
 //       "interstitial": { "image": "ads/interstitial.png", "lines": {...},
 //                         "duration_seconds": 4, "close_after_seconds": 1, "paid_value": 8000 },
 //       "rewarded":     { "image": "ads/rewarded.png", "lines": {...}, "duration_seconds": 6,
-//                         "reward": {"type": "spell", "amount": 1}, "paid_value": 15000 },
+//                         "reward": {"type": "spell", "amount": 1}, "paid_value": 15000,
+//                         "early_close_note": {"en": "...", "es": "..."} },
 //       "rewarded_interstitial": { ... as rewarded ... } } }
 //
 // `lines` holds, per language code, the texts shown with the image (one per show, in turn);
@@ -17,7 +18,9 @@
 // long a full-screen ad runs: the rewarded formats grant their reward when it has passed, and
 // headless runs close every full-screen ad then. `close_after_seconds` (interstitial only) is
 // when its close control appears. `paid_value` is what one impression earns, in millionths of
-// the currency. A format that is missing or broken has no ad: its loads fail.
+// the currency. `early_close_note` (rewarded formats, optional) is what the countdown says about
+// closing before its end, per language with English as the fallback. A format that is missing or
+// broken has no ad: its loads fail.
 
 #include <cstdint>
 #include <map>
@@ -38,8 +41,12 @@ struct HouseAd {
     Reward reward;
     std::int64_t paid_value = 0;
 
+    std::map<std::string, std::string> early_close_note;   // language -> text; may be empty
+
     /// The `index`-th line (modulo the count) in `language`, else in English.
     const std::string& line(const std::string& language, std::size_t index) const;
+    /// The early-close note in `language`, else in English, else empty.
+    std::string note(const std::string& language) const;
 };
 
 struct HouseAds {

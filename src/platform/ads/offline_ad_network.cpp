@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -29,17 +28,6 @@ const char* to_text(ChildDirectedTreatment tag) {
     return "?";
 }
 
-// A handle to the network that ad objects keep: it refuses to reach a network that is gone.
-class NetworkRef {
-public:
-    explicit NetworkRef(OfflineAdNetwork& network) : network_(&network), alive_(network.lifetime()) {}
-    OfflineAdNetwork* get() const { return alive_.expired() ? nullptr : network_; }
-
-private:
-    OfflineAdNetwork* network_;
-    std::weak_ptr<int> alive_;
-};
-
 AdValue paid_value(const OfflineAdNetwork& network, AdFormat format) {
     const HouseAd* ad = network.inventory().find(format);
     return AdValue{network.inventory().currency_code, ad ? ad->paid_value : 0};
@@ -54,6 +42,21 @@ AdError not_ready_error(AdState state, std::string_view format) {
         return offline_error(OfflineError::not_ready, "This " + name + " ad has already been shown.");
     return offline_error(OfflineError::not_ready, "This " + name + " ad has not loaded.");
 }
+
+}  // namespace
+
+namespace detail {
+
+// A handle to the network that ad objects keep: it refuses to reach a network that is gone.
+class NetworkRef {
+public:
+    explicit NetworkRef(OfflineAdNetwork& network) : network_(&network), alive_(network.lifetime()) {}
+    OfflineAdNetwork* get() const { return alive_.expired() ? nullptr : network_; }
+
+private:
+    OfflineAdNetwork* network_;
+    std::weak_ptr<int> alive_;
+};
 
 class OfflineBanner final : public BannerView, public std::enable_shared_from_this<OfflineBanner> {
 public:
@@ -106,183 +109,187 @@ private:
     bool destroyed_ = false;
 };
 
-// What showing a full-screen ad raises, in that format's own event names.
-template <class Ad>
-struct ShowEvents {
-    void (*failed)(Ad&, const AdError&);
-    void (*opened)(Ad&, const AdValue&);   // the opening (or presented), impression and paid events
-    void (*closed)(Ad&);                   // the closed (or dismissed) event
+// The one type behind the three full-screen formats: it loads (the formats that load
+// themselves), shows and is destroyed the same way for all of them, and raises each event
+// through the format's own virtual, under the format's own name. Only the latest load of an ad
+// that is neither destroyed nor on screen is answered; a loaded ad goes on screen and is used up,
+// shown or refused; any other is refused at the next frame with the reason. Nothing reaches an
+// ad that is gone or destroyed, and a handler of one opening event that destroys the ad stops
+// the ones after it.
+class OfflineFullScreenAd : public std::enable_shared_from_this<OfflineFullScreenAd> {
+public:
+    virtual ~OfflineFullScreenAd() = default;
+    OfflineFullScreenAd(const OfflineFullScreenAd&) = delete;   // the network's hooks point at it
+    OfflineFullScreenAd& operator=(const OfflineFullScreenAd&) = delete;
+
+protected:
+    OfflineFullScreenAd(OfflineAdNetwork& network, AdFormat format, std::string_view label, std::string ad_unit_id,
+                        AdState state)
+        : network_(network), format_(format), label_(label), ad_unit_id_(std::move(ad_unit_id)), state_(state) {}
+
+    void load(const AdRequest& request);
+    void show();
+    void destroy();
+    bool loaded() const { return state_ == AdState::loaded; }
+
+    virtual void raise_loaded() {}
+    virtual void raise_failed_to_load(const AdError&) {}
+    virtual void raise_failed_to_show(const AdError& error) = 0;
+    virtual void raise_opening() = 0;
+    virtual void raise_impression() = 0;
+    virtual void raise_paid(const AdValue& value) = 0;
+    virtual void raise_reward(const Reward&) {}
+    virtual void raise_closed() = 0;
+
+private:
+    bool destroyed() const { return state_ == AdState::destroyed; }
+
+    NetworkRef network_;
+    AdFormat format_;
+    std::string label_;   // the format as error messages name it
+    std::string ad_unit_id_;
+    std::uint64_t load_token_ = 0;
+    AdState state_;
 };
 
-// The load shared by the full-screen formats that load themselves: only the latest load of an ad
-// that is neither destroyed nor on screen is answered.
-template <class Ad>
-void load_full_screen(Ad& ad, AdState Ad::*state, std::uint64_t Ad::*token, OfflineAdNetwork& net, AdFormat format,
-                      const std::string& ad_unit_id, const AdRequest& request) {
-    if (ad.*state == AdState::destroyed || ad.*state == AdState::showing) return;
-    const auto this_load = ++(ad.*token);
-    ad.*state = AdState::loading;
-    net.start_load(format, ad_unit_id, request, [weak = ad.weak_from_this(), state, token, this_load](const ServeAnswer& answer) {
+void OfflineFullScreenAd::load(const AdRequest& request) {
+    auto* net = network_.get();
+    if (!net || destroyed() || state_ == AdState::showing) return;
+    const auto this_load = ++load_token_;
+    state_ = AdState::loading;
+    net->start_load(format_, ad_unit_id_, request, [weak = weak_from_this(), this_load](const ServeAnswer& answer) {
         auto self = weak.lock();
-        if (!self || (*self).*state != AdState::loading || (*self).*token != this_load) return;
+        if (!self || self->state_ != AdState::loading || self->load_token_ != this_load) return;
         if (answer.error) {
-            (*self).*state = AdState::idle;
-            self->on_ad_failed_to_load.raise(*answer.error);
+            self->state_ = AdState::idle;
+            self->raise_failed_to_load(*answer.error);
         } else {
-            (*self).*state = AdState::loaded;
-            self->on_ad_loaded.raise();
+            self->state_ = AdState::loaded;
+            self->raise_loaded();
         }
     });
 }
 
-// The show shared by the full-screen formats. A loaded ad goes on screen and is used up, shown or
-// refused; any other is refused at the next frame with the reason. Nothing reaches an ad that is
-// gone or destroyed. `rewarded` runs when a rewarded format's countdown has passed.
-template <class Ad>
-void show_full_screen(Ad& ad, AdState Ad::*state, OfflineAdNetwork& net, AdFormat format, std::string_view label,
-                      ShowEvents<Ad> events, std::type_identity_t<std::function<void(Ad&, const Reward&)>> rewarded = {}) {
-    std::weak_ptr<Ad> weak = ad.weak_from_this();
+void OfflineFullScreenAd::show() {
+    auto* net = network_.get();
+    if (!net || destroyed()) return;
+    std::weak_ptr<OfflineFullScreenAd> weak = weak_from_this();
     OfflineAdNetwork::FullScreenHooks hooks;
-    hooks.alive = [weak, state] {
+    hooks.alive = [weak] {
         auto self = weak.lock();
-        return self && (*self).*state != AdState::destroyed;
+        return self && !self->destroyed();
     };
-    hooks.failed = [weak, state, events](const AdError& e) {
+    hooks.failed = [weak](const AdError& e) {
         if (auto self = weak.lock()) {
-            if ((*self).*state == AdState::showing) (*self).*state = AdState::shown;
-            events.failed(*self, e);
+            if (self->state_ == AdState::showing) self->state_ = AdState::shown;
+            self->raise_failed_to_show(e);
         }
     };
-    if (ad.*state != AdState::loaded) {
-        const AdError e = not_ready_error(ad.*state, label);
-        net.post_event([hooks, e] {
+    if (state_ != AdState::loaded) {
+        const AdError e = not_ready_error(state_, label_);
+        net->post_event([hooks, e] {
             if (hooks.alive()) hooks.failed(e);
         });
         return;
     }
-    ad.*state = AdState::showing;
-    hooks.opened = [weak, events, value = paid_value(net, format)] {
-        if (auto self = weak.lock()) events.opened(*self, value);
-    };
-    if (rewarded) {
-        const HouseAd* house = net.inventory().find(format);
-        hooks.rewarded = [weak, rewarded = std::move(rewarded), reward = house ? house->reward : Reward{}] {
-            if (auto self = weak.lock()) rewarded(*self, reward);
-        };
-    }
-    hooks.closed = [weak, state, events] {
+    state_ = AdState::showing;
+    hooks.opened = [weak, value = paid_value(*net, format_)] {
         auto self = weak.lock();
         if (!self) return;
-        (*self).*state = AdState::shown;
-        events.closed(*self);
+        self->raise_opening();
+        if (!self->destroyed()) self->raise_impression();
+        if (!self->destroyed()) self->raise_paid(value);
     };
-    net.show_full_screen(format, &ad, std::move(hooks));
+    if (is_rewarded(format_)) {
+        const HouseAd* house = net->inventory().find(format_);
+        hooks.rewarded = [weak, reward = house ? house->reward : Reward{}] {
+            if (auto self = weak.lock()) self->raise_reward(reward);
+        };
+    }
+    hooks.closed = [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->state_ = AdState::shown;
+        self->raise_closed();
+    };
+    net->show_full_screen(format_, this, std::move(hooks));
 }
 
-class OfflineInterstitial final : public InterstitialAd, public std::enable_shared_from_this<OfflineInterstitial> {
+void OfflineFullScreenAd::destroy() {
+    if (destroyed()) return;
+    const bool on_screen = state_ == AdState::showing;
+    state_ = AdState::destroyed;
+    if (auto* net = network_.get(); net && on_screen) net->drop_full_screen(this);
+}
+
+// The interstitial and the rewarded ad load themselves and name their events alike.
+template <class Sdk>
+class SelfLoadingAd : public Sdk, public OfflineFullScreenAd {
+public:
+    void load_ad(const AdRequest& request) override { load(request); }
+    void show() override { OfflineFullScreenAd::show(); }
+
+protected:
+    using OfflineFullScreenAd::OfflineFullScreenAd;
+
+private:
+    void raise_loaded() override { this->on_ad_loaded.raise(); }
+    void raise_failed_to_load(const AdError& e) override { this->on_ad_failed_to_load.raise(e); }
+    void raise_failed_to_show(const AdError& e) override { this->on_ad_failed_to_show.raise(e); }
+    void raise_opening() override { this->on_ad_opening.raise(); }
+    void raise_impression() override { this->on_ad_did_record_impression.raise(); }
+    void raise_paid(const AdValue& value) override { this->on_paid_event.raise(value); }
+    void raise_closed() override { this->on_ad_closed.raise(); }
+};
+
+class OfflineInterstitial final : public SelfLoadingAd<InterstitialAd> {
 public:
     OfflineInterstitial(OfflineAdNetwork& network, std::string ad_unit_id)
-        : network_(network), ad_unit_id_(std::move(ad_unit_id)) {}
+        : SelfLoadingAd(network, AdFormat::interstitial, "interstitial", std::move(ad_unit_id), AdState::idle) {}
 
-    void load_ad(const AdRequest& request) override {
-        if (auto* net = network_.get())
-            load_full_screen(*this, &OfflineInterstitial::state_, &OfflineInterstitial::load_token_, *net,
-                             AdFormat::interstitial, ad_unit_id_, request);
-    }
-
-    bool is_loaded() const override { return state_ == AdState::loaded; }
-
-    void show() override {
-        auto* net = network_.get();
-        if (!net || state_ == AdState::destroyed) return;
-        show_full_screen(*this, &OfflineInterstitial::state_, *net, AdFormat::interstitial, "interstitial",
-                         ShowEvents<OfflineInterstitial>{
-                             [](OfflineInterstitial& ad, const AdError& e) { ad.on_ad_failed_to_show.raise(e); },
-                             [](OfflineInterstitial& ad, const AdValue& value) {
-                                 // A hook of the opening event may destroy the ad; then nothing follows.
-                                 ad.on_ad_opening.raise();
-                                 if (ad.state_ != AdState::destroyed) ad.on_ad_did_record_impression.raise();
-                                 if (ad.state_ != AdState::destroyed) ad.on_paid_event.raise(value);
-                             },
-                             [](OfflineInterstitial& ad) { ad.on_ad_closed.raise(); }});
-    }
-
-    void destroy() override {
-        if (state_ == AdState::destroyed) return;
-        const bool on_screen = state_ == AdState::showing;
-        state_ = AdState::destroyed;
-        if (auto* net = network_.get(); net && on_screen) net->drop_full_screen(this);
-    }
-
-private:
-    NetworkRef network_;
-    std::string ad_unit_id_;
-    std::uint64_t load_token_ = 0;
-    AdState state_ = AdState::idle;
+    bool is_loaded() const override { return loaded(); }
+    void destroy() override { OfflineFullScreenAd::destroy(); }
 };
 
-class OfflineRewarded final : public RewardedAd, public std::enable_shared_from_this<OfflineRewarded> {
+class OfflineRewarded final : public SelfLoadingAd<RewardedAd> {
 public:
     OfflineRewarded(OfflineAdNetwork& network, std::string ad_unit_id)
-        : network_(network), ad_unit_id_(std::move(ad_unit_id)) {}
-
-    void load_ad(const AdRequest& request) override {
-        if (auto* net = network_.get())
-            load_full_screen(*this, &OfflineRewarded::state_, &OfflineRewarded::load_token_, *net, AdFormat::rewarded,
-                             ad_unit_id_, request);
-    }
-
-    void show() override {
-        auto* net = network_.get();
-        if (!net) return;
-        show_full_screen(
-            *this, &OfflineRewarded::state_, *net, AdFormat::rewarded, "rewarded",
-            ShowEvents<OfflineRewarded>{[](OfflineRewarded& ad, const AdError& e) { ad.on_ad_failed_to_show.raise(e); },
-                                        [](OfflineRewarded& ad, const AdValue& value) {
-                                            ad.on_ad_opening.raise();
-                                            ad.on_ad_did_record_impression.raise();
-                                            ad.on_paid_event.raise(value);
-                                        },
-                                        [](OfflineRewarded& ad) { ad.on_ad_closed.raise(); }},
-            [](OfflineRewarded& ad, const Reward& reward) { ad.on_user_earned_reward.raise(reward); });
-    }
+        : SelfLoadingAd(network, AdFormat::rewarded, "rewarded", std::move(ad_unit_id), AdState::idle) {}
 
 private:
-    NetworkRef network_;
-    std::string ad_unit_id_;
-    std::uint64_t load_token_ = 0;
-    AdState state_ = AdState::idle;
+    void raise_reward(const Reward& reward) override { on_user_earned_reward.raise(reward); }
 };
 
-class OfflineRewardedInterstitial final : public RewardedInterstitialAd,
-                                          public std::enable_shared_from_this<OfflineRewardedInterstitial> {
+// Handed out already loaded, by the network's load call.
+class OfflineRewardedInterstitial final : public RewardedInterstitialAd, public OfflineFullScreenAd {
 public:
-    explicit OfflineRewardedInterstitial(OfflineAdNetwork& network) : network_(network) {}
+    explicit OfflineRewardedInterstitial(OfflineAdNetwork& network)
+        : OfflineFullScreenAd(network, AdFormat::rewarded_interstitial, "rewarded interstitial", {}, AdState::loaded) {}
 
     void show(std::function<void(const Reward&)> on_reward) override {
-        auto* net = network_.get();
-        if (!net) return;
-        using Self = OfflineRewardedInterstitial;
-        show_full_screen(
-            *this, &Self::state_, *net, AdFormat::rewarded_interstitial, "rewarded interstitial",
-            ShowEvents<Self>{[](Self& ad, const AdError& e) { ad.on_ad_failed_to_present_full_screen.raise(e); },
-                             [](Self& ad, const AdValue& value) {
-                                 ad.on_ad_did_present_full_screen.raise();
-                                 ad.on_ad_did_record_impression.raise();
-                                 ad.on_paid_event.raise(value);
-                             },
-                             [](Self& ad) { ad.on_ad_did_dismiss_full_screen.raise(); }},
-            [on_reward = std::move(on_reward)](Self&, const Reward& reward) {
-                if (on_reward) on_reward(reward);
-            });
+        on_reward_ = std::move(on_reward);
+        OfflineFullScreenAd::show();
     }
 
 private:
-    NetworkRef network_;
-    AdState state_ = AdState::loaded;   // only loaded ones are handed out
+    void raise_failed_to_show(const AdError& e) override { on_ad_failed_to_present_full_screen.raise(e); }
+    void raise_opening() override { on_ad_did_present_full_screen.raise(); }
+    void raise_impression() override { on_ad_did_record_impression.raise(); }
+    void raise_paid(const AdValue& value) override { on_paid_event.raise(value); }
+    void raise_reward(const Reward& reward) override {
+        if (on_reward_) on_reward_(reward);
+    }
+    void raise_closed() override { on_ad_did_dismiss_full_screen.raise(); }
+
+    std::function<void(const Reward&)> on_reward_;
 };
 
-}  // namespace
+}  // namespace detail
+
+using detail::OfflineBanner;
+using detail::OfflineInterstitial;
+using detail::OfflineRewarded;
+using detail::OfflineRewardedInterstitial;
 
 OfflineAdNetwork::OfflineAdNetwork(rt::Engine& engine, OfflineNetworkConfig config)
     : engine_(engine), config_(std::move(config)) {
@@ -370,6 +377,7 @@ void OfflineAdNetwork::open_ad_inspector(std::function<void(std::optional<AdErro
 void OfflineAdNetwork::start_load(AdFormat format, const std::string& ad_unit_id, const AdRequest& request,
                                   std::function<void(const ServeAnswer&)> on_answer) {
     requests_.push_back(RequestRecord{format, ad_unit_id, request.keywords, request.extras, now()});
+    if (requests_.size() > kRequestHistory) requests_.pop_front();
     ServeJob job;
     job.kind = ServeJob::Kind::load;
     job.format = format;
@@ -503,12 +511,15 @@ void OfflineAdNetwork::set_shown_banner(std::function<bool()> still_shown, std::
     banner_line_ = std::move(line);
 }
 
+std::string OfflineAdNetwork::language() const {
+    std::string language = config_.language ? config_.language() : std::string();
+    return language.empty() ? "en" : language;
+}
+
 std::string OfflineAdNetwork::next_line(AdFormat format) {
     const HouseAd* ad = inventory().find(format);
     if (!ad) return {};
-    std::string language = config_.language ? config_.language() : std::string();
-    if (language.empty()) language = "en";
-    return ad->line(language, shows_[static_cast<int>(format)]++);
+    return ad->line(language(), shows_[static_cast<int>(format)]++);
 }
 
 AdDisplay::View OfflineAdNetwork::view() const {
@@ -525,6 +536,7 @@ AdDisplay::View OfflineAdNetwork::view() const {
         v.full_screen_line = showing_->line;
         if (is_rewarded(showing_->format)) {
             v.seconds_left = std::max(0.0, showing_->ad->duration_seconds - elapsed);
+            if (v.seconds_left > 0) v.countdown_note = showing_->ad->note(language());
             v.can_close = true;
         } else {
             v.can_close = elapsed + kTimeEpsilon >= showing_->ad->close_after_seconds;

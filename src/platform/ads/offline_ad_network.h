@@ -14,12 +14,15 @@
 //    control; with `auto_close` (headless) a full-screen ad closes by itself after its duration.
 //    The rewarded formats grant their reward when their countdown (the duration) has passed; a
 //    rewarded ad closed earlier grants nothing. Every impression raises a paid event.
-//  - Every ad request is recorded (format, unit, keywords, extras) for the runner's `ads` command.
+//  - The latest `kRequestHistory` ad requests are recorded (format, unit, keywords, extras) for
+//    the runner's `ads` command; older ones are forgotten, so a long run does not keep them all.
 //
 // Main thread only, except `main_thread_queue`. The network must outlive the scenes that use it;
 // ad objects it handed out that outlive it raise nothing.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +45,15 @@ class Engine;
 }
 
 namespace platform::ads {
+
+namespace detail {
+class NetworkRef;
+class OfflineBanner;
+class OfflineFullScreenAd;
+}  // namespace detail
+
+/// How many of the latest requests the network keeps.
+constexpr std::size_t kRequestHistory = 64;
 
 struct OfflineNetworkConfig {
     NetworkOptions options;
@@ -88,8 +100,8 @@ public:
     /// Does nothing when no full-screen ad shows or its close control is not offered yet.
     void close_full_screen() override;
 
-    /// Every ad request so far, oldest first.
-    const std::vector<RequestRecord>& requests() const { return requests_; }
+    /// The latest ad requests (at most `kRequestHistory`), oldest first.
+    const std::deque<RequestRecord>& requests() const { return requests_; }
     /// The request record and the SDK state as one JSON object (the runner's `ads` command):
     /// {"requests": [{"format", "unit", "keywords", "extras", "time"}...], "configuration":
     ///  {"child_directed", "test_devices"}, "app_pause_on_background", "initializations",
@@ -102,11 +114,17 @@ public:
     bool idle() const { return deliveries_.empty() && !showing_; }
 
     const NetworkOptions& options() const { return server_->options(); }
+    const HouseAds& inventory() const { return server_->inventory(); }
     const RequestConfiguration& request_configuration() const { return configuration_; }
     bool ios_app_pause_on_background() const { return app_pause_; }
     int initialize_count() const { return initialize_count_; }
 
-    // The ad objects' side of the network (used by the classes in offline_ad_network.cpp).
+private:
+    // The ad objects' side of the network: only they reach it.
+    friend class detail::NetworkRef;
+    friend class detail::OfflineBanner;
+    friend class detail::OfflineFullScreenAd;
+
     struct FullScreenHooks {
         std::function<void()> opened;                  // raise the opening events
         std::function<void()> rewarded;                // the countdown has passed
@@ -126,13 +144,11 @@ public:
     void drop_full_screen(const void* owner);
     /// The banner shown at the top (the latest one loaded), or none.
     void set_shown_banner(std::function<bool()> still_shown, std::string line);
-    const HouseAds& inventory() const { return server_->inventory(); }
     /// Expires when the network is destroyed; ad objects check it before they call back.
     std::weak_ptr<int> lifetime() const { return alive_; }
     /// The house-ad line for the next show of `format`.
     std::string next_line(AdFormat format);
 
-private:
     struct Delivery {
         std::uint64_t seq = 0;
         double due_time = 0;
@@ -152,6 +168,8 @@ private:
 
     double now() const;
     std::int64_t frame() const;
+    /// The user's language for house-ad texts ("en" when none is known).
+    std::string language() const;
     double next_latency();
     void submit(ServeJob job, std::function<void(const ServeAnswer*)> deliver);
     void schedule(double due_time, std::uint64_t job, std::function<void(const ServeAnswer*)> deliver);
@@ -168,7 +186,7 @@ private:
     bool app_pause_ = false;
     RequestConfiguration configuration_;
     int initialize_count_ = 0;
-    std::vector<RequestRecord> requests_;
+    std::deque<RequestRecord> requests_;   // the latest kRequestHistory
 
     std::vector<Delivery> deliveries_;
     std::uint64_t next_seq_ = 1;

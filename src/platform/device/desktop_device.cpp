@@ -46,7 +46,7 @@ void spawn_opener(const std::string& url) {
     int rc = posix_spawnp(&pid, "xdg-open", nullptr, &attr, argv, environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
-        rt::log("[device] could not start xdg-open; the address is " + url);
+        rt::log("[device] could not start xdg-open; the address is " + rt::escape_for_log(url));
         return;
     }
     std::thread([pid] {
@@ -76,17 +76,17 @@ DesktopDevice::DesktopDevice(rt::Engine& engine, SystemLocale locale, std::optio
 
 void DesktopDevice::open_url(const std::string& url) {
     if (!is_openable_url(url)) {
-        rt::log_error("[device] refused to open \"" + url + "\": only https:, http: and file: addresses open");
+        rt::log_error("[device] refused to open \"" + rt::escape_for_log(url) + "\": only https:, http: and file: addresses open");
         return;
     }
     record_opened(url);
     if (!launch_browser_) {
-        rt::log("[device] open " + url);
+        rt::log("[device] open " + rt::escape_for_log(url));
         return;
     }
     // SDL and most toolkits report success even with no opener installed; look for it first.
     if (!has_executable_on_path("xdg-open")) {
-        rt::log("[device] no web browser opener (xdg-open) found; the address is " + url);
+        rt::log("[device] no web browser opener (xdg-open) found; the address is " + rt::escape_for_log(url));
         return;
     }
     spawn_opener(url);

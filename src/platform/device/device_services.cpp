@@ -14,11 +14,11 @@ public:
     std::string system_language() const override { return {}; }
     std::string ui_culture() const override { return "en"; }
     std::string long_date_now() const override { return {}; }
-    void open_url(const std::string& url) override { rt::log("[device] open " + url); }
+    void open_url(const std::string& url) override { rt::log("[device] open " + rt::escape_for_log(url)); }
     void quit() override {}
     void set_screen_sleep(bool) override {}
     void request_screen_capture(const std::string& file_name) override {
-        rt::log("[device] screen capture \"" + file_name + "\" requested");
+        rt::log("[device] screen capture \"" + rt::escape_for_log(file_name) + "\" requested");
     }
 };
 
@@ -33,16 +33,26 @@ bool is_openable_url(const std::string& url) {
 }
 
 std::optional<std::time_t> parse_local_time(const std::string& text) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, used = 0;
-    bool ok = false;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &sec, &used) == 6) {
-        ok = static_cast<std::size_t>(used) == text.size();
-    } else if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%n", &y, &mo, &d, &h, &mi, &used) == 5) {
-        ok = static_cast<std::size_t>(used) == text.size();
-    } else if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &mo, &d, &used) == 3) {
-        ok = static_cast<std::size_t>(used) == text.size();
+    // Exactly YYYY-MM-DD, YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, every field its full width,
+    // and a date that exists: mktime would quietly turn 2023-02-29 into 1 March.
+    static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == 'd' ? !digit : text[i] != shape[i]) return std::nullopt;
     }
-    if (!ok || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 60) return std::nullopt;
+    auto number = [&](std::size_t at, std::size_t width) {
+        int v = 0;
+        for (std::size_t i = at; i < at + width && i < text.size(); ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
+    const int h = number(11, 2), mi = number(14, 2), sec = number(17, 2);
+    static constexpr int month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (mo < 1 || mo > 12) return std::nullopt;
+    const int days = month_days[mo - 1] + (mo == 2 && leap ? 1 : 0);
+    if (d < 1 || d > days || h > 23 || mi > 59 || sec > 59) return std::nullopt;
     std::tm tm{};
     tm.tm_year = y - 1900;
     tm.tm_mon = mo - 1;
@@ -55,6 +65,8 @@ std::optional<std::time_t> parse_local_time(const std::string& text) {
     if (t == static_cast<std::time_t>(-1)) return std::nullopt;
     return t;
 }
+
+void DeviceServices::copy_text(const std::string& text) { rt::log("[device] copy to the clipboard:\n" + text); }
 
 DeviceServices& device(rt::Engine& engine) {
     if (auto* d = engine.services().find<DeviceServices>()) return *d;

@@ -34,6 +34,11 @@ public:
     virtual void set_screen_sleep(bool allowed) = 0;
     /// Asks for a capture of the next presented frame into `file_name` in the app's data folder.
     virtual void request_screen_capture(const std::string& file_name) = 0;
+    /// The device's clock: now, as seconds since the epoch (shown in local time).
+    virtual std::time_t now() const { return std::time(nullptr); }
+    /// Puts plain text on the system clipboard. Without one (headless runs, bare tests) the text
+    /// is only written to the log.
+    virtual void copy_text(const std::string& text);
 };
 
 /// True if `url` starts with an allowed scheme (https:, http:, file:) and holds no control
@@ -44,7 +49,8 @@ bool is_openable_url(const std::string& url);
 /// ICU's long style on the desktop, the browser's Intl long style in the web build.
 std::string format_long_date(std::time_t when, const std::string& culture);
 
-/// Parses "2026-12-23T10:00:00" (local time, seconds optional) into a time; nullopt if malformed.
+/// Parses "2026-12-23", "2026-12-23T10:00" or "2026-12-23T10:00:00" (local time) into a time;
+/// nullopt for any other form or a date that does not exist ("2023-02-29", "2024-2-3").
 std::optional<std::time_t> parse_local_time(const std::string& text);
 
 /// The device services of the engine; a quiet stand-in (English, no date) when none is provided.

@@ -28,16 +28,23 @@ SystemLocale parse_locale(const std::string& text) {
 SystemLocale resolve_system_locale(const std::string& override_locale,
                                    const std::function<const char*(const char*)>& getenv_fn) {
     if (!override_locale.empty()) return parse_locale(override_locale);
-    auto get = getenv_fn ? getenv_fn : [](const char* name) -> const char* { return std::getenv(name); };
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = get(name);
-        if (v && *v) {
-            SystemLocale l = parse_locale(v);
-            // An empty or C entry in a variable means "not set here"; look further.
-            if (!l.language.empty()) return l;
-        }
+    auto get = [&](const char* name) -> std::string {
+        const char* v = getenv_fn ? getenv_fn(name) : std::getenv(name);
+        return v ? v : "";
+    };
+    // The locale is the first of these that is set, as POSIX has it: LC_ALL overrides the rest.
+    std::string locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = get(name);
+        if (!locale.empty()) break;
     }
-    return {};
+    // "C" and "POSIX" mean the untranslated program, whatever LANGUAGE asks for (gettext ignores
+    // LANGUAGE then too).
+    const std::string id = locale.substr(0, locale.find_first_of(".@"));
+    if (id == "C" || id == "POSIX") return {};
+    // Otherwise LANGUAGE's first entry comes first, as in gettext.
+    if (SystemLocale l = parse_locale(get("LANGUAGE")); !l.language.empty()) return l;
+    return parse_locale(locale);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
-// The system language and user-interface culture, resolved the way gettext does: the first entry
-// of LANGUAGE, else LC_ALL, LC_MESSAGES, LANG. "C" and "POSIX" mean no language.
+// The system language and user-interface culture, resolved the way gettext does: the locale is
+// the first of LC_ALL, LC_MESSAGES, LANG that is set; the first entry of LANGUAGE comes before
+// it unless the locale is "C" or "POSIX", which mean no language.
 
 #include <functional>
 #include <string>

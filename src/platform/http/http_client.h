@@ -88,6 +88,12 @@ void fetch_text(const std::string& url, Options options, std::function<void(Resp
 /// control characters). Such an address fails with `Failure::bad_address` and sends nothing.
 std::string address_problem(std::string_view url);
 
+/// True when `host` is a host and nothing more: an optional "http://" or "https://", a name
+/// (letters, digits, "-" and ".") or a bracketed IPv6 address, an optional ":PORT" (1 to 65535)
+/// and optional trailing "/". A user part ("user:pw@"), a path, a query ("?") or a fragment ("#")
+/// would move a request built on it elsewhere, so they make it false.
+bool is_plain_host(std::string_view host);
+
 /// `host` + `path`, with "https://" put in front when `host` names no scheme and a trailing "/"
 /// of the host dropped: ("127.0.0.1:8080", "/a") -> "https://127.0.0.1:8080/a",
 /// ("http://h/", "/a") -> "http://h/a". An empty host gives "".

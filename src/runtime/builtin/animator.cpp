@@ -30,7 +30,7 @@ void Animator::awake() {
 
 void Animator::cross_fade(const std::string& clip) {
     if (!has_clip(clip)) {
-        log_error("[animator] \"" + object().path() + "\" has no clip \"" + clip + "\"");
+        log_error("[animator] \"" + escape_for_log(object().path()) + "\" has no clip \"" + escape_for_log(clip) + "\"");
         return;
     }
     history_.push_back("fade:" + clip);
@@ -45,7 +45,7 @@ void Animator::cross_fade(const std::string& clip) {
 
 void Animator::play(const std::string& clip) {
     if (!has_clip(clip)) {
-        log_error("[animator] \"" + object().path() + "\" has no clip \"" + clip + "\"");
+        log_error("[animator] \"" + escape_for_log(object().path()) + "\" has no clip \"" + escape_for_log(clip) + "\"");
         return;
     }
     history_.push_back("play:" + clip);

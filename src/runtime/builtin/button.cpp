@@ -6,6 +6,7 @@ void Button::describe(ComponentSchema<Button>& s) {
     s.field("rect", &Button::rect);
     s.field("on_press", &Button::on_press);
     s.field("interactable", &Button::interactable);
+    s.field("keys", &Button::keys);
 }
 
 bool Button::can_press() const { return interactable && object().active_in_hierarchy(); }

@@ -4,6 +4,9 @@
 // and `interactable` is set. Its look (hover, pressed) is the front-end's business; the front-end
 // writes `hovered` and `held` so that `dump` shows them.
 
+#include <string>
+#include <vector>
+
 #include "runtime/builtin/ui_rect.h"
 #include "runtime/schema/component_schema.h"
 
@@ -16,6 +19,9 @@ public:
     glm::vec4 rect{0.0f, 0.0f, 160.0f, 48.0f};
     Binding on_press;
     bool interactable = true;
+    /// Key names (as the runtime names keys: "space"...) that press this button while it can be
+    /// pressed; the first such button in scene order takes the key.
+    std::vector<std::string> keys;
 
     bool hovered = false;
     bool held = false;

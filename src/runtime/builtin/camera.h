@@ -14,8 +14,8 @@ public:
     float near_plane = 0.05f;
     float far_plane = 50.0f;
     glm::vec4 clear_color{0.05f, 0.03f, 0.06f, 1.0f};
-    /// A set the front-end draws around the scene ("table_room": the room and the table with its
-    /// cloth); "" draws nothing but the clear colour.
+    /// The backdrop the front-end draws around the scene, by its name in the engine's library
+    /// (runtime/builtin/backdrop.h); "" draws nothing but the clear colour.
     std::string backdrop;
 };
 

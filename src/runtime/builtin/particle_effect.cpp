@@ -12,6 +12,13 @@ void ParticleEffect::describe(ComponentSchema<ParticleEffect>& s) {
     s.field("play_on_awake", &ParticleEffect::play_on_awake);
     s.message("play", &ParticleEffect::play);
     s.message("stop", &ParticleEffect::stop);
+    s.check([](const ParticleEffect& e, CheckContext& ctx) {
+        // The emitter turns rate x frame time into a particle count; a rate beyond any effect's
+        // needs would overflow that count.
+        if (!(e.rate >= 0 && e.rate <= max_rate))
+            ctx.issue(LoadError::bad_content, "rate",
+                      "expected 0 to " + std::to_string(static_cast<int>(max_rate)) + " particles per second");
+    });
 }
 
 void ParticleEffect::awake() {

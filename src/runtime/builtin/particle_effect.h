@@ -10,6 +10,9 @@ class ParticleEffect : public Component {
 public:
     static void describe(ComponentSchema<ParticleEffect>& s);
 
+    /// The largest `rate` a scene may set.
+    static constexpr float max_rate = 10000.0f;
+
     glm::vec4 color{1.0f, 0.8f, 0.4f, 1.0f};
     float rate = 40.0f;          // particles per second while playing
     float lifetime = 0.6f;       // seconds a particle lives

@@ -12,7 +12,16 @@ void Input::queue_press(std::uint64_t scene_serial, SceneObject* object) {
     queued_presses_.push_back({scene_serial, object});
 }
 
+void Input::queue_scroll(float canvas_units) { queued_scroll_ += canvas_units; }
+
 bool Input::key_down(std::string_view name) const { return keys_down_.find(name) != keys_down_.end(); }
+
+bool Input::take_key(std::string_view name) {
+    auto it = keys_down_.find(name);
+    if (it == keys_down_.end()) return false;
+    keys_down_.erase(it);
+    return true;
+}
 
 void Input::begin_frame(std::vector<Target>& taps, std::vector<Target>& presses) {
     keys_down_ = std::move(queued_keys_);
@@ -21,6 +30,8 @@ void Input::begin_frame(std::vector<Target>& taps, std::vector<Target>& presses)
     queued_taps_.clear();
     presses = std::move(queued_presses_);
     queued_presses_.clear();
+    scroll_ = queued_scroll_;
+    queued_scroll_ = 0.0f;
 }
 
 }  // namespace rt

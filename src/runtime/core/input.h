@@ -1,10 +1,11 @@
 #pragma once
-// Input of one frame: keys that went down, taps on objects, presses of buttons.
+// Input of one frame: keys that went down, taps on objects, presses of buttons, scrolling.
 //
 // Events are queued between frames (by the window's event pump or by the headless runner) and
 // take effect in the next frame's input phase: keys are "down this frame" for exactly that frame,
 // taps reach the tapped object's components (`Component::on_tap`), presses run the button's
-// binding. A queued tap or press whose scene has been replaced meanwhile is dropped.
+// binding. A queued tap or press whose scene has been replaced meanwhile is dropped. Scrolling
+// (a mouse wheel, a drag) adds up between frames and reads as one amount in the next frame.
 
 #include <cstdint>
 #include <set>
@@ -23,8 +24,18 @@ public:
     void queue_tap(std::uint64_t scene_serial, SceneObject* object);
     void queue_press(std::uint64_t scene_serial, SceneObject* object);
 
-    /// True if the key went down in the current frame.
+    /// Scrolling in canvas units; positive moves content up (the wheel turned toward the user,
+    /// a finger dragged upward).
+    void queue_scroll(float canvas_units);
+
+    /// True if the key went down in the current frame and no component took it.
     bool key_down(std::string_view name) const;
+    /// Takes a key that went down in this frame: true if it did, and from then on `key_down`
+    /// says false for it, so components later in scene order do not act on it too (an open
+    /// overlay takes escape that would otherwise quit).
+    bool take_key(std::string_view name);
+    /// The scrolling of the current frame, in canvas units.
+    float scroll() const { return scroll_; }
     const std::set<std::string, std::less<>>& keys_down() const { return keys_down_; }
 
     struct Target {
@@ -40,6 +51,8 @@ private:
     std::set<std::string, std::less<>> keys_down_;
     std::vector<Target> queued_taps_;
     std::vector<Target> queued_presses_;
+    float queued_scroll_ = 0.0f;
+    float scroll_ = 0.0f;
 };
 
 }  // namespace rt

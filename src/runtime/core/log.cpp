@@ -35,6 +35,29 @@ void write_line(LogLevel level, std::string_view text) {
     }
 }
 
+std::string escape_for_log(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out.push_back(c);
+            continue;
+        }
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\x";
+                out.push_back(hex[u >> 4]);
+                out.push_back(hex[u & 0xf]);
+        }
+    }
+    return out;
+}
+
 void log(std::string_view text) { write_line(LogLevel::info, text); }
 void log_warning(std::string_view text) { write_line(LogLevel::warning, text); }
 void log_error(std::string_view text) { write_line(LogLevel::error, text); }

@@ -27,6 +27,11 @@ void log_warning(std::string_view text);
 /// Writes one line marked as an error of the runtime ("error: text").
 void log_error(std::string_view text);
 
+/// `text` with its control characters spelled out ("\n", "\r", "\t", "\x1b"...), for quoting
+/// outside input (an address, a path, a setting, scene text) in a log line: such text can then
+/// never break the line or fake a line of its own. Everything else is kept byte for byte.
+std::string escape_for_log(std::string_view text);
+
 /// While alive, records every line in `lines()`; with `echo` false the lines no longer reach
 /// standard error. Captures nest: the innermost one records. Not for use across threads' lifetimes:
 /// create and destroy it on the thread that owns the test.

@@ -1,5 +1,7 @@
 #include "runtime/data/load_issue.h"
 
+#include "runtime/core/log.h"
+
 namespace rt {
 
 const char* to_string(LoadError code) {
@@ -24,9 +26,10 @@ const char* to_string(LoadError code) {
 }
 
 std::string format_issue(const LoadIssue& issue) {
-    std::string line = "[scene] " + issue.file;
-    if (!issue.where.empty()) line += ": " + issue.where;
-    line += ": " + issue.detail + " (" + to_string(issue.code) + ")";
+    // Places and details quote the scene's own text, which may hold any character.
+    std::string line = "[scene] " + escape_for_log(issue.file);
+    if (!issue.where.empty()) line += ": " + escape_for_log(issue.where);
+    line += ": " + escape_for_log(issue.detail) + " (" + to_string(issue.code) + ")";
     return line;
 }
 

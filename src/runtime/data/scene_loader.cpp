@@ -1,12 +1,16 @@
 #include "runtime/data/scene_loader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/json_numbers.h"
 #include "runtime/schema/component_registry.h"
 
 namespace rt {
@@ -30,6 +34,13 @@ bool read_file(const std::filesystem::path& path, std::string& out) {
     out = ss.str();
     return true;
 }
+
+// Limits that keep a hostile file's cost in proportion to its size. Real scenes nest a few levels
+// and hold a few hundred objects; a prefab placed inside another can multiply objects, so their
+// total is bounded as well as their depth.
+constexpr int max_json_depth = 160;
+constexpr int max_object_depth = 64;
+constexpr std::size_t max_objects = 20000;
 
 int line_of(const std::string& text, std::size_t byte) {
     int line = 1;
@@ -63,8 +74,10 @@ private:
         bool fields_ok = true;
     };
 
-    void build_object(const json& j, SceneObject* parent, const std::string& where_in_file, std::set<std::string>& siblings);
-    json expand_prefab(const json& j, const std::string& where);
+    void read_mesh(const std::string& name, const json& m);
+    void build_object(const json& j, SceneObject* parent, const std::string& where_in_file, std::set<std::string>& siblings,
+                      int depth);
+    json expand_prefab(const json& j, const std::string& name, const std::string& where);
     void read_transform(const json& j, SceneObject& o, const std::string& where);
 
     class Context;
@@ -73,7 +86,10 @@ private:
     const std::string& assets_dir_;
     const std::string& file_;
     Scene& scene_;
-    json prefabs_ = json::object();
+    const json* prefabs_ = nullptr;
+    std::vector<std::string> expanding_;   // prefabs being built, outermost first
+    std::size_t object_count_ = 0;
+    bool object_limit_reported_ = false;
     std::vector<Pending> pending_;
 };
 
@@ -117,79 +133,72 @@ private:
 
 void Build::read_meshes(const json& meshes) {
     if (!meshes.is_object()) return issue(LoadError::bad_structure, "meshes", "expected an object of meshes by name");
-    for (const auto& item : meshes.items()) {
-        // Named, not bound: the lambdas below capture the mesh, which a structured binding
-        // cannot be under every compiler this tree builds with.
-        const std::string& name = item.key();
-        const json& m = item.value();
-        std::string where = "meshes." + name;
-        if (!m.is_object()) {
-            issue(LoadError::bad_structure, where, "expected an object");
-            continue;
+    for (const auto& item : meshes.items()) read_mesh(item.key(), item.value());
+}
+
+void Build::read_mesh(const std::string& name, const json& m) {
+    const std::string where = "meshes." + name;
+    if (!m.is_object()) return issue(LoadError::bad_structure, where, "expected an object");
+    static const std::set<std::string> keys{"positions", "normals", "uvs", "indices", "submeshes"};
+    bool ok = true;
+    auto bad = [&](const std::string& field, std::string detail) {
+        ok = false;
+        issue(LoadError::bad_structure, where + "." + field, std::move(detail));
+    };
+    for (const auto& item : m.items())
+        if (!keys.count(item.key())) bad(item.key(), "unknown key \"" + item.key() + "\"");
+
+    Mesh mesh;
+    auto vecs = [&](const char* key, int n, auto& out) {
+        auto it = m.find(key);
+        if (it == m.end()) return;
+        if (!it->is_array()) return bad(key, "expected an array");
+        for (const auto& v : *it) {
+            if (!v.is_array() || static_cast<int>(v.size()) != n)
+                return bad(key, "expected arrays of " + std::to_string(n) + " numbers");
+            typename std::remove_reference_t<decltype(out)>::value_type p{};
+            for (int i = 0; i < n; ++i)
+                if (!float_value(v[i], p[i])) return bad(key, "expected numbers");
+            out.push_back(p);
         }
-        Mesh mesh;
-        bool ok = true;
-        auto vecs = [&](const char* key, int n, auto& out) {
-            if (!m.contains(key)) return;
-            const json& a = m[key];
-            if (!a.is_array()) {
-                ok = false;
-                return issue(LoadError::bad_structure, where + "." + key, "expected an array");
-            }
-            for (const auto& v : a) {
-                if (!v.is_array() || static_cast<int>(v.size()) != n) {
-                    ok = false;
-                    return issue(LoadError::bad_structure, where + "." + key, "expected arrays of " + std::to_string(n) + " numbers");
-                }
-                typename std::remove_reference_t<decltype(out)>::value_type p{};
-                for (int i = 0; i < n; ++i) {
-                    if (!v[i].is_number()) {
-                        ok = false;
-                        return issue(LoadError::bad_structure, where + "." + key, "expected numbers");
-                    }
-                    p[i] = v[i].get<float>();
-                }
-                out.push_back(p);
-            }
-        };
-        vecs("positions", 3, mesh.positions);
-        vecs("normals", 3, mesh.normals);
-        vecs("uvs", 2, mesh.uvs);
-        if (m.contains("indices") && m["indices"].is_array()) {
-            for (const auto& i : m["indices"]) {
-                if (!i.is_number_unsigned() || i.get<std::size_t>() >= mesh.positions.size()) {
-                    ok = false;
-                    issue(LoadError::bad_structure, where + ".indices", "an index is not a vertex of the mesh");
+    };
+    vecs("positions", 3, mesh.positions);
+    vecs("normals", 3, mesh.normals);
+    vecs("uvs", 2, mesh.uvs);
+    if (auto it = m.find("indices"); it != m.end()) {
+        if (!it->is_array()) {
+            bad("indices", "expected an array of vertex numbers");
+        } else {
+            for (const auto& i : *it) {
+                if (!i.is_number_unsigned() || i.get<std::uint64_t>() >= mesh.positions.size()) {
+                    bad("indices", "an index is not a vertex of the mesh");
                     break;
                 }
-                mesh.indices.push_back(i.get<unsigned>());
+                mesh.indices.push_back(static_cast<unsigned>(i.get<std::uint64_t>()));
             }
         }
-        if (!mesh.uvs.empty() && mesh.uvs.size() != mesh.positions.size()) {
-            ok = false;
-            issue(LoadError::bad_structure, where + ".uvs", "needs one texture coordinate per position");
-        }
-        if (!mesh.normals.empty() && mesh.normals.size() != mesh.positions.size()) {
-            ok = false;
-            issue(LoadError::bad_structure, where + ".normals", "needs one normal per position");
-        }
-        if (m.contains("submeshes") && m["submeshes"].is_array()) {
-            for (const auto& s : m["submeshes"]) {
+    }
+    if (!mesh.uvs.empty() && mesh.uvs.size() != mesh.positions.size())
+        bad("uvs", "needs one texture coordinate per position");
+    if (!mesh.normals.empty() && mesh.normals.size() != mesh.positions.size())
+        bad("normals", "needs one normal per position");
+    if (auto it = m.find("submeshes"); it != m.end()) {
+        if (!it->is_array()) {
+            bad("submeshes", "expected an array of {\"material\", \"first\", \"count\"}");
+        } else {
+            for (const auto& s : *it) {
                 SubMesh sub;
-                if (!s.is_object() || !s.value("material", json()).is_string() || !s.value("first", json()).is_number_integer() ||
-                    !s.value("count", json()).is_number_integer()) {
-                    ok = false;
-                    issue(LoadError::bad_structure, where + ".submeshes", "expected {\"material\", \"first\", \"count\"}");
+                if (!s.is_object() || s.size() != 3 || !s.value("material", json()).is_string() ||
+                    !int_value(s.value("first", json()), sub.first_index) ||
+                    !int_value(s.value("count", json()), sub.index_count)) {
+                    bad("submeshes", "expected {\"material\", \"first\", \"count\"} with whole numbers");
                     break;
                 }
                 sub.material = s["material"].get<std::string>();
-                sub.first_index = s["first"].get<int>();
-                sub.index_count = s["count"].get<int>();
-                if (sub.first_index < 0 || sub.index_count < 0 ||
-                    static_cast<std::size_t>(sub.first_index + sub.index_count) > mesh.indices.size()) {
-                    ok = false;
-                    issue(LoadError::bad_structure, where + ".submeshes", "a submesh lies outside the indices");
-                }
+                // In 64 bits, so that a first index near the int limit cannot wrap round.
+                const std::int64_t end = std::int64_t{sub.first_index} + sub.index_count;
+                if (sub.first_index < 0 || sub.index_count < 0 || end > static_cast<std::int64_t>(mesh.indices.size()))
+                    bad("submeshes", "a submesh lies outside the indices");
                 std::error_code ec;
                 if (sub.material.rfind("color:", 0) != 0 &&
                     (!is_asset_path(sub.material) ||
@@ -200,56 +209,65 @@ void Build::read_meshes(const json& meshes) {
                 mesh.submeshes.push_back(sub);
             }
         }
-        if (ok) scene_.add_mesh(name, std::move(mesh));
     }
+    if (ok) scene_.add_mesh(name, std::move(mesh));
 }
 
-json Build::expand_prefab(const json& j, const std::string& where) {
-    const std::string name = j["prefab"].is_string() ? j["prefab"].get<std::string>() : "";
-    if (!prefabs_.contains(name)) {
+json Build::expand_prefab(const json& j, const std::string& name, const std::string& where) {
+    auto found = prefabs_ ? prefabs_->find(name) : json::const_iterator();
+    if (!prefabs_ || found == prefabs_->end()) {
         issue(LoadError::unknown_prefab, where, "no prefab \"" + name + "\"");
         return json();
     }
-    json out = prefabs_[name];
-    for (const auto& [key, value] : j.items()) {
-        if (key == "prefab" || key == "overrides") continue;
-        out[key] = value;
+    if (!found->is_object()) {
+        issue(LoadError::bad_structure, "prefabs." + name, "a prefab is an object");
+        return json();
     }
-    if (j.contains("overrides")) {
-        if (!j["overrides"].is_object()) {
-            issue(LoadError::bad_structure, where + ".overrides", "expected an object of fields by component type");
-        } else {
-            for (const auto& [type, fields] : j["overrides"].items()) {
-                bool found = false;
-                if (out.contains("components") && out["components"].is_array()) {
-                    for (auto& c : out["components"]) {
-                        if (c.is_object() && c.value("type", "") == type) {
-                            for (const auto& [k, v] : fields.items()) c[k] = v;
-                            found = true;
-                            break;
-                        }
-                    }
-                }
-                if (!found) issue(LoadError::unknown_component, where + ".overrides." + type, "the prefab has no " + type + " component");
+    json out = *found;
+    for (const auto& item : j.items()) {
+        if (item.key() == "prefab" || item.key() == "overrides") continue;
+        out[item.key()] = item.value();
+    }
+    auto overrides = j.find("overrides");
+    if (overrides == j.end()) return out;
+    if (!overrides->is_object()) {
+        issue(LoadError::bad_structure, where + ".overrides", "expected an object of fields by component type");
+        return out;
+    }
+    for (const auto& item : overrides->items()) {
+        const std::string& type = item.key();
+        if (!item.value().is_object()) {
+            issue(LoadError::bad_structure, where + ".overrides." + type, "expected an object of fields");
+            continue;
+        }
+        bool applied = false;
+        auto components = out.find("components");
+        if (components != out.end() && components->is_array()) {
+            for (auto& c : *components) {
+                auto t = c.is_object() ? c.find("type") : c.end();
+                if (t == c.end() || !t->is_string() || t->get_ref<const std::string&>() != type) continue;
+                for (const auto& field : item.value().items()) c[field.key()] = field.value();
+                applied = true;
+                break;
             }
         }
+        if (!applied) issue(LoadError::unknown_component, where + ".overrides." + type, "the prefab has no " + type + " component");
     }
     return out;
 }
 
 void Build::read_transform(const json& j, SceneObject& o, const std::string& where) {
     auto vec = [&](const char* key, int n, glm::vec4& out) {
-        const json& a = j[key];
+        const json& a = j.at(key);
         if (!a.is_array() || static_cast<int>(a.size()) != n) {
             issue(LoadError::bad_field_type, where + "." + key, "expected an array of " + std::to_string(n) + " numbers");
             return false;
         }
         for (int i = 0; i < n; ++i) {
-            if (!a[i].is_number()) {
+            if (!float_value(a[i], out[i])) {
                 issue(LoadError::bad_field_type, where + "." + key, "expected numbers");
                 return false;
             }
-            out[i] = a[i].get<float>();
         }
         return true;
     };
@@ -261,45 +279,77 @@ void Build::read_transform(const json& j, SceneObject& o, const std::string& whe
 }
 
 void Build::build_object(const json& source, SceneObject* parent, const std::string& where_in_file,
-                         std::set<std::string>& siblings) {
+                         std::set<std::string>& siblings, int depth) {
     if (!source.is_object()) return issue(LoadError::bad_structure, where_in_file, "expected an object");
-    json j = source.contains("prefab") ? expand_prefab(source, where_in_file) : source;
-    if (j.is_null()) return;
+    if (depth > max_object_depth) {
+        return issue(LoadError::bad_structure, where_in_file,
+                     "objects nest more than " + std::to_string(max_object_depth) + " levels deep");
+    }
+    if (object_count_ >= max_objects) {
+        if (!object_limit_reported_)
+            issue(LoadError::bad_structure, where_in_file, "more than " + std::to_string(max_objects) + " objects");
+        object_limit_reported_ = true;
+        return;
+    }
+    ++object_count_;
+
+    // A plain object is read where it lies; only a prefab instance needs a copy to merge into.
+    const json* chosen = &source;
+    json expanded;
+    std::optional<std::string> prefab;
+    if (auto p = source.find("prefab"); p != source.end()) {
+        prefab = p->is_string() ? p->get<std::string>() : std::string();
+        if (std::find(expanding_.begin(), expanding_.end(), *prefab) != expanding_.end())
+            return issue(LoadError::bad_structure, where_in_file, "prefab \"" + *prefab + "\" contains itself");
+        expanded = expand_prefab(source, *prefab, where_in_file);
+        if (expanded.is_null()) return;
+        chosen = &expanded;
+        expanding_.push_back(*prefab);
+    }
+    struct Unwind {
+        std::vector<std::string>& stack;
+        bool pushed;
+        ~Unwind() {
+            if (pushed) stack.pop_back();
+        }
+    } unwind{expanding_, prefab.has_value()};
+    const json& j = *chosen;
 
     static const std::set<std::string> keys{"name", "active", "position", "euler", "rotation", "scale", "components", "children"};
     for (const auto& [key, value] : j.items()) {
         (void)value;
         if (!keys.count(key)) issue(LoadError::bad_structure, where_in_file + "." + key, "unknown key \"" + key + "\"");
     }
-    if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty() ||
-        j["name"].get<std::string>().find('/') != std::string::npos) {
+    auto name_it = j.find("name");
+    if (name_it == j.end() || !name_it->is_string() || name_it->get_ref<const std::string&>().empty() ||
+        name_it->get_ref<const std::string&>().find('/') != std::string::npos) {
         return issue(LoadError::bad_structure, where_in_file + ".name", "every object needs a name without \"/\"");
     }
-    std::string name = j["name"].get<std::string>();
+    std::string name = name_it->get<std::string>();
     SceneObject& o = parent ? parent->add_child(name) : scene_.add_root(name);
     std::string path = o.path();
     if (!siblings.insert(name).second)
         issue(LoadError::duplicate_id, path, "two objects at \"" + path + "\": sibling names must differ");
 
-    if (j.contains("active")) {
-        if (j["active"].is_boolean()) {
-            o.set_active(j["active"].get<bool>());
+    if (auto active = j.find("active"); active != j.end()) {
+        if (active->is_boolean()) {
+            o.set_active(active->get<bool>());
         } else {
             issue(LoadError::bad_field_type, path + ".active", "expected true or false");
         }
     }
     read_transform(j, o, path);
 
-    if (j.contains("components")) {
-        if (!j["components"].is_array()) {
+    if (auto components = j.find("components"); components != j.end()) {
+        if (!components->is_array()) {
             issue(LoadError::bad_structure, path + ".components", "expected an array");
         } else {
-            for (const auto& c : j["components"]) {
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            for (const auto& c : *components) {
+                if (!c.is_object() || !c.contains("type") || !c.at("type").is_string()) {
                     issue(LoadError::bad_structure, path + ".components", "every component needs a \"type\"");
                     continue;
                 }
-                std::string type = c["type"].get<std::string>();
+                std::string type = c.at("type").get<std::string>();
                 const TypeInfo* info = registry_.find(type);
                 if (!info) {
                     issue(LoadError::unknown_component, path, "unknown component \"" + type + "\"");
@@ -310,34 +360,35 @@ void Build::build_object(const json& source, SceneObject* parent, const std::str
             }
         }
     }
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) return issue(LoadError::bad_structure, path + ".children", "expected an array");
+    if (auto children = j.find("children"); children != j.end()) {
+        if (!children->is_array()) return issue(LoadError::bad_structure, path + ".children", "expected an array");
         std::set<std::string> names;
-        for (const auto& child : j["children"]) build_object(child, &o, path + "/?", names);
+        for (const auto& child : *children) build_object(child, &o, path + "/?", names, depth + 1);
     }
 }
 
 void Build::read_objects(const json& root) {
-    if (root.contains("prefabs")) {
-        if (root["prefabs"].is_object()) {
-            prefabs_ = root["prefabs"];
+    if (auto prefabs = root.find("prefabs"); prefabs != root.end()) {
+        if (prefabs->is_object()) {
+            prefabs_ = &*prefabs;
         } else {
             issue(LoadError::bad_structure, "prefabs", "expected an object of prefabs by name");
         }
     }
-    if (!root.contains("objects") || !root["objects"].is_array())
+    auto objects = root.find("objects");
+    if (objects == root.end() || !objects->is_array())
         return issue(LoadError::bad_structure, "objects", "the scene needs an \"objects\" array");
     std::set<std::string> names;
-    const json& objects = root["objects"];
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        build_object(objects[i], nullptr, "objects[" + std::to_string(i) + "]", names);
+    for (std::size_t i = 0; i < objects->size(); ++i)
+        build_object((*objects)[i], nullptr, "objects[" + std::to_string(i) + "]", names, 1);
 }
 
 void Build::set_fields() {
     for (auto& p : pending_) {
         const TypeInfo& info = p.component->type_info();
         const std::size_t issues_before = issues.size();
-        for (const auto& [key, value] : p.fields.items()) {
+        for (const auto& item : p.fields.items()) {
+            const std::string& key = item.key();
             if (key == "type") continue;
             const FieldInfo* f = info.field(key);
             if (!f) {
@@ -345,7 +396,7 @@ void Build::set_fields() {
                 continue;
             }
             Context ctx(*this, p.where + "." + key);
-            f->set(*p.component, value, ctx);
+            f->set(*p.component, item.value(), ctx);
         }
         p.fields_ok = issues.size() == issues_before;
     }
@@ -402,10 +453,27 @@ LoadResult SceneLoader::load_text(Engine& engine, const std::string& text, const
                                   int build_index, std::uint64_t serial) const {
     LoadResult result;
     json root;
+    bool too_deep = false;
+    // Values nested past the limit are dropped as they are read, so a deep file costs no more
+    // than a flat one and nothing later recurses through it.
+    auto limit_depth = [&too_deep](int depth, json::parse_event_t, json&) {
+        if (depth <= max_json_depth) return true;
+        too_deep = true;
+        return false;
+    };
     try {
-        root = json::parse(text);
+        root = json::parse(text, limit_depth);
     } catch (const json::parse_error& e) {
         result.issues.push_back({LoadError::parse_error, file, "", "line " + std::to_string(line_of(text, e.byte)) + ": " + e.what()});
+        return result;
+    } catch (const json::exception& e) {
+        // A number too large for a double, and the like.
+        result.issues.push_back({LoadError::parse_error, file, "", e.what()});
+        return result;
+    }
+    if (too_deep) {
+        result.issues.push_back({LoadError::bad_structure, file, "",
+                                 "values nest more than " + std::to_string(max_json_depth) + " levels deep"});
         return result;
     }
     if (!root.is_object()) {
@@ -414,12 +482,12 @@ LoadResult SceneLoader::load_text(Engine& engine, const std::string& text, const
     }
     auto scene = std::make_unique<Scene>(engine, name, build_index, serial);
     Build build(registry_, assets_dir_, file, *scene);
-    for (const auto& [key, value] : root.items()) {
-        (void)value;
+    for (const auto& item : root.items()) {
+        const std::string& key = item.key();
         if (key != "meshes" && key != "prefabs" && key != "objects" && key != "name")
             build.issue(LoadError::bad_structure, key, "unknown key \"" + key + "\"");
     }
-    if (root.contains("meshes")) build.read_meshes(root["meshes"]);
+    if (auto meshes = root.find("meshes"); meshes != root.end()) build.read_meshes(*meshes);
     build.read_objects(root);
     build.set_fields();
     build.run_checks();

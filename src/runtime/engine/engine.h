@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/builtin/backdrop.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/input.h"
 #include "runtime/core/random.h"
@@ -52,6 +53,8 @@ public:
     Preferences& prefs() { return prefs_; }
     Services& services() { return services_; }
     MainThreadQueue& main_thread() { return main_thread_; }
+    /// The backdrops cameras may name; the rooms add theirs at start.
+    BackdropLibrary& backdrops() { return backdrops_; }
     const std::string& assets_dir() const { return config_.assets_dir; }
 
     /// Reads assets/scenes/build.json ({"scenes": ["launch", ...]}); issues on failure.
@@ -101,6 +104,7 @@ private:
     Preferences prefs_;
     Services services_;
     MainThreadQueue main_thread_;
+    BackdropLibrary backdrops_;
     std::vector<std::string> build_list_;
     std::unique_ptr<Scene> scene_;
     std::uint64_t next_serial_ = 1;

@@ -1,10 +1,18 @@
 #pragma once
 // Persisted integer preferences, by text key, in one small JSON file.
 //
-// Reads come from memory; each `set` rewrites the whole file atomically (a temporary file beside
-// it, flushed and synced, then renamed over it), so an interrupted write leaves the old file
-// whole. A file that cannot be read or parsed reads as empty, is reported once in the log, and is
-// rewritten whole on the next `set`. An empty path keeps the preferences in memory only.
+// Reads come from memory; each `set` rewrites the whole file atomically: a temporary file of this
+// writer's own beside it (so two running copies never write through one), synced, renamed over
+// it, then the folder synced. An interrupted write leaves the old file whole, and the temporary
+// files of writers that were killed are removed at the next start.
+//
+// Reading keeps every key whose value is a 32-bit integer; other values are ignored, with one log
+// line naming their keys. A file that holds no JSON object (garbage, an array, nothing) reads as
+// empty, is reported once, and is kept aside as FILE.bad before the first write replaces it. A
+// file that exists but cannot be read, or a path that is not a regular file (a device, a folder),
+// is reported once and never written: the values last for this run only. A symbolic link is
+// written through to its target, and an existing file keeps its mode. An empty path keeps the
+// preferences in memory only.
 
 #include <map>
 #include <string>
@@ -21,8 +29,8 @@ public:
     /// The stored value, or `fallback` when the key is missing.
     int get(std::string_view key, int fallback = 0) const;
     bool has(std::string_view key) const;
-    /// Stores the value and rewrites the file. Returns false (after logging) if the file could
-    /// not be written; the value is still kept for this run.
+    /// Stores the value and rewrites the file. Returns false if the file could not or may not be
+    /// written (logged when it is first found so); the value is still kept for this run.
     bool set(std::string_view key, int value);
 
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
@@ -32,10 +40,18 @@ public:
     static std::string default_path();
 
 private:
-    bool write_file() const;
+    enum class FileState {
+        ok,           // missing or read: written on each change
+        unreadable,   // held no preferences: kept aside before the first write
+        refused,      // cannot be read or is no regular file: never written
+    };
+
+    bool write_file();
 
     std::string path_;
     std::map<std::string, int, std::less<>> values_;
+    FileState state_ = FileState::ok;
+    std::string unreadable_text_;   // what an unreadable file held, until it is kept aside
 };
 
 }  // namespace rt

@@ -3,14 +3,15 @@
 #include <cmath>
 #include <istream>
 #include <ostream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
+#include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
+#include "runtime/runner/script_parser.h"
 #include "runtime/scene/component.h"
 #include "runtime/scene/scene_object.h"
 #include "runtime/schema/component_schema.h"
@@ -21,32 +22,13 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<std::string> words_of(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
-}
+using Args = std::vector<std::string>;
 
-bool parse_number(const std::string& s, double& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
-}
-
-bool parse_int(const std::string& s, long long& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stoll(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
-    }
+// The words from `from` on, joined by single blanks: paths may hold blanks ("cards/card 07").
+std::string joined(const Args& args, std::size_t from = 0) {
+    std::string s;
+    for (std::size_t i = from; i < args.size(); ++i) s += (i > from ? " " : "") + args[i];
+    return s;
 }
 
 json vec(glm::vec3 v) { return {v.x, v.y, v.z}; }
@@ -55,9 +37,17 @@ json quat(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 }  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, std::function<void()> run_frame, std::ostream& out)
-    : engine_(engine), run_frame_(std::move(run_frame)), out_(out) {}
+    : engine_(engine), run_frame_(std::move(run_frame)), out_(out) {
+    add_built_ins();
+}
 
-void ScriptRunner::add_command(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
+void ScriptRunner::add_command(std::string name, Command command) {
+    commands_[std::move(name)] = Entry{std::move(command), false};
+}
+
+void ScriptRunner::add_commands(const CommandList& commands) {
+    for (const auto& [name, command] : commands) add_command(name, command);
+}
 
 bool ScriptRunner::stopped() const { return engine_.quit_requested() || engine_.failed(); }
 
@@ -93,122 +83,138 @@ json ScriptRunner::dump(const SceneObject& o) {
     return j;
 }
 
-bool ScriptRunner::run_line(const std::string& raw) {
-    ++line_number_;
-    std::string line = raw.substr(0, raw.find('#'));
-    std::vector<std::string> w = words_of(line);
-    if (w.empty()) return true;
-    const std::string& cmd = w[0];
-    auto bad = [&](const std::string& why) {
-        log_error("[script] line " + std::to_string(line_number_) + ": " + why);
-        return false;
-    };
-    Scene* scene = engine_.scene();
-    auto object_at = [&](const std::string& path) -> SceneObject* { return scene ? scene->find(path) : nullptr; };
-    // Paths may hold blanks ("cards/card 07"): the path is every word after the command.
-    auto rest = [&](std::size_t from) {
-        std::string s;
-        for (std::size_t i = from; i < w.size(); ++i) s += (i > from ? " " : "") + w[i];
-        return s;
-    };
+bool ScriptRunner::refuse(const std::string& why) {
+    log_error("[script] line " + std::to_string(line_number_) + ": " + why);
+    return false;
+}
 
-    if (cmd == "wait") {
+SceneObject* ScriptRunner::object_at(const std::string& path) const {
+    Scene* scene = engine_.scene();
+    return scene ? scene->find(path) : nullptr;
+}
+
+void ScriptRunner::add_built_ins() {
+    auto add = [this](const char* name, Command command) { commands_[name] = Entry{std::move(command), true}; };
+
+    add("wait", [this](const Args& a, std::ostream&) {
         double s;
-        if (w.size() != 2 || !parse_number(w[1], s) || s < 0) return bad("usage: wait SECONDS");
+        if (a.size() != 1 || !script::parse_number(a[0], s) || s < 0) return refuse("usage: wait SECONDS");
+        // A longer wait would keep the run going for longer than anyone waits for it.
+        if (!script::is_reachable_wait(s)) return refuse("a wait is at most a day (86400 seconds) of scene time");
         return run_frames_for(s);
-    }
-    if (cmd == "frames") {
+    });
+    add("frames", [this](const Args& a, std::ostream&) {
         long long n;
-        if (w.size() != 2 || !parse_int(w[1], n) || n < 0) return bad("usage: frames N");
+        if (a.size() != 1 || !script::parse_int(a[0], n) || n < 0) return refuse("usage: frames N");
         for (long long i = 0; i < n && !stopped(); ++i) run_frame_();
         return true;
-    }
-    if (cmd == "press" || cmd == "tap" || cmd == "dump") {
-        if (w.size() < 2) return bad("usage: " + cmd + " PATH");
-        std::string path = rest(1);
+    });
+    add("dump", [this](const Args& a, std::ostream& out) {
+        if (a.empty()) return refuse("usage: dump PATH");
+        SceneObject* o = object_at(joined(a));
+        if (!o) return refuse("no object at \"" + joined(a) + "\"");
+        out << json_text(dump(*o)) << '\n';
+        return true;
+    });
+    add("press", [this](const Args& a, std::ostream&) {
+        if (a.empty()) return refuse("usage: press PATH");
+        std::string path = joined(a);
         SceneObject* o = object_at(path);
-        if (!o) return bad("no object at \"" + path + "\"");
-        if (cmd == "dump") {
-            out_ << dump(*o).dump() << '\n';
-            out_.flush();
-            return true;
-        }
-        if (cmd == "press") {
-            auto* b = o->get_component<Button>();
-            if (!b) return bad("\"" + path + "\" has no button");
-            if (!b->can_press()) return bad("the button \"" + path + "\" is hidden or not interactable");
-            engine_.input().queue_press(scene->serial(), o);
-            return true;
-        }
-        if (!o->get_component<BoxCollider>()) return bad("\"" + path + "\" has no collider to tap");
-        if (!o->active_in_hierarchy()) return bad("\"" + path + "\" is hidden");
-        engine_.input().queue_tap(scene->serial(), o);
+        if (!o) return refuse("no object at \"" + path + "\"");
+        auto* b = o->get_component<Button>();
+        if (!b) return refuse("\"" + path + "\" has no button");
+        if (!b->can_press()) return refuse("the button \"" + path + "\" is hidden or not interactable");
+        engine_.input().queue_press(engine_.scene()->serial(), o);
         return true;
-    }
-    if (cmd == "key") {
-        if (w.size() != 2) return bad("usage: key NAME");
-        engine_.input().queue_key(w[1]);
+    });
+    add("tap", [this](const Args& a, std::ostream&) {
+        if (a.empty()) return refuse("usage: tap PATH");
+        std::string path = joined(a);
+        SceneObject* o = object_at(path);
+        if (!o) return refuse("no object at \"" + path + "\"");
+        if (!o->get_component<BoxCollider>()) return refuse("\"" + path + "\" has no collider to tap");
+        if (!o->active_in_hierarchy()) return refuse("\"" + path + "\" is hidden");
+        engine_.input().queue_tap(engine_.scene()->serial(), o);
         return true;
-    }
-    if (cmd == "send") {
-        if (w.size() < 3) return bad("usage: send PATH MESSAGE [INT]");
+    });
+    add("key", [this](const Args& a, std::ostream&) {
+        if (a.size() != 1) return refuse("usage: key NAME");
+        engine_.input().queue_key(a[0]);
+        return true;
+    });
+    add("send", [this](const Args& a, std::ostream&) {
+        if (a.size() < 2) return refuse("usage: send PATH MESSAGE [INT]");
         // The message is the last word, or the last but one when an integer follows it.
         long long arg = 0;
-        bool has_arg = w.size() >= 4 && parse_int(w.back(), arg);
-        std::size_t msg_at = has_arg ? w.size() - 2 : w.size() - 1;
-        std::string path;
-        for (std::size_t i = 1; i < msg_at; ++i) path += (i > 1 ? " " : "") + w[i];
+        bool has_arg = a.size() >= 3 && script::parse_int(a.back(), arg);
+        std::size_t msg_at = has_arg ? a.size() - 2 : a.size() - 1;
+        std::string path = joined(Args(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(msg_at)));
         SceneObject* o = object_at(path);
-        if (!o) return bad("no object at \"" + path + "\"");
-        if (has_arg && (arg < INT32_MIN || arg > INT32_MAX)) return bad("the integer does not fit 32 bits");
+        if (!o) return refuse("no object at \"" + path + "\"");
+        if (has_arg && (arg < INT32_MIN || arg > INT32_MAX)) return refuse("the integer does not fit 32 bits");
         if (has_arg) {
-            scene->send(*o, w[msg_at], static_cast<int>(arg));
+            engine_.scene()->send(*o, a[msg_at], static_cast<int>(arg));
         } else {
-            scene->send(*o, w[msg_at]);
+            engine_.scene()->send(*o, a[msg_at]);
         }
         return true;
-    }
-    if (cmd == "list") {
-        if (w.size() != 1) return bad("usage: list");
-        if (!scene) return true;
-        for (SceneObject* o : scene->all_objects()) {
-            out_ << o->path();
-            for (const auto& c : o->components()) out_ << ' ' << c->type_name();
-            out_ << '\n';
+    });
+    add("list", [this](const Args& a, std::ostream& out) {
+        if (!a.empty()) return refuse("usage: list");
+        if (Scene* scene = engine_.scene()) {
+            for (SceneObject* o : scene->all_objects()) {
+                out << o->path();
+                for (const auto& c : o->components()) out << ' ' << c->type_name();
+                out << '\n';
+            }
         }
-        out_.flush();
         return true;
-    }
-    if (cmd == "prefs") {
-        if (w.size() != 1) return bad("usage: prefs");
+    });
+    add("prefs", [this](const Args& a, std::ostream& out) {
+        if (!a.empty()) return refuse("usage: prefs");
         json j = json::object();
         for (const auto& [k, v] : engine_.prefs().values()) j[k] = v;
-        out_ << j.dump() << '\n';
-        out_.flush();
+        out << json_text(j) << '\n';
         return true;
-    }
-    if (cmd == "scene") {
-        if (w.size() != 1) return bad("usage: scene");
+    });
+    add("scene", [this](const Args& a, std::ostream& out) {
+        if (!a.empty()) return refuse("usage: scene");
+        Scene* scene = engine_.scene();
         json j{{"name", scene ? scene->name() : ""}, {"build_index", scene ? scene->build_index() : -1}};
-        out_ << j.dump() << '\n';
-        out_.flush();
+        out << json_text(j) << '\n';
         return true;
+    });
+    // A window replaces this with its own.
+    add("screenshot", [this](const Args&, std::ostream&) { return refuse("screenshot works in windowed runs only"); });
+}
+
+bool ScriptRunner::run_line(const std::string& line) {
+    ++line_number_;
+    std::vector<std::string> words = script::words_of(line);
+    if (words.empty()) return true;
+    auto it = commands_.find(words[0]);
+    if (it == commands_.end()) return refuse("unknown command \"" + words[0] + "\"");
+    const Args args(words.begin() + 1, words.end());
+    if (!it->second.run(args, out_)) {
+        // A built-in says why itself; another command has logged its own reason.
+        return it->second.is_built_in ? false : refuse("\"" + words[0] + "\" failed");
     }
-    if (auto it = commands_.find(cmd); it != commands_.end()) {
-        std::vector<std::string> args(w.begin() + 1, w.end());
-        if (!it->second(args, out_)) return bad("\"" + cmd + "\" failed");
-        out_.flush();
-        return true;
-    }
-    if (cmd == "screenshot") return bad("screenshot works in windowed runs only");
-    return bad("unknown command \"" + cmd + "\"");
+    out_.flush();
+    return true;
 }
 
 ScriptOutcome ScriptRunner::run(std::istream& script) {
     std::string line;
-    while (std::getline(script, line)) {
+    for (;;) {
+        script::LineRead read = script::read_line(script, line);
+        if (read == script::LineRead::end) break;
         if (engine_.failed()) return ScriptOutcome::bad_scene;
         if (engine_.quit_requested()) return ScriptOutcome::quit;
+        if (read == script::LineRead::too_long) {
+            ++line_number_;
+            refuse("the line is longer than " + std::to_string(script::max_line_bytes) + " bytes");
+            return ScriptOutcome::bad_command;
+        }
         if (!run_line(line)) return ScriptOutcome::bad_command;
     }
     if (engine_.failed()) return ScriptOutcome::bad_scene;

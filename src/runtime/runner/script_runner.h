@@ -14,12 +14,15 @@
 //   scene               the current scene's name and build index
 //   screenshot FILE     save the frame as a PNG (windowed runs only)
 //
-// "#" starts a comment. The app adds commands of its own with `add_command`.
+// "#" starts a comment. A line is at most 4096 bytes and a wait at most a day of scene time;
+// either beyond is a bad command. The built-in commands sit in the same table as the ones the
+// app adds with `add_command`, which may replace them (a window adds its `screenshot`).
 
 #include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -38,9 +41,13 @@ public:
     ScriptRunner(Engine& engine, std::function<void()> run_frame, std::ostream& out);
 
     /// A command of the app's own: gets the words after the name; returns false (after logging
-    /// why) when they are wrong.
+    /// why) when they are wrong. A command of a name already in the table replaces it.
     using Command = std::function<bool(const std::vector<std::string>& args, std::ostream& out)>;
     void add_command(std::string name, Command command);
+    /// Commands by name, as a room or the window hands them over; added in order, so a later
+    /// one of the same name replaces an earlier one.
+    using CommandList = std::vector<std::pair<std::string, Command>>;
+    void add_commands(const CommandList& commands);
 
     /// Runs every line of `script`; stops early when the app quits or a command is bad.
     ScriptOutcome run(std::istream& script);
@@ -53,13 +60,22 @@ public:
     static nlohmann::json dump(const SceneObject& object);
 
 private:
+    struct Entry {
+        Command run;
+        bool is_built_in = false;   // logs its own refusal, with the line number
+    };
+
+    void add_built_ins();
+    /// Logs why the current line is refused, with its number; returns false.
+    bool refuse(const std::string& why);
+    SceneObject* object_at(const std::string& path) const;
     bool stopped() const;
     bool run_frames_for(double seconds);
 
     Engine& engine_;
     std::function<void()> run_frame_;
     std::ostream& out_;
-    std::map<std::string, Command, std::less<>> commands_;
+    std::map<std::string, Entry, std::less<>> commands_;
     int line_number_ = 0;
 };
 

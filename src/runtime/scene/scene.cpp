@@ -67,8 +67,8 @@ int Scene::send(SceneObject& target, std::string_view message, std::optional<int
         }
     }
     if (answered == 0) {
-        log_error("[message] " + name_ + ": no component on \"" + target.path() + "\" answers \"" +
-                  std::string(message) + "\"");
+        log_error("[message] " + name_ + ": no component on \"" + escape_for_log(target.path()) + "\" answers \"" +
+                  escape_for_log(message) + "\"");
     }
     return answered;
 }

@@ -6,6 +6,7 @@
 #include "runtime/builtin/button.h"
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/image.h"
+#include "runtime/builtin/light.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/particle_effect.h"
 #include "runtime/builtin/text.h"
@@ -22,6 +23,7 @@ void ComponentRegistry::add_builtins() {
     add<MeshHolder>("mesh_holder");
     add<BoxCollider>("box_collider");
     add<Camera>("camera");
+    add<Light>("light");
 }
 
 }  // namespace rt

@@ -37,11 +37,10 @@ bool read_floats(V& out, const json& j, FieldContext& c, int n, const char* want
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        if (!j[i].is_number()) {
+        if (!float_value(j[i], out[i])) {
             wrong(c, j, want);
             return false;
         }
-        out[i] = j[i].get<float>();
     }
     return true;
 }
@@ -83,14 +82,12 @@ double wav_duration(const std::string& bytes) {
 }  // namespace
 
 void FieldCodec<int>::read(int& out, const json& j, FieldContext& c) {
-    if (!j.is_number_integer()) return wrong(c, j, "an integer");
-    out = j.get<int>();
+    if (!int_value(j, out)) return wrong(c, j, "an integer");
 }
 json FieldCodec<int>::write(const int& v) { return v; }
 
 void FieldCodec<float>::read(float& out, const json& j, FieldContext& c) {
-    if (!j.is_number()) return wrong(c, j, "a number");
-    out = j.get<float>();
+    if (!float_value(j, out)) return wrong(c, j, "a number");
 }
 json FieldCodec<float>::write(const float& v) { return v; }
 
@@ -120,8 +117,9 @@ void FieldCodec<std::vector<int>>::read(std::vector<int>& out, const json& j, Fi
     if (!j.is_array()) return wrong(c, j, "an array of integers");
     out.clear();
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number_integer()) return wrong(c, j[i], "an integer", "[" + std::to_string(i) + "]");
-        out.push_back(j[i].get<int>());
+        int v = 0;
+        if (!int_value(j[i], v)) return wrong(c, j[i], "an integer", "[" + std::to_string(i) + "]");
+        out.push_back(v);
     }
 }
 json FieldCodec<std::vector<int>>::write(const std::vector<int>& v) { return v; }
@@ -130,8 +128,9 @@ void FieldCodec<std::vector<float>>::read(std::vector<float>& out, const json& j
     if (!j.is_array()) return wrong(c, j, "an array of numbers");
     out.clear();
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return wrong(c, j[i], "a number", "[" + std::to_string(i) + "]");
-        out.push_back(j[i].get<float>());
+        float v = 0;
+        if (!float_value(j[i], v)) return wrong(c, j[i], "a number", "[" + std::to_string(i) + "]");
+        out.push_back(v);
     }
 }
 json FieldCodec<std::vector<float>>::write(const std::vector<float>& v) { return v; }
@@ -241,12 +240,13 @@ void FieldCodec<AudioClip>::read(AudioClip& out, const json& j, FieldContext& c)
 json FieldCodec<AudioClip>::write(const AudioClip& v) { return v.path.empty() ? json(nullptr) : json(v.path); }
 
 void FieldCodec<Binding>::read(Binding& out, const json& j, FieldContext& c) {
+    int arg = 0;
     if (j.is_null()) {
         out = {};
         return;
     }
     if (!j.is_object() || !j.contains("target") || !j.contains("message") || !j["message"].is_string() ||
-        (j.contains("arg") && !j["arg"].is_number_integer())) {
+        (j.contains("arg") && !int_value(j["arg"], arg))) {
         return wrong(c, j, "a binding {\"target\": PATH, \"message\": NAME, \"arg\": INT}");
     }
     for (const auto& [key, value] : j.items()) {
@@ -259,7 +259,7 @@ void FieldCodec<Binding>::read(Binding& out, const json& j, FieldContext& c) {
     b.target = read_reference(j["target"], c, ".target", ok);
     if (!ok) return;
     b.message = j["message"].get<std::string>();
-    if (j.contains("arg")) b.argument = j["arg"].get<int>();
+    if (j.contains("arg")) b.argument = arg;
     out = std::move(b);
 }
 json FieldCodec<Binding>::write(const Binding& v) {

@@ -27,6 +27,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/json_numbers.h"
 #include "runtime/data/assets.h"
 #include "runtime/data/load_issue.h"
 #include "runtime/scene/component.h"

@@ -20,6 +20,18 @@ CASES = [
 ]
 
 
+# --ads settings under which the accepted offer brings no video: nothing fills, the rewarded ad
+# fails to show (its fallback loads but is not shown), the rewarded interstitial fails to present,
+# and the offer accepted before the ads have arrived.
+NO_VIDEO = ["all=fail", "rewarded_show=fail", "rewarded=fail,rewarded_interstitial_show=fail", "latency=3000"]
+
+
+def error_text(lang="es"):
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "..", "assets", "texts",
+                           f"strings_{lang}.json"), encoding="utf-8") as f:
+        return json.load(f)["menu"][14]
+
+
 def run_case(orvanthe, script, ads):
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, XDG_CONFIG_HOME=home, XDG_DATA_HOME=home)
@@ -75,7 +87,7 @@ def check_closed_early(orvanthe, scripts):
     command refuses when nothing shows."""
     problems = []
     code, out, log = run_case(orvanthe, os.path.join(scripts, "spell_closed.txt"), "")
-    if code != 0 or len(out) != 3:
+    if code != 0 or len(out) != 5:
         return [f"exit code {code}, {len(out)} output lines"]
     if out[0]["showing"] is not None:
         problems.append("the ad is still on screen after `ads close`")
@@ -85,12 +97,37 @@ def check_closed_early(orvanthe, scripts):
         problems.append("the figure prays")
     if log.count("User earned Reward ad reward: 1"):
         problems.append("a reward was granted")
+    if not out[3]["active"] or component(out[4], "text")["text"] != error_text():
+        problems.append("the offer panel did not come back with the error text")
     with tempfile.NamedTemporaryFile("w", suffix=".txt") as bad:
         bad.write("ads close\n")
         bad.flush()
         code, _, log = run_case(orvanthe, bad.name, "")
     if code == 0 or "error: ads close: no full-screen ad is showing" not in log:
         problems.append(f"`ads close` with nothing on screen: exit code {code}")
+    return problems
+
+
+def check_no_video(orvanthe, scripts, ads):
+    """Whatever keeps the video from coming, the user is brought back to the offer panel with
+    the error text, and its close control leads home."""
+    problems = []
+    code, out, log = run_case(orvanthe, os.path.join(scripts, "spell_no_video.txt"), ads)
+    if code != 0 or len(out) != 5:
+        return [f"exit code {code}, {len(out)} output lines"]
+    if not out[0]["active"]:
+        problems.append("the offer panel did not come back")
+    if component(out[1], "text")["text"] != error_text():
+        problems.append(f"offer text {component(out[1], 'text')['text']!r}")
+    if component(out[2], "animator")["current_clip"] != "pensando":
+        problems.append(f"figure clip {component(out[2], 'animator')['current_clip']}")
+    if component(out[3], "principal")["muestro_video"] is not True:
+        problems.append("the pending offer was dropped")
+    if not out[4]["active"]:
+        problems.append("the close control did not lead home")
+    for line in log:
+        if line.startswith("error:"):
+            problems.append("log: " + line)
     return problems
 
 
@@ -101,6 +138,12 @@ def main():
     for p in problems:
         print("   ", p)
     failed = bool(problems)
+    for ads in NO_VIDEO:
+        problems = check_no_video(orvanthe, scripts, ads)
+        print(f"{'ok' if not problems else 'FAILED'}: no video comes (--ads '{ads}'): back to the offer")
+        for p in problems:
+            print("   ", p)
+        failed = failed or bool(problems)
     for name, ads, ready, shown, spells in CASES:
         code, out, log = run_case(orvanthe, os.path.join(scripts, "spell.txt"), ads)
         problems = check(name, ads, ready, shown, spells, code, out, log)

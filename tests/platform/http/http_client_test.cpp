@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launch/support/http_test_server.h"
+#include "support/http_test_server.h"
 
 namespace {
 
@@ -182,6 +182,16 @@ TEST(UrlAtHost, PutsHttpsInFrontOnlyWhenNoSchemeIsGiven) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::http::url_at_host(c.host, "/getconfig/pubvendors"), c.url) << c.host;
+}
+
+TEST(PlainHost, TakesASchemeANameAndAPortOnly) {
+    for (const char* good : {"ads.example.org", "127.0.0.1:8080", "http://127.0.0.1:8080", "https://ads.example.org/",
+                             "HTTP://Ads.Example.org", "http://[::1]:8080", "[2001:db8::1]", "localhost:65535"})
+        EXPECT_TRUE(platform::http::is_plain_host(good)) << good;
+    for (const char* bad : {"", "http://", "h?", "h#x", "h/path", "http://h/getconfig?q=", "user:pw@h", "http://u@h:80",
+                            "h:", "h:0", "h:65536", "h:80x", "h:123456", "ftp://h", "h h", "h\r\nX: y", "[::1", "[::1]x",
+                            "[]:80", "-h", ".h", "h\xff"})
+        EXPECT_FALSE(platform::http::is_plain_host(bad)) << bad;
 }
 
 }  // namespace

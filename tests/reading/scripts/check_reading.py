@@ -4,7 +4,7 @@
     check_reading.py ORVANTHE ASSETS startup  --lang es --seed 7
     check_reading.py ORVANTHE ASSETS cross    --lang es --seed 7 --pile 1
 
-The program runs headless with a fixed seed, language, clock and a fresh preferences file; its
+The program runs headless with a fixed seed, language, clock and fresh preferences and journal files; its
 `dump` lines are JSON. The checks compute what each sheet must show from the program's own
 dumps (the deck order, the cards of the spread, each card's text line) and the shipped card
 texts and string tables, so they hold for any seed. Any "error:" line in the log fails the run.
@@ -39,12 +39,14 @@ def check(condition, message):
     return condition
 
 
-def run(orvanthe, assets, script, lang, seed):
+def run(orvanthe, assets, script, lang, seed, program_finds_assets=False):
     with tempfile.TemporaryDirectory() as tmp:
         prefs = os.path.join(tmp, "prefs.json")
         cmd = [orvanthe, "--headless", "--scene", "main", "--seed", str(seed), "--lang", lang,
-               "--now", "2026-12-23T10:00:00", "--prefs", prefs, "--script", script]
-        env = dict(os.environ, ORVANTHE_ASSETS=assets)
+               "--now", "2026-12-23T10:00:00", "--prefs", prefs, "--journal", os.path.join(tmp, "journal.sqlite3"),
+               "--script", script]
+        # An empty ORVANTHE_ASSETS counts as unset, so the program has to find ASSETS itself.
+        env = dict(os.environ, ORVANTHE_ASSETS="" if program_finds_assets else assets)
         result = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=300)
     errors = [line for line in result.stderr.splitlines() if line.startswith("error:")]
     check(result.returncode == 0, f"orvanthe exited with {result.returncode}:\n{result.stderr[-3000:]}")
@@ -199,10 +201,12 @@ def main():
     parser.add_argument("--lang", default="es")
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--pile", type=int, default=1)
+    parser.add_argument("--program-finds-assets", action="store_true",
+                        help="do not name the assets folder: an installed program finds ASSETS beside itself")
     args = parser.parse_args()
 
     script = os.path.join(HERE, "table_comes_up.txt" if args.flow == "startup" else f"{args.flow}_reading.txt")
-    dumps = run(args.orvanthe, args.assets, script, args.lang, args.seed)
+    dumps = run(args.orvanthe, args.assets, script, args.lang, args.seed, args.program_finds_assets)
     if not failures:
         try:
             if args.flow == "startup":

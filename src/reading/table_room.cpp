@@ -1,12 +1,11 @@
-#include "frontend/backdrop.h"
+#include "reading/table_room.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <thread>
-#include <vector>
+#include <string_view>
 
-namespace fe {
+namespace game::reading {
 
 namespace {
 
@@ -14,7 +13,7 @@ constexpr float pi = 3.14159265358979f;
 
 class PieceBuilder {
 public:
-    explicit PieceBuilder(BackdropPiece& piece) : piece_(piece) {}
+    explicit PieceBuilder(rt::BackdropPiece& piece) : piece_(piece) {}
 
     unsigned vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 color = glm::vec4(1.0f)) {
         piece_.vertices.push_back({p, glm::normalize(n), uv, color});
@@ -128,7 +127,7 @@ public:
     }
 
 private:
-    BackdropPiece& piece_;
+    rt::BackdropPiece& piece_;
 };
 
 // Small deterministic value noise for the painted textures.
@@ -161,15 +160,6 @@ float tiling_noise(float u, float v, int cells, int seed, int octaves = 3) {
         amplitude *= 0.5f;
     }
     return sum / total;
-}
-
-void put(RgbaImage& image, int x, int y, glm::vec3 rgb) {
-    glm::vec3 c = glm::clamp(rgb, 0.0f, 1.0f) * 255.0f + 0.5f;
-    std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * 4;
-    image.pixels[i] = static_cast<std::uint8_t>(c.r);
-    image.pixels[i + 1] = static_cast<std::uint8_t>(c.g);
-    image.pixels[i + 2] = static_cast<std::uint8_t>(c.b);
-    image.pixels[i + 3] = 255;
 }
 
 glm::vec3 paint_wall(float u, float v) {
@@ -237,16 +227,91 @@ glm::vec3 paint_wood(float u, float v) {
     return glm::mix(glm::vec3(0.12f, 0.06f, 0.04f), glm::vec3(0.22f, 0.12f, 0.06f), streaks * 0.5f + grain * 0.5f);
 }
 
+rt::BackdropTexture texture(const char* name) {
+    // The cloth is seen whole and close: it gets more pixels and is not tiled.
+    if (std::string_view(name) == "cloth") return {name, 512, false, paint_cloth};
+    if (std::string_view(name) == "plain") return {name, 1, true, nullptr};
+    glm::vec3 (*paint)(float, float) = nullptr;
+    if (std::string_view(name) == "wall") paint = paint_wall;
+    else if (std::string_view(name) == "floor") paint = paint_floor;
+    else if (std::string_view(name) == "drape") paint = paint_drape;
+    else if (std::string_view(name) == "wood") paint = paint_wood;
+    return {name, 256, true, paint};
+}
+
+// Where the two candles stand: at the far corners of the table top.
+std::vector<glm::vec3> candle_bases() { return {{-0.78f, table_top_y, 0.34f}, {0.78f, table_top_y, 0.34f}}; }
+constexpr float candle_flame_height = 0.165f;   // over the candle's base
+
 }  // namespace
 
-Backdrop build_table_room() {
-    Backdrop backdrop;
-    const TableArea& t = backdrop.table;
-    auto add_piece = [&](const char* texture) -> BackdropPiece& {
-        backdrop.pieces.push_back({texture, {}, {}});
+rt::ShadowArea table_area() { return {table_top_y, {-1.05f, 0.18f}, {1.05f, 1.50f}}; }
+
+std::vector<glm::vec3> table_room_flames() {
+    std::vector<glm::vec3> flames;
+    for (glm::vec3 base : candle_bases()) flames.push_back(base + glm::vec3(0, candle_flame_height, 0));
+    return flames;
+}
+
+rt::Backdrop build_table_room() {
+    rt::Backdrop backdrop;
+    backdrop.shadow_area = table_area();
+    const rt::ShadowArea& t = *backdrop.shadow_area;
+    auto add_piece = [&](const char* name) -> rt::BackdropPiece& {
+        backdrop.pieces.push_back({texture(name), {}, {}});
         return backdrop.pieces.back();
     };
 
+    // The pieces go nearest first (the cloth, the curtains, the candles, the chair, the walls,
+    // the floor), so that the depth test spares the shading of what the nearer ones hide.
+    {   // The cloth's top: one texture over the whole table.
+        PieceBuilder b(add_piece("cloth"));
+        b.quad({t.min_xz.x, t.top_y, t.max_xz.y}, {t.max_xz.x, t.top_y, t.max_xz.y}, {t.max_xz.x, t.top_y, t.min_xz.y},
+               {t.min_xz.x, t.top_y, t.min_xz.y}, glm::vec2(1.0f), glm::vec4(1.0f), 0.3f);
+    }
+    {   // Heavy curtains drawn back on both sides behind the figure, and a valance across.
+        PieceBuilder b(add_piece("drape"));
+        glm::vec4 curtain(0.9f, 0.85f, 0.9f, 1.0f);
+        b.folded_drape({-2.6f, 3.2f, -2.1f}, {-1.15f, 3.2f, -2.1f}, 3.2f, {0, 0, 1}, 0.07f, 3.0f, curtain);
+        b.folded_drape({1.15f, 3.2f, -2.1f}, {2.6f, 3.2f, -2.1f}, 3.2f, {0, 0, 1}, 0.07f, 3.0f, curtain);
+        b.folded_drape({-2.6f, 3.3f, -2.05f}, {2.6f, 3.3f, -2.05f}, 0.55f, {0, 0, 1}, 0.04f, 2.0f, curtain);
+    }
+    {   // The cloth's sides, hanging almost to the floor, with a rounded lip at the table's edge.
+        PieceBuilder b(add_piece("drape"));
+        const float drop = 0.78f;
+        glm::vec4 c(1.0f);
+        glm::vec3 a(t.min_xz.x, t.top_y, t.max_xz.y), bb(t.max_xz.x, t.top_y, t.max_xz.y);
+        glm::vec3 d(t.min_xz.x, t.top_y, t.min_xz.y), e(t.max_xz.x, t.top_y, t.min_xz.y);
+        b.folded_drape(a + glm::vec3(0, 0, 0.005f), bb + glm::vec3(0, 0, 0.005f), drop, {0, 0, 1}, 0.025f, 4.0f, c);
+        b.folded_drape(bb + glm::vec3(0.005f, 0, 0), e + glm::vec3(0.005f, 0, 0), drop, {1, 0, 0}, 0.025f, 4.0f, c);
+        b.folded_drape(d - glm::vec3(0.005f, 0, 0), a - glm::vec3(0.005f, 0, 0), drop, {-1, 0, 0}, 0.025f, 4.0f, c);
+        b.folded_drape(e - glm::vec3(0, 0, 0.005f), d - glm::vec3(0, 0, 0.005f), drop, {0, 0, -1}, 0.025f, 4.0f, c);
+    }
+    {   // Two candles at the far corners of the table, on little brass dishes.
+        PieceBuilder b(add_piece("plain"));
+        for (glm::vec3 base : candle_bases()) {
+            b.cylinder(base, 0.05f, 0.008f, 14, {0.62f, 0.46f, 0.20f, 1.0f});
+            b.cylinder(base + glm::vec3(0, 0.008f, 0), 0.018f, 0.13f, 12, {0.93f, 0.88f, 0.74f, 1.0f});
+            b.cylinder(base + glm::vec3(0, 0.138f, 0), 0.0015f, 0.012f, 4, {0.1f, 0.08f, 0.06f, 1.0f});
+        }
+    }
+    {   // The high-backed chair behind the figure and the table's feet showing under the cloth.
+        PieceBuilder b(add_piece("wood"));
+        b.box({-0.34f, 0.45f, -0.36f}, {0.34f, 1.62f, -0.29f}, glm::vec4(1.0f), 2.0f);
+        b.box({-0.40f, 1.58f, -0.37f}, {0.40f, 1.68f, -0.28f}, glm::vec4(1.0f), 2.0f);
+        b.box({-0.40f, 0.0f, -0.37f}, {-0.32f, 1.62f, -0.29f}, glm::vec4(0.8f), 2.0f);
+        b.box({0.32f, 0.0f, -0.37f}, {0.40f, 1.62f, -0.29f}, glm::vec4(0.8f), 2.0f);
+        for (float x : {t.min_xz.x + 0.08f, t.max_xz.x - 0.14f})
+            for (float z : {t.min_xz.y + 0.08f, t.max_xz.y - 0.14f})
+                b.box({x, 0.0f, z}, {x + 0.06f, 0.16f, z + 0.06f}, glm::vec4(0.7f), 2.0f);
+    }
+    {   // Back and side walls.
+        PieceBuilder b(add_piece("wall"));
+        const glm::vec4 white(1.0f);
+        b.quad({-3.2f, 0, -2.2f}, {3.2f, 0, -2.2f}, {3.2f, 3.4f, -2.2f}, {-3.2f, 3.4f, -2.2f}, {5.0f, 2.6f}, white, 0.8f);
+        b.quad({-3.2f, 0, 4}, {-3.2f, 0, -2.2f}, {-3.2f, 3.4f, -2.2f}, {-3.2f, 3.4f, 4}, {4.8f, 2.6f}, white, 0.8f);
+        b.quad({3.2f, 0, -2.2f}, {3.2f, 0, 4}, {3.2f, 3.4f, 4}, {3.2f, 3.4f, -2.2f}, {4.8f, 2.6f}, white, 0.8f);
+    }
     {   // The floor around the table (under it nothing can be seen, so nothing is drawn there):
         // strips before, behind and beside it, their texture lined up as one floor.
         PieceBuilder b(add_piece("floor"));
@@ -261,95 +326,7 @@ Backdrop build_table_room() {
         floor(-4, z1, x0, z0);       // left of it
         floor(x1, z1, 4, z0);        // right of it
     }
-    {   // Back and side walls.
-        PieceBuilder b(add_piece("wall"));
-        const glm::vec4 white(1.0f);
-        b.quad({-3.2f, 0, -2.2f}, {3.2f, 0, -2.2f}, {3.2f, 3.4f, -2.2f}, {-3.2f, 3.4f, -2.2f}, {5.0f, 2.6f}, white, 0.8f);
-        b.quad({-3.2f, 0, 4}, {-3.2f, 0, -2.2f}, {-3.2f, 3.4f, -2.2f}, {-3.2f, 3.4f, 4}, {4.8f, 2.6f}, white, 0.8f);
-        b.quad({3.2f, 0, -2.2f}, {3.2f, 0, 4}, {3.2f, 3.4f, 4}, {3.2f, 3.4f, -2.2f}, {4.8f, 2.6f}, white, 0.8f);
-    }
-    {   // Heavy curtains drawn back on both sides behind the figure, and a valance across.
-        PieceBuilder b(add_piece("drape"));
-        glm::vec4 curtain(0.9f, 0.85f, 0.9f, 1.0f);
-        b.folded_drape({-2.6f, 3.2f, -2.1f}, {-1.15f, 3.2f, -2.1f}, 3.2f, {0, 0, 1}, 0.07f, 3.0f, curtain);
-        b.folded_drape({1.15f, 3.2f, -2.1f}, {2.6f, 3.2f, -2.1f}, 3.2f, {0, 0, 1}, 0.07f, 3.0f, curtain);
-        b.folded_drape({-2.6f, 3.3f, -2.05f}, {2.6f, 3.3f, -2.05f}, 0.55f, {0, 0, 1}, 0.04f, 2.0f, curtain);
-    }
-    {   // The cloth: the top (one texture over the whole table) ...
-        PieceBuilder b(add_piece("cloth"));
-        b.quad({t.min_xz.x, t.top_y, t.max_xz.y}, {t.max_xz.x, t.top_y, t.max_xz.y}, {t.max_xz.x, t.top_y, t.min_xz.y},
-               {t.min_xz.x, t.top_y, t.min_xz.y}, glm::vec2(1.0f), glm::vec4(1.0f), 0.3f);
-    }
-    {   // ... and its sides hanging almost to the floor, with a rounded lip at the table's edge.
-        PieceBuilder b(add_piece("drape"));
-        const float drop = 0.78f;
-        glm::vec4 c(1.0f);
-        glm::vec3 a(t.min_xz.x, t.top_y, t.max_xz.y), bb(t.max_xz.x, t.top_y, t.max_xz.y);
-        glm::vec3 d(t.min_xz.x, t.top_y, t.min_xz.y), e(t.max_xz.x, t.top_y, t.min_xz.y);
-        b.folded_drape(a + glm::vec3(0, 0, 0.005f), bb + glm::vec3(0, 0, 0.005f), drop, {0, 0, 1}, 0.025f, 4.0f, c);
-        b.folded_drape(bb + glm::vec3(0.005f, 0, 0), e + glm::vec3(0.005f, 0, 0), drop, {1, 0, 0}, 0.025f, 4.0f, c);
-        b.folded_drape(d - glm::vec3(0.005f, 0, 0), a - glm::vec3(0.005f, 0, 0), drop, {-1, 0, 0}, 0.025f, 4.0f, c);
-        b.folded_drape(e - glm::vec3(0, 0, 0.005f), d - glm::vec3(0, 0, 0.005f), drop, {0, 0, -1}, 0.025f, 4.0f, c);
-    }
-    {   // The high-backed chair behind the figure and the table's feet showing under the cloth.
-        PieceBuilder b(add_piece("wood"));
-        b.box({-0.34f, 0.45f, -0.36f}, {0.34f, 1.62f, -0.29f}, glm::vec4(1.0f), 2.0f);
-        b.box({-0.40f, 1.58f, -0.37f}, {0.40f, 1.68f, -0.28f}, glm::vec4(1.0f), 2.0f);
-        b.box({-0.40f, 0.0f, -0.37f}, {-0.32f, 1.62f, -0.29f}, glm::vec4(0.8f), 2.0f);
-        b.box({0.32f, 0.0f, -0.37f}, {0.40f, 1.62f, -0.29f}, glm::vec4(0.8f), 2.0f);
-        for (float x : {t.min_xz.x + 0.08f, t.max_xz.x - 0.14f})
-            for (float z : {t.min_xz.y + 0.08f, t.max_xz.y - 0.14f})
-                b.box({x, 0.0f, z}, {x + 0.06f, 0.16f, z + 0.06f}, glm::vec4(0.7f), 2.0f);
-    }
-    {   // Two candles at the far corners of the table, on little brass dishes.
-        PieceBuilder b(add_piece("plain"));
-        for (float x : {-0.78f, 0.78f}) {
-            glm::vec3 base(x, t.top_y, 0.34f);
-            b.cylinder(base, 0.05f, 0.008f, 14, {0.62f, 0.46f, 0.20f, 1.0f});
-            b.cylinder(base + glm::vec3(0, 0.008f, 0), 0.018f, 0.13f, 12, {0.93f, 0.88f, 0.74f, 1.0f});
-            b.cylinder(base + glm::vec3(0, 0.138f, 0), 0.0015f, 0.012f, 4, {0.1f, 0.08f, 0.06f, 1.0f});
-            backdrop.candle_flames.push_back(base + glm::vec3(0, 0.165f, 0));
-        }
-    }
     return backdrop;
 }
 
-RgbaImage paint_backdrop_texture(const std::string& name, int size) {
-    RgbaImage image;
-    image.width = image.height = std::max(1, size);
-    image.pixels = PixelBuffer(static_cast<std::size_t>(image.width) * image.height * 4, 255);
-    if (name == "plain") return image;
-    glm::vec3 (*paint)(float, float) = nullptr;
-    if (name == "wall") paint = paint_wall;
-    else if (name == "floor") paint = paint_floor;
-    else if (name == "cloth") paint = paint_cloth;
-    else if (name == "drape") paint = paint_drape;
-    else if (name == "wood") paint = paint_wood;
-    if (!paint) return image;
-    auto paint_rows = [&](int first, int last) {
-        for (int y = first; y < last; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(image.width);
-                float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(image.height);
-                put(image, x, y, paint(u, v));
-            }
-        }
-    };
-    // Rows are independent: a few threads share them, which keeps the room's first frame short.
-    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    if (image.height < 64) workers = 1;
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    workers = 1;   // the browser build has no threads: the main thread paints every row
-#endif
-    std::vector<std::thread> threads;
-    int step = (image.height + static_cast<int>(workers) - 1) / static_cast<int>(workers);
-    for (unsigned w = 1; w < workers; ++w) {
-        int first = static_cast<int>(w) * step;
-        threads.emplace_back(paint_rows, first, std::min(first + step, image.height));
-    }
-    paint_rows(0, std::min(step, image.height));
-    for (std::thread& t : threads) t.join();
-    return image;
-}
-
-}  // namespace fe
+}  // namespace game::reading

@@ -1,0 +1,240 @@
+#include "frontend/window_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <nlohmann/json.hpp>
+
+#include "frontend/ad_layout.h"
+#include "frontend/canvas.h"
+#include "frontend/clocks.h"
+#include "frontend/frame_capture.h"
+#include "frontend/scene_renderer.h"
+#include "platform/ad_display.h"
+#include "runtime/builtin/animator.h"
+#include "runtime/builtin/box_collider.h"
+#include "runtime/builtin/button.h"
+#include "runtime/builtin/image.h"
+#include "runtime/builtin/mesh_holder.h"
+#include "runtime/builtin/text.h"
+#include "runtime/core/json_text.h"
+#include "runtime/core/log.h"
+#include "runtime/engine/engine.h"
+#include "runtime/scene/scene.h"
+#include "runtime/scene/scene_object.h"
+
+namespace fe {
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+nlohmann::json point_json(const std::optional<glm::vec2>& p) {
+    if (!p) return nullptr;
+    return nlohmann::json::array({std::round(p->x * 10.0f) / 10.0f, std::round(p->y * 10.0f) / 10.0f});
+}
+
+// A canvas rect as [x, y, width, height] in window coordinates.
+nlohmann::json window_rect(const WindowSurface& window, glm::vec4 canvas_rect) {
+    glm::vec4 px = Canvas(window.drawable_size()).rect_to_pixels(canvas_rect);
+    glm::vec2 a = window.drawable_to_window({px.x, px.y});
+    glm::vec2 b = window.drawable_to_window({px.x + px.z, px.y + px.w});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+bool screenshot(WindowSurface& window, const Args& args, std::ostream& out) {
+    if (args.size() != 1) {
+        rt::log_error("screenshot needs one file name");
+        return false;
+    }
+    window.draw_now();
+    std::string error;
+    glm::ivec2 size = window.drawable_size();
+    if (!capture_frame(args[0], size, error)) {
+        rt::log_error("screenshot: " + error);
+        return false;
+    }
+    window.present();
+    out << rt::json_text({{"screenshot", args[0]}, {"width", size.x}, {"height", size.y}}) << '\n';
+    return true;
+}
+
+// click X Y: a real left click at window coordinates X, Y (the space SDL's mouse events use;
+// the same as pixels unless the desktop scales windows). It takes effect in the next frame.
+bool click(const WindowSurface& window, const Args& args) {
+    float x = 0, y = 0;
+    try {
+        if (args.size() != 2) throw std::invalid_argument("count");
+        x = std::stof(args[0]);
+        y = std::stof(args[1]);
+    } catch (const std::exception&) {
+        rt::log_error("click needs two numbers: X Y in window coordinates");
+        return false;
+    }
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window.window_id();
+    motion.motion.x = static_cast<Sint32>(std::lround(x));
+    motion.motion.y = static_cast<Sint32>(std::lround(y));
+    SDL_PushEvent(&motion);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = window.window_id();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = motion.motion.x;
+        e.button.y = motion.motion.y;
+        SDL_PushEvent(&e);
+    }
+    return true;
+}
+
+// keypress NAME [shift]: a real key press (as the runtime names keys: "tab", "return",
+// "space", "1", "a", "escape", "keypad_1"...) through the window's event queue, so it meets
+// the focus and the controls' keys as a person's would. The runner's own `key` hands the key
+// to the game only. It takes effect in the next frame.
+bool keypress(const WindowSurface& window, const Args& args) {
+    if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "shift")) {
+        rt::log_error("keypress needs a key name and optionally \"shift\"");
+        return false;
+    }
+    std::string name = args[0];
+    std::replace(name.begin(), name.end(), '_', ' ');
+    SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) {
+        rt::log_error("keypress: no key \"" + args[0] + "\"");
+        return false;
+    }
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = window.window_id();
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        e.key.keysym.mod = args.size() == 2 ? KMOD_LSHIFT : KMOD_NONE;
+        SDL_PushEvent(&e);
+    }
+    return true;
+}
+
+// locate PATH: where an object shows in the window (window coordinates), as one JSON line:
+// its origin, its collider's centre, its mesh's vertices, a figure's bones, a rect.
+bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::ostream& out) {
+    rt::Scene* scene = engine.scene();
+    rt::SceneObject* object = (scene && args.size() == 1) ? scene->find(args[0]) : nullptr;
+    if (!object) {
+        rt::log_error("locate: no object \"" + (args.empty() ? std::string() : args[0]) + "\"");
+        return false;
+    }
+    auto at = [&](glm::vec3 p) { return point_json(window.locate_point(p)); };
+    nlohmann::json j;
+    j["path"] = object->path();
+    j["active"] = object->active_in_hierarchy();
+    glm::mat4 world = object->transform().local_to_world();
+    bool interface_element = object->get_component<rt::Button>() || object->get_component<rt::Image>() ||
+                             object->get_component<rt::Text>();
+    if (!interface_element) j["origin"] = at(object->transform().position());
+    if (auto* box = object->get_component<rt::BoxCollider>()) j["collider"] = at(glm::vec3(world * glm::vec4(box->center, 1.0f)));
+    if (auto* holder = object->get_component<rt::MeshHolder>()) {
+        nlohmann::json vertices = nlohmann::json::array();
+        for (const glm::vec3& p : holder->drawn_mesh().positions) vertices.push_back(at(glm::vec3(world * glm::vec4(p, 1.0f))));
+        j["vertices"] = vertices;
+    }
+    if (auto* animator = object->get_component<rt::Animator>()) {
+        SceneRenderer& renderer = window.scene_renderer();
+        const FigureModel* model = renderer.model_of(*animator);
+        auto pose = renderer.pose_of(*animator);
+        if (model && pose) {
+            std::vector<glm::mat4> bones = model->bone_matrices(*pose, world);
+            nlohmann::json named = nlohmann::json::object();
+            for (std::size_t i = 0; i < bones.size(); ++i) named[model->bones()[i].name] = at(glm::vec3(bones[i][3]));
+            j["bones"] = named;
+        }
+    }
+    std::optional<glm::vec4> rect;
+    if (auto* b = object->get_component<rt::Button>()) rect = b->rect;
+    else if (auto* i = object->get_component<rt::Image>()) rect = i->rect;
+    else if (auto* t = object->get_component<rt::Text>()) rect = t->rect;
+    if (rect) j["rect"] = window_rect(window, *rect);
+    out << rt::json_text(j) << '\n';
+    return true;
+}
+
+// ad_view: what the ad network shows now and where its close control is (window coordinates);
+// "ads" is the ad room's own command (its record of requests).
+bool ad_view(rt::Engine& engine, const WindowSurface& window, std::ostream& out) {
+    auto* ads = engine.services().find<platform::AdDisplay>();
+    nlohmann::json j;
+    if (ads) {
+        platform::AdDisplay::View v = ads->view();
+        j = {{"banner", v.banner_visible}, {"full_screen", v.full_screen}, {"can_close", v.can_close},
+             {"seconds_left", v.seconds_left}, {"close", window_rect(window, ad_layout().close)}};
+    }
+    out << rt::json_text({{"ad_view", j}}) << '\n';
+    return true;
+}
+
+// frame_time N: runs N frames and prints what one cost on average (wall clock, the main
+// thread's CPU time, and the whole process's CPU time, which includes the GL driver's threads).
+bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std::ostream& out) {
+    int n = 0;
+    try {
+        n = args.size() == 1 ? std::stoi(args[0]) : 0;
+    } catch (const std::exception&) {
+        n = 0;
+    }
+    if (n <= 0) {
+        rt::log_error("frame_time needs a positive number of frames");
+        return false;
+    }
+    glFinish();
+    double wall0 = monotonic_seconds(), thread0 = thread_cpu_seconds(), process0 = process_cpu_seconds();
+    for (int i = 0; i < n && !engine.quit_requested(); ++i) {
+        window.run_frame();
+        glFinish();
+    }
+    double wall = monotonic_seconds() - wall0, thread = thread_cpu_seconds() - thread0;
+    double process = process_cpu_seconds() - process0;
+    glm::ivec2 size = window.drawable_size();
+    out << nlohmann::json{{"frames", n},
+                          {"width", size.x},
+                          {"height", size.y},
+                          {"wall_ms", wall * 1000.0 / n},
+                          {"main_thread_cpu_ms", thread * 1000.0 / n},
+                          {"process_cpu_ms", process * 1000.0 / n},
+                          {"draw_calls_3d", window.scene_renderer().last_draw_calls()}}
+               .dump()
+        << '\n';
+    return true;
+}
+
+}  // namespace
+
+rt::ScriptRunner::CommandList window_commands(rt::Engine& engine, WindowSurface& window) {
+    rt::ScriptRunner::CommandList commands;
+    auto add = [&](const char* name, rt::ScriptRunner::Command command) { commands.emplace_back(name, std::move(command)); };
+    add("screenshot", [&window](const Args& args, std::ostream& out) { return screenshot(window, args, out); });
+    add("click", [&window](const Args& args, std::ostream&) { return click(window, args); });
+    add("keypress", [&window](const Args& args, std::ostream&) { return keypress(window, args); });
+    add("locate", [&engine, &window](const Args& args, std::ostream& out) { return locate(engine, window, args, out); });
+    add("ad_view", [&engine, &window](const Args&, std::ostream& out) { return ad_view(engine, window, out); });
+    add("frame_time",
+        [&engine, &window](const Args& args, std::ostream& out) { return frame_time(engine, window, args, out); });
+    // The monotonic clock now, in seconds: start-up measurements compare it with the time the
+    // process was launched.
+    add("monotonic", [](const Args&, std::ostream& out) {
+        out << nlohmann::json{{"monotonic", monotonic_seconds()}}.dump() << '\n';
+        return true;
+    });
+    return commands;
+}
+
+}  // namespace fe

@@ -1,0 +1,29 @@
+#include "runtime/runner/script_source.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace rt {
+
+bool ScriptSource::open(const std::string& path, std::string& error) {
+    if (path == "-") {
+        stream_ = &std::cin;
+        return true;
+    }
+    // A folder opens as a stream that reads nothing, which would end the run at once as if the
+    // script had run: it is refused like any other path that holds no script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read the script \"" + path + "\": it is a folder";
+        return false;
+    }
+    file_.open(path);
+    if (!file_) {
+        error = "cannot read the script \"" + path + "\"";
+        return false;
+    }
+    stream_ = &file_;
+    return true;
+}
+
+}  // namespace rt

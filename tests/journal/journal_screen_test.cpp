@@ -1,0 +1,207 @@
+// The journal screen on the real main scene with an in-memory journal: what a finished reading
+// records, the list over more entries than rows, and texts that follow the table's language.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "journal/journal_screen.h"
+#include "platform/journal/journal_store.h"
+#include "reading/card_texts.h"
+#include "reading/table_fixture.h"
+
+namespace {
+
+class JournalScreenTest : public test::TableTest {
+protected:
+    JournalScreenTest() { t.engine().services().provide<platform::JournalStore>(&store); }
+
+    game::JournalScreen& screen() { return *t.find("ui/journal").get_component<game::JournalScreen>(); }
+    nlohmann::json screen_state() {
+        nlohmann::json j;
+        screen().dump_state(j);
+        return j;
+    }
+    std::string text_at(const std::string& path) { return t.find(path).get_component<rt::Text>()->text; }
+    void key(const char* name) {
+        t.engine().input().queue_key(name);
+        t.frames(1);
+    }
+    platform::JournalEntry day_reading(int face) {
+        platform::JournalEntry e;
+        e.local_time = "2026-12-" + std::to_string(10 + face % 18) + "T09:00:00";
+        e.spread = 3;
+        e.pile = face % 3;
+        e.cards = {{0, face, ""}};
+        return e;
+    }
+
+    platform::MemoryJournalStore store;
+};
+
+struct Finished {
+    const char* name;
+    int spread;
+    std::size_t recorded_cards;   // 0: nothing is recorded
+};
+
+const Finished kFinished[] = {{"Cross", 0, 10}, {"Love", 1, 3}, {"YesNo", 2, 1}, {"Day", 3, 1}, {"AfterTheSpell", 5, 0}};
+
+class RecordsFinished : public JournalScreenTest, public ::testing::WithParamInterface<Finished> {};
+
+TEST_P(RecordsFinished, TheSpreadThePileAndEachCardInPositionOrder) {
+    start();
+    until_home();
+    game::principal& p = table();
+    p.num_interpretacion = GetParam().spread;
+    p.escojido = 2;
+    for (std::size_t k = 0; k < 10; ++k) p.cartas_cruz[k] = p.cartas[3 * k + 2];
+    // The sheet of the last card sets the answer the gesture reads (a yes/no reading only).
+    p.ncarta = 0;
+    p.carta_actual = card_of(p.cartas_cruz[0]).num;
+    p.info_carta(card_of(p.cartas_cruz[0]).num2);
+    t.scene().send(t.find("ui/journal"), "record_reading");
+
+    std::vector<platform::JournalEntry> entries = store.entries();
+    if (GetParam().recorded_cards == 0) {
+        EXPECT_TRUE(entries.empty());
+        return;
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].spread, GetParam().spread);
+    EXPECT_EQ(entries[0].pile, 2);
+    ASSERT_EQ(entries[0].cards.size(), GetParam().recorded_cards);
+    for (std::size_t k = 0; k < entries[0].cards.size(); ++k) {
+        EXPECT_EQ(entries[0].cards[k].position, static_cast<int>(k));
+        EXPECT_EQ(entries[0].cards[k].face, card_of(p.cartas_cruz[k]).num);
+        EXPECT_EQ(entries[0].cards[k].answer, GetParam().spread == 2 ? p.yes_no_answer() : "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spreads, RecordsFinished, ::testing::ValuesIn(kFinished),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(JournalScreenTest, TheListScrollsOverMoreEntriesThanRows) {
+    for (int n = 0; n < 12; ++n) store.add(day_reading(n));
+    start();
+    until_home();
+    t.scene().send(t.find("ui/journal"), "open");
+    t.frames(1);
+    const std::string rows = "ui/journal/panel/list/row_";
+    auto shows_face = [&](int row, int face) {
+        return text_at(rows + std::to_string(row) + "/what").find(
+                   game::card_fields(table().info_txt[1].text, face)[0]) != std::string::npos;
+    };
+    EXPECT_TRUE(shows_face(0, 11));   // newest first
+    EXPECT_TRUE(shows_face(7, 4));
+    for (int i = 0; i < 9; ++i) key("down");
+    EXPECT_EQ(screen_state()["selected"], 9);
+    EXPECT_EQ(screen_state()["first_row"], 2);   // the selection stays in view
+    EXPECT_TRUE(shows_face(0, 9));
+    t.engine().input().queue_scroll(-10000.0f);
+    t.frames(1);
+    EXPECT_EQ(screen_state()["first_row"], 0);
+    t.engine().input().queue_scroll(62.0f * 3.5f);   // whole rows only; the rest waits
+    t.frames(1);
+    EXPECT_EQ(screen_state()["first_row"], 3);
+    t.engine().input().queue_scroll(62.0f * 0.5f);
+    t.frames(1);
+    EXPECT_EQ(screen_state()["first_row"], 4);
+    t.engine().input().queue_scroll(10000.0f);
+    t.frames(1);
+    EXPECT_EQ(screen_state()["first_row"], 4);   // 12 entries, 8 rows
+    key("return");
+    EXPECT_EQ(screen_state()["view"], "entry");
+    key("escape");
+    EXPECT_EQ(screen_state()["view"], "list");
+    key("escape");
+    EXPECT_FALSE(screen_state()["open"]);
+    EXPECT_TRUE(table().panel_home->object().active_self());
+    EXPECT_EQ(device.quits, 0);
+}
+
+TEST_F(JournalScreenTest, TheEnterThatPressesAFocusedControlActsOnlyOnce) {
+    for (int n = 0; n < 3; ++n) store.add(day_reading(n));
+    start();
+    until_home();
+    // As the window does for Enter on a focused control: the press and the key in one frame.
+    auto enter_on = [&](const std::string& control) {
+        rt::SceneObject& o = t.find(control);
+        t.engine().input().queue_press(t.scene().serial(), &o);
+        t.engine().input().queue_key("return");
+        t.frames(1);
+    };
+    enter_on("ui/home/journal");
+    EXPECT_EQ(screen_state()["view"], "list");   // not also into the first entry
+    enter_on("ui/journal/panel/list/row_1");
+    EXPECT_EQ(screen_state()["view"], "entry");
+    t.scene().send(t.find("ui/journal"), "ask_delete");
+    enter_on("ui/journal/panel/confirm/yes");
+    EXPECT_EQ(screen_state()["view"], "list");   // deleted, and back on the list only
+    EXPECT_EQ(store.entries().size(), 2u);
+    key("return");                                // a later Enter opens the selected entry
+    EXPECT_EQ(screen_state()["view"], "entry");
+}
+
+TEST_F(JournalScreenTest, AnOpenEntryFollowsTheTablesLanguage) {
+    platform::JournalEntry cross;
+    cross.local_time = "2026-12-23T10:00:00";
+    cross.spread = 0;
+    cross.pile = 1;
+    for (int k = 0; k < 10; ++k) cross.cards.push_back({k, 7 * k, ""});
+    store.add(cross);
+    start();
+    until_home();
+    t.scene().send(t.find("ui/journal"), "open");
+    t.frames(1);
+    t.scene().send(t.find("ui/journal"), "open_entry", 0);
+    t.scene().send(t.find("ui/journal"), "show_position", 3);
+    const std::string entry = "ui/journal/panel/entry/";
+    for (int language : {1, 2, 0}) {
+        table().idioma = language;
+        t.frames(1);
+        const game::principal& p = table();
+        const std::vector<std::string>& titles = language == 0 ? p.tit_text0 : language == 1 ? p.tit_text1 : p.tit_text2;
+        std::vector<std::string> f = game::card_fields(p.info_txt[static_cast<std::size_t>(language)].text, 21);
+        EXPECT_EQ(text_at(entry + "position_title"), titles[3]) << language;
+        EXPECT_EQ(text_at(entry + "card_name"), f[0]) << language;
+        EXPECT_EQ(text_at(entry + "meaning"), f[2]) << language;
+    }
+    // The home controls' labels follow as well.
+    EXPECT_EQ(text_at("ui/home/deck/label"), "La baraja");
+    table().idioma = 2;
+    t.frames(1);
+    EXPECT_EQ(text_at("ui/home/deck/label"), "Le jeu");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JournalScreenTest, AScreenAfterTheTableIsRefusedAtLoad) {
+    std::ifstream in(std::filesystem::path(test::assets_dir()) / "scenes" / "main.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json scene = nlohmann::json::parse(text.str());
+    // Move the table object to the front: both screens now update after it.
+    auto& objects = scene["objects"];
+    auto table_at = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o["name"] == "table"; });
+    ASSERT_NE(table_at, objects.end());
+    nlohmann::json table_object = *table_at;
+    objects.erase(table_at);
+    objects.insert(objects.begin(), table_object);
+
+    rt::LoadIssues issues = t.engine().load_text_now(scene.dump(), "main");
+    std::vector<std::string> places;
+    for (const auto& i : issues)
+        if (i.code == rt::LoadError::bad_content) places.push_back(i.where);
+    EXPECT_EQ(issues.size(), 2u);
+    EXPECT_EQ(places, (std::vector<std::string>{"ui/deck: deck_screen.table", "ui/journal: journal_screen.table"}));
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The table room backdrop: its geometry, its painted textures, and the main scene's lights and
+// camera that go with it.
+
+#include <gtest/gtest.h>
+
+#include "reading/table_fixture.h"
+#include "reading/table_room.h"
+#include "runtime/builtin/camera.h"
+#include "runtime/builtin/light.h"
+
+namespace {
+
+TEST(TableRoom, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
+    rt::Backdrop room = game::reading::build_table_room();
+    ASSERT_TRUE(room.shadow_area);
+    const rt::ShadowArea& table = *room.shadow_area;
+    EXPECT_FLOAT_EQ(table.top_y, 0.92f);
+    // The home fan (radius 0.4 around (0, 0.9214, 0.78)) and the piles lie on the table.
+    for (glm::vec3 p : {glm::vec3(0, 0.9214f, 0.78f), glm::vec3(-0.4f, 0.92f, 0.78f), glm::vec3(0.4f, 0.92f, 0.78f),
+                        glm::vec3(0, 0.92f, 0.38f), glm::vec3(0, 0.92f, 1.18f)})
+        EXPECT_TRUE(table.contains(p));
+    EXPECT_FALSE(table.contains({0, 0.92f, 0.05f}));   // the figure sits behind it
+    EXPECT_EQ(game::reading::table_room_flames().size(), 2u);
+
+    bool has_cloth = false;
+    for (const rt::BackdropPiece& piece : room.pieces) {
+        const std::string& name = piece.texture.name;
+        has_cloth = has_cloth || name == "cloth";
+        ASSERT_EQ(piece.indices.size() % 3, 0u) << name;
+        for (unsigned i : piece.indices) ASSERT_LT(i, piece.vertices.size()) << name;
+        for (const auto& v : piece.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << name;
+        EXPECT_EQ(rt::paint_texture(piece.texture, 16).size(), 16u * 16u * 4u) << name;
+    }
+    EXPECT_TRUE(has_cloth);
+}
+
+TEST(TableRoom, TexturesArePaintedTheSameEveryTime) {
+    int painted = 0;
+    for (const rt::BackdropPiece& piece : game::reading::build_table_room().pieces) {
+        if (!piece.texture.paint) continue;   // plain white
+        ++painted;
+        const std::string& name = piece.texture.name;
+        std::vector<std::uint8_t> a = rt::paint_texture(piece.texture, 32), b = rt::paint_texture(piece.texture, 32);
+        EXPECT_EQ(a, b) << name;
+        // Not a flat colour: the painting did something.
+        bool varied = false;
+        for (std::size_t i = 4; i < a.size() && !varied; i += 4) varied = a[i] != a[0];
+        EXPECT_TRUE(varied) << name;
+    }
+    EXPECT_GE(painted, 5);   // wall, floor, cloth, drape, wood
+}
+
+using TableRoomScene = test::TableTest;
+
+// The camera's backdrop is the one the reading room adds, and the scene's flame lights burn on
+// the room's candles.
+TEST_F(TableRoomScene, TheCameraNamesTheRoomAndTheFlamesBurnOnItsCandles) {
+    start();
+    auto* camera = t.find("camera").get_component<rt::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(t.engine().backdrops().find(camera->backdrop), nullptr);
+
+    std::vector<glm::vec3> flames;
+    for (rt::SceneObject* object : t.scene().all_objects()) {
+        auto* light = object->get_component<rt::Light>();
+        if (light && light->flame) flames.push_back(object->transform().position());
+    }
+    std::vector<glm::vec3> candles = game::reading::table_room_flames();
+    ASSERT_EQ(flames.size(), candles.size());
+    for (std::size_t i = 0; i < flames.size(); ++i) EXPECT_LT(glm::length(flames[i] - candles[i]), 1e-5f) << i;
+}
+
+}  // namespace
