@@ -35,6 +35,7 @@
 #include "frontend/audio_follower.h"
 #include "frontend/canvas.h"
 #include "frontend/frame_capture.h"
+#include "frontend/frame_drawing.h"
 #include "frontend/gl/gl_api.h"
 #include "frontend/input_router.h"
 #include "frontend/scene_renderer.h"
@@ -43,7 +44,6 @@
 #include "frontend/view_camera.h"
 #include "frontend/web/key_names.h"
 #include "frontend/web/web_audio.h"
-#include "platform/ad_display.h"
 #include "platform/device/web_device.h"
 #include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
@@ -64,7 +64,6 @@ namespace {
 constexpr const char* canvas_selector = "#canvas";
 constexpr double scripted_step_seconds = 1.0 / 60.0;
 constexpr double max_frame_seconds = 0.1;   // a hidden tab's pause is not a leap in time
-constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
 constexpr const char* capture_folder = "/captures";
 
 // clang-format off
@@ -299,27 +298,8 @@ EM_BOOL WebApp::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* sel
 
 void WebApp::draw_now(float particle_seconds) {
     update_canvas_size();
-    rt::Scene* scene = engine_.scene();
-    glViewport(0, 0, drawable_.x, drawable_.y);
-    Canvas canvas(drawable_);
-    rt::Camera* camera = scene ? find_active_camera(*scene) : nullptr;
-    view_.reset();
-    if (camera) view_ = ViewCamera::of(*camera, drawable_);
-    router_.set_view(canvas, view_);
-    auto* ads = engine_.services().find<platform::AdDisplay>();
-    router_.set_ads(ads);
-    if (!scene) {
-        glClearColor(default_clear_color.r, default_clear_color.g, default_clear_color.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        return;
-    }
-    router_.refresh();
-    scene_renderer_.advance(*scene, particle_seconds);
-    scene_renderer_.draw(*scene, view_, camera ? camera->clear_color : default_clear_color, engine_.clock().time());
-    std::optional<platform::AdDisplay::View> ad_view;
-    if (ads) ad_view = ads->view();
-    ui_renderer_.draw(*scene, canvas, router_.focused(), ad_view ? &*ad_view : nullptr);
-    take_pending_capture();
+    if (draw_frame({engine_, scene_renderer_, ui_renderer_, router_}, drawable_, particle_seconds, view_))
+        take_pending_capture();
 }
 
 void WebApp::take_pending_capture() {
