@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Orvanthe needs.
+# Installs every Debian package that building, running and testing Orvanthe needs, or only the
+# packages named as arguments (the web build's scripts name theirs).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -13,6 +14,10 @@ packages=(
   clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizers' runtimes for the fuzz targets
   clang-format-14   # scripts/check-format.sh
 )
+
+if [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   sudo=sudo

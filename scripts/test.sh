@@ -28,3 +28,6 @@ ctest --preset tsan -j "$jobs" -L ads
 
 # The fuzz targets, each for a bounded time on its corpus; a crash fails the run and is kept.
 bash scripts/fuzz.sh 25
+
+# The browser build: its suites under node and the page in headless chromium.
+bash scripts/test-web.sh

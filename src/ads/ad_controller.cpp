@@ -1,6 +1,10 @@
 #include "ads/ad_controller.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <version>
 
 #include "cards/table_flags.h"
 #include "runtime/core/log.h"
@@ -15,8 +19,22 @@ using namespace platform::ads;
 // A double in its shortest round-trip decimal form: 1 -> "1", 2.5 -> "2.5".
 std::string number_text(double value) {
     char buffer[64];
+#if defined(__cpp_lib_to_chars)
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc{} ? std::string(buffer, end) : std::to_string(value);
+#else
+    // A library without floating-point to_chars (emscripten's libc++): whole numbers as integers,
+    // others with the fewest significant digits that read back as the same double.
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+        return buffer;
+    }
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) break;
+    }
+    return buffer;
+#endif
 }
 
 // The paid-event line. It ends without a closing parenthesis, and must: tools that read the log

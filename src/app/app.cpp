@@ -10,8 +10,13 @@
 #include "cards/room.h"
 #include "journal/room.h"
 #include "launch/room.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/device/web_device.h"
+#else
 #include "platform/device/desktop_device.h"
 #include "platform/journal/sqlite_journal_store.h"
+#endif
+#include "platform/journal/journal_store.h"
 #include "platform/room_context.h"
 #include "reading/room.h"
 #include "runtime/core/log.h"
@@ -27,13 +32,36 @@
 namespace app {
 namespace {
 
+// The device of this build: the browser's in the web build, the desktop's elsewhere. Both have
+// the same shape, and the window layer of each build looks for its own.
+#ifdef __EMSCRIPTEN__
+using AppDevice = platform::WebDevice;
+platform::SystemLocale app_locale(const std::string& lang) { return platform::resolve_browser_locale(lang); }
+#else
+using AppDevice = platform::DesktopDevice;
+platform::SystemLocale app_locale(const std::string& lang) { return platform::resolve_system_locale(lang); }
+#endif
+
+// The journal of this build: a SQLite file on the desktop (an unusable file is reported by the
+// store, and the readings go on without it); in the browser, memory that lasts as long as the
+// page.
+std::shared_ptr<platform::JournalStore> app_journal(const Options& o) {
+#ifdef __EMSCRIPTEN__
+    (void)o;
+    return std::make_shared<platform::MemoryJournalStore>();
+#else
+    return std::make_shared<platform::SqliteJournalStore>(o.journal.empty() ? platform::default_journal_path()
+                                                                            : o.journal);
+#endif
+}
+
 int report_scene_issues(const rt::LoadIssues& issues, std::ostream& err) {
     err << "orvanthe: the scene cannot start:\n";
     for (const auto& i : issues) err << "  " << rt::format_issue(i) << '\n';
     return rt::exit_code::scene;
 }
 
-#ifdef ORVANTHE_HAS_FRONTEND
+#if defined(ORVANTHE_HAS_FRONTEND) && !defined(__EMSCRIPTEN__)
 // The shell matches a window to its desktop entry, and so to the entry's icon, by the X11 class
 // or the Wayland app id. SDL 2.26 takes both from these environment variables when its video
 // subsystem starts, so they are set here, before any thread of ours exists; a value the user
@@ -97,26 +125,29 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return rt::exit_code::no_assets;
     }
     const std::string assets = search.found->string();
-#ifdef ORVANTHE_HAS_FRONTEND
+#if defined(ORVANTHE_HAS_FRONTEND) && !defined(__EMSCRIPTEN__)
     if (!o.headless) name_window_class();
 #endif
-    rt::Engine engine(rt::EngineConfig{assets, o.prefs.empty() ? rt::Preferences::default_path() : o.prefs,
-                                       o.seed ? *o.seed : rt::Random::entropy_seed()});
+    // Held on the heap: in the browser the frames run after this function has been left (see
+    // below), so the engine and the rooms' context must not live in its stack frame.
+    auto engine_owner = std::make_unique<rt::Engine>(rt::EngineConfig{
+        assets, o.prefs.empty() ? rt::Preferences::default_path() : o.prefs,
+        o.seed ? *o.seed : rt::Random::entropy_seed()});
+    rt::Engine& engine = *engine_owner;
     if (o.headless) engine.clock().use_fixed_step(1.0 / o.fps);
 
-    platform::RoomContext ctx{engine, platform::Settings::from_environment(assets), o.headless, {}, {}};
+    auto ctx_owner = std::make_unique<platform::RoomContext>(
+        platform::RoomContext{engine, platform::Settings::from_environment(assets), o.headless, {}, {}});
+    platform::RoomContext& ctx = *ctx_owner;
     if (o.ads) ctx.settings.ads = *o.ads;
     engine.services().provide<platform::Settings>(&ctx.settings);
 
-    auto device = std::make_shared<platform::DesktopDevice>(engine, platform::resolve_system_locale(o.lang), fixed_now,
-                                                            /*launch_browser=*/!o.headless);
+    auto device = std::make_shared<AppDevice>(engine, app_locale(o.lang), fixed_now, /*launch_browser=*/!o.headless);
     engine.services().provide<platform::DeviceServices>(device.get());
-    engine.services().provide<platform::DesktopDevice>(device.get());
+    engine.services().provide<AppDevice>(device.get());
     ctx.keep_alive.push_back(device);
 
-    // An unusable journal file is reported by the store; the readings go on without it.
-    auto journal = std::make_shared<platform::SqliteJournalStore>(o.journal.empty() ? platform::default_journal_path()
-                                                                                    : o.journal);
+    auto journal = app_journal(o);
     engine.services().provide<platform::JournalStore>(journal.get());
     ctx.keep_alive.push_back(journal);
 
@@ -160,6 +191,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     rt::LoadIssues load_issues;
     wo.load_scene = load_first_scene;
     wo.load_issues = &load_issues;
+#ifdef __EMSCRIPTEN__
+    // The page's main loop leaves `main` at once and calls the frames from the browser for as
+    // long as the page is open: the engine and the context stay alive for it.
+    engine_owner.release();
+    ctx_owner.release();
+#endif
     int code = fe::run_window(engine, ctx.runner_commands, wo);
     if (!load_issues.empty()) return report_scene_issues(load_issues, err);
     if (engine.failed()) return report_scene_issues(engine.failure(), err);

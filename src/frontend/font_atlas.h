@@ -1,6 +1,8 @@
 #pragma once
-// The interface's type: DejaVu Sans and Sans Bold through FreeType, rasterised on demand at the
-// pixel sizes the canvas needs and packed into one glyph-coverage texture. Also the metrics the
+// The interface's type: DejaVu Sans and Sans Bold, rasterised on demand at the pixel sizes the
+// canvas needs and packed into one glyph-coverage texture. The rasteriser is FreeType on the
+// desktop (font_atlas_freetype.cpp) and stb_truetype in the browser build (web/font_atlas_stb.cpp);
+// the packing is shared (font_atlas.cpp). Also the metrics the
 // text layout asks for, at the size chosen with `set_pixel_size`.
 //
 // When the texture is full, the glyphs that did not fit draw blank for that one frame and the next
@@ -22,7 +24,7 @@ class FontAtlas : public GlyphMetrics {
 public:
     FontAtlas();
     ~FontAtlas() override;
-    FontAtlas(const FontAtlas&) = delete;   // owns FreeType handles
+    FontAtlas(const FontAtlas&) = delete;   // owns the rasteriser's handles
     FontAtlas& operator=(const FontAtlas&) = delete;
 
     /// Opens both faces; false with the reason in `error` when either cannot be read.
@@ -54,11 +56,18 @@ public:
 private:
     void* face(bool bold);
     bool select_size(bool bold);
+    static std::uint64_t glyph_key(char32_t code, bool bold, int pixels);
+    /// Rasterises a glyph not yet in the atlas at the current size (the face's size is selected)
+    /// and stores it under `key`, packed or blank.
+    const Glyph& rasterise(std::uint64_t key, char32_t code, bool bold);
+    /// Packs a w x h coverage bitmap (rows tightly packed) for `key`, with `g`'s advance already
+    /// set and `offset` from the pen to its top-left corner; a full texture keeps it blank.
+    const Glyph& pack(std::uint64_t key, Glyph g, int w, int h, const std::uint8_t* rows, glm::vec2 offset);
 
     static constexpr int first_atlas_size = 512;
     static constexpr int max_atlas_size = 2048;
     int atlas_size_ = first_atlas_size;
-    void* library_ = nullptr;     // FT_Library
+    void* library_ = nullptr;     // the rasteriser's library, if it has one (FT_Library)
     void* faces_[2] = {nullptr, nullptr};   // FT_Face regular, bold
     int face_pixels_[2] = {0, 0};            // the size each face is set to now
     int pixels_ = 16;

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <epoxy/gl.h>
-
+#include "frontend/gl/gl_api.h"
 #include "frontend/image_file.h"
 
 namespace fe {

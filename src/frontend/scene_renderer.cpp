@@ -113,11 +113,11 @@ bool SceneRenderer::ensure_programs() {
     if (programs_tried_) return program_.is_valid() && opaque_program_.is_valid();
     programs_tried_ = true;
     std::string error;
-    program_ = gl::Program::build(gl::scene_vertex_shader(gl::ShaderDialect::desktop_330),
-                                  gl::scene_fragment_shader(gl::ShaderDialect::desktop_330, true), error);
+    program_ = gl::Program::build(gl::scene_vertex_shader(gl::native_dialect),
+                                  gl::scene_fragment_shader(gl::native_dialect, true), error);
     if (program_.is_valid())
-        opaque_program_ = gl::Program::build(gl::scene_vertex_shader(gl::ShaderDialect::desktop_330),
-                                             gl::scene_fragment_shader(gl::ShaderDialect::desktop_330, false), error);
+        opaque_program_ = gl::Program::build(gl::scene_vertex_shader(gl::native_dialect),
+                                             gl::scene_fragment_shader(gl::native_dialect, false), error);
     if (!program_.is_valid() || !opaque_program_.is_valid()) {
         rt::log_error("the 3D view cannot be drawn: " + error);
         return false;

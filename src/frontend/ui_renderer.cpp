@@ -44,8 +44,8 @@ UiRenderer::UiRenderer(std::string assets_dir, TextureCache& textures)
     : assets_dir_(std::move(assets_dir)), textures_(textures) {}
 
 bool UiRenderer::init(std::string& error) {
-    program_ = gl::Program::build(gl::ui_vertex_shader(gl::ShaderDialect::desktop_330),
-                                  gl::ui_fragment_shader(gl::ShaderDialect::desktop_330), error);
+    program_ = gl::Program::build(gl::ui_vertex_shader(gl::native_dialect),
+                                  gl::ui_fragment_shader(gl::native_dialect), error);
     if (!program_.is_valid()) return false;
     if (!fonts_.load(assets_dir_ + "/fonts/DejaVuSans.ttf", assets_dir_ + "/fonts/DejaVuSans-Bold.ttf", error))
         return false;

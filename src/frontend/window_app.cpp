@@ -21,6 +21,7 @@
 #include "frontend/clocks.h"
 #include "frontend/frame_capture.h"
 #include "frontend/gl/upload_context.h"
+#include "frontend/frame_drawing.h"
 #include "frontend/image_file.h"
 #include "frontend/input_router.h"
 #include "frontend/interface_strings.h"
@@ -31,7 +32,6 @@
 #include "frontend/ui_renderer.h"
 #include "frontend/view_camera.h"
 #include "frontend/window_commands.h"
-#include "platform/ad_display.h"
 #include "platform/device/desktop_device.h"
 #include "platform/device/device_services.h"
 #include "runtime/builtin/audio_source.h"
@@ -51,7 +51,6 @@ namespace {
 constexpr double scripted_step_seconds = 1.0 / 60.0;
 constexpr double max_frame_seconds = 0.1;
 constexpr float wheel_notch_canvas_units = 60.0f;   // a stall (a drag of the window) is not a leap in time
-constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
 // Texels of prefetched textures uploaded between two frames: about a millisecond of copying for
 // the software rasteriser, so a face atlas goes up over a few frames without a stall.
 constexpr std::size_t upload_bytes_per_frame = 4 * 1024 * 1024;
@@ -369,30 +368,11 @@ UiOverlays WindowApp::overlays() const {
 }
 
 void WindowApp::draw_frame(float particle_seconds) {
-    rt::Scene* scene = engine_.scene();
     SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
     SDL_GetWindowSize(window_, &window_size_.x, &window_size_.y);
-    glViewport(0, 0, drawable_.x, drawable_.y);
-    Canvas canvas(drawable_);
-    rt::Camera* camera = scene ? find_active_camera(*scene) : nullptr;
-    view_.reset();
-    if (camera) view_ = ViewCamera::of(*camera, drawable_);
-    router_.set_view(canvas, view_);
-    auto* ads = engine_.services().find<platform::AdDisplay>();
-    router_.set_ads(ads);
-    if (!scene) {
-        glClearColor(default_clear_color.r, default_clear_color.g, default_clear_color.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        return;
-    }
-    router_.refresh();
-    scene_renderer_->advance(*scene, particle_seconds);
-    scene_renderer_->draw(*scene, view_, camera ? camera->clear_color : default_clear_color, engine_.clock().time(),
-                          [&] { ui_renderer_->draw_view_panels(*scene, canvas, *view_); });
-    std::optional<platform::AdDisplay::View> ad_view;
-    if (ads) ad_view = ads->view();
-    ui_renderer_->draw(*scene, canvas, view_, router_.focused(), ad_view ? &*ad_view : nullptr, overlays());
-    take_pending_capture();
+    if (fe::draw_frame({engine_, *scene_renderer_, *ui_renderer_, router_}, drawable_, particle_seconds, view_,
+                       overlays()))
+        take_pending_capture();
 }
 
 void WindowApp::take_pending_capture() {

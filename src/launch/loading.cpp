@@ -1,8 +1,11 @@
 #include "launch/loading.h"
 
+#include <memory>
+
 #include "platform/settings.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
+#include "runtime/tasks/task.h"
 
 namespace game {
 namespace {
@@ -43,11 +46,32 @@ void loading::configure(std::string consent_host, platform::http::Options option
 
 
 bool loading::IsGDPRApplicable() {
-    if (!m_isGDPRApplicable) m_isGDPRApplicable = run_check();
+    if (!m_isGDPRApplicable) {
+        if (const std::optional<bool> known = answer_without_request()) {
+            m_isGDPRApplicable = known;
+        } else {
+            // The client lives for this one request and is released on every path out of here.
+            platform::http::HttpClient client(http_options_);
+            m_isGDPRApplicable = answer_for(client.get(EU_QUERY_URL()));
+        }
+    }
     return *m_isGDPRApplicable;
 }
 
-bool loading::run_check() {
+void loading::check_then(std::function<void(bool)> answer) {
+    if (m_isGDPRApplicable) return answer(*m_isGDPRApplicable);
+    if (const std::optional<bool> known = answer_without_request()) {
+        m_isGDPRApplicable = known;
+        return answer(*known);
+    }
+    platform::http::fetch_text(EU_QUERY_URL(), http_options_, [answer = std::move(answer)](platform::http::Response response) {
+        // A check that answered first (a read of IsGDPRApplicable meanwhile) keeps its answer.
+        if (!m_isGDPRApplicable) m_isGDPRApplicable = answer_for(response);
+        answer(*m_isGDPRApplicable);
+    });
+}
+
+std::optional<bool> loading::answer_without_request() {
     // No host configured: nothing can be asked, and a doubt means the consent screen.
     const std::string host = consent_host_.value_or("");
     if (host.empty()) return true;
@@ -58,12 +82,11 @@ bool loading::run_check() {
                       "\": only a scheme, a name and a port are allowed");
         return true;
     }
-    const std::string url = EU_QUERY_URL();
-    // The client lives for this one request and is released on every path out of here.
-    platform::http::HttpClient client(http_options_);
-    const platform::http::Response response = client.get(url);
-    if (!response.ok) return true;
-    return applicable_for_body(response.body);
+    return std::nullopt;
+}
+
+bool loading::answer_for(const platform::http::Response& response) {
+    return !response.ok || applicable_for_body(response.body);
 }
 
 bool loading::applicable_for_body(std::string_view body) {
@@ -77,15 +100,21 @@ bool loading::applicable_for_body(std::string_view body) {
     return !rest.starts_with("false");
 }
 
-void loading::start() {
+void loading::start() { start_task(route()); }
+
+rt::Task loading::route() {
     rt::Engine& e = engine();
     // The first router of the run takes the host from the settings, unless one was configured.
     if (!consent_host_) consent_host_ = platform::settings(e).consent_host;
-    if (e.prefs().get("result_gdpr", 0) == 0) {
-        e.request_load(IsGDPRApplicable() ? "GDPR" : "brumedal");
-    } else {
+    if (e.prefs().get("result_gdpr", 0) != 0) {
         e.request_load("brumedal");
+        co_return;
     }
+    // The answer outlives this task if the scene goes first; the callback only fills it in.
+    auto applicable = std::make_shared<std::optional<bool>>();
+    check_then([applicable](bool a) { *applicable = a; });
+    while (!*applicable) co_await rt::next_frame();
+    e.request_load(**applicable ? "GDPR" : "brumedal");
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 // the settings (`platform::settings`), unless `configure` has set one (tests point it at their
 // own server that way).
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,14 @@ public:
 
     /// True when the consent screen is to be shown. The first read in a process run blocks for
     /// one HTTP request (bounded by the client's time-outs); later reads return the cached answer.
+    /// Not in the browser build, which cannot block: there the first read counts as a consent
+    /// region without a request, and routing goes through `check_then`.
     static bool IsGDPRApplicable();
+
+    /// The same check with its answer handed to `answer`: at once when it is cached or the
+    /// request blocks (the desktop), else from the event loop once the request has ended (the
+    /// browser). The answer is cached either way.
+    static void check_then(std::function<void(bool)> answer);
 
     /// The answer for a downloaded body: false only when the key text is followed, after any
     /// leading white space, by the five characters "false".
@@ -53,11 +61,15 @@ public:
     /// do, to run several checks in one process.
     static void forget_answer() { m_isGDPRApplicable.reset(); }
 
-    /// The routing step.
+    /// The routing step: a timed task that waits, a frame at a time, for the check's answer
+    /// when the request does not answer at once.
     void start() override;
 
 private:
-    static bool run_check();
+    rt::Task route();
+    /// The answer when no request can be made (no host, or a host that is refused), else none.
+    static std::optional<bool> answer_without_request();
+    static bool answer_for(const platform::http::Response& response);
 
     static std::optional<bool> m_isGDPRApplicable;
     static std::optional<std::string> consent_host_;   // none: not yet taken from the settings

@@ -548,6 +548,9 @@ TEST_F(Network, DroppedAdsRaiseNothingAndLeaveTheScreen) {
 // --- The worker thread -----------------------------------------------------------------------
 
 TEST_F(Network, ManyRequestsWhileOtherThreadsUseTheQueue) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    GTEST_SKIP() << "the browser build has no threads";
+#endif
     make();
     std::atomic<int> queued_ran{0};
     std::vector<std::thread> posters;

@@ -1,5 +1,6 @@
 // A main scene that breaks what the table needs is refused when it loads, naming the place.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,8 +21,12 @@ using nlohmann::json;
 // An assets folder that is the real one plus a few broken card-text files: every folder links
 // to the real one, except texts/, whose files are linked one by one beside the broken ones.
 std::string assets_with_broken_texts() {
-    // One folder per process: ctest runs the cases side by side.
-    fs::path root = fs::path(::testing::TempDir()) / ("orvanthe_reading_assets_" + std::to_string(::getpid()));
+    // One folder per process and case: ctest runs the cases side by side, and the process id
+    // alone is not enough where every process has the same one (the browser build under node).
+    std::string test_name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test_name.begin(), test_name.end(), '/', '_');
+    fs::path root = fs::path(::testing::TempDir()) /
+                    ("orvanthe_reading_assets_" + std::to_string(::getpid()) + "_" + test_name);
     fs::remove_all(root);
     fs::create_directories(root / "texts");
     for (const auto& entry : fs::directory_iterator(test::assets_dir())) {

@@ -106,6 +106,9 @@ TEST_F(Prefs, ABadValueDropsOnlyItsOwnKey) {
 }
 
 TEST_F(Prefs, AnInterruptedWriteLeavesTheOldFileWhole) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no file-size limit";
+#endif
     rt::Preferences p(file);
     p.set("musica", 1);
     const std::string before = read();
@@ -129,6 +132,9 @@ TEST_F(Prefs, AnInterruptedWriteLeavesTheOldFileWhole) {
 // Two writers at once each use a temporary file of their own, so a reader never finds a torn
 // or empty file between them.
 TEST_F(Prefs, TwoWritersAtOnceNeverLeaveATornFile) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no threads";
+#endif
     rt::Preferences a(file), b(file);
     a.set("musica", 0);   // the file exists from here on, so every read must find it whole
     std::atomic<bool> done{false};
@@ -150,6 +156,9 @@ TEST_F(Prefs, TwoWritersAtOnceNeverLeaveATornFile) {
 
 // A folder or a pipe at the path is refused: reported once, never replaced, the value kept.
 TEST_F(Prefs, APathThatIsNoRegularFileIsNeverReplaced) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no named pipes";
+#endif
     const std::string folder_path = (dir / "folder").string();
     const std::string pipe_path = (dir / "pipe").string();
     const std::string link_to_pipe = (dir / "link").string();
@@ -219,6 +228,9 @@ TEST_F(Prefs, WritesGoThroughALinkAndKeepTheMode) {
 
 // Temporary files of writers killed mid-write go at the next start; a live writer's stays.
 TEST_F(Prefs, TemporaryFilesOfDeadWritersAreRemovedAtStart) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no child processes";
+#endif
     pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ASSERT_GT(child, 0);

@@ -162,8 +162,8 @@ Sampler& Sampler::operator=(Sampler&& other) noexcept {
 
 Sampler Sampler::anisotropic(float max_anisotropy) {
     Sampler s;
-    if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
-        !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+    if (!has_extension("GL_EXT_texture_filter_anisotropic") &&
+        !has_extension("GL_ARB_texture_filter_anisotropic"))
         return s;
     glGenSamplers(1, &s.id_);
     glSamplerParameteri(s.id_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

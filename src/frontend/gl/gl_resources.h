@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "frontend/gl/gl_api.h"
 
 namespace fe::gl {
 

@@ -1,15 +1,29 @@
 #include "platform/ads/ad_server.h"
 
 namespace platform::ads {
+namespace {
+
+// The browser build runs without threads (no cross-origin isolation on a plain server): there the
+// answer is made when the job comes in, and the network still hands it over after its latency.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool has_worker = false;
+#else
+constexpr bool has_worker = true;
+#endif
+
+}  // namespace
 
 AdError offline_error(OfflineError code, std::string message) {
     return AdError{static_cast<int>(code), kOfflineDomain, std::move(message)};
 }
 
 AdServer::AdServer(NetworkOptions options, HouseAds inventory)
-    : options_(std::move(options)), inventory_(std::move(inventory)), worker_([this] { run(); }) {}
+    : options_(std::move(options)), inventory_(std::move(inventory)) {
+    if (has_worker) worker_ = std::thread([this] { run(); });
+}
 
 AdServer::~AdServer() {
+    if (!has_worker) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -19,6 +33,11 @@ AdServer::~AdServer() {
 }
 
 void AdServer::submit(ServeJob job) {
+    if (!has_worker) {
+        ServeAnswer a = answer(job);
+        answers_[a.id] = std::move(a);
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));

@@ -8,61 +8,21 @@
 // installs the handlers for screen sleep and screen captures.
 
 #include <ctime>
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/device/device_services.h"
-#include "platform/device/system_locale.h"
+#include "platform/device/local_device.h"
 
 namespace platform {
 
-/// True if `url` starts with an allowed scheme (https:, http:, file:) and holds no control
-/// characters.
-bool is_openable_url(const std::string& url);
-
-/// ICU's long date of `when` (local time) in `culture` ("es_ES" -> "23 de diciembre de 2026").
-std::string format_long_date(std::time_t when, const std::string& culture);
-
-/// Parses "2026-12-23", "2026-12-23T10:00" or "2026-12-23T10:00:00" (local time) into a time;
-/// nullopt for any other form or a date that does not exist ("2023-02-29", "2024-2-3").
-std::optional<std::time_t> parse_local_time(const std::string& text);
-
-class DesktopDevice : public DeviceServices {
+class DesktopDevice : public LocalDevice {
 public:
     DesktopDevice(rt::Engine& engine, SystemLocale locale, std::optional<std::time_t> fixed_now, bool launch_browser);
 
-    std::string system_language() const override { return locale_.language; }
-    std::string ui_culture() const override { return locale_.culture.empty() ? "en" : locale_.culture; }
-    std::string long_date_now() const override;
     void open_url(const std::string& url) override;
-    void quit() override;
-    void set_screen_sleep(bool allowed) override;
-    void request_screen_capture(const std::string& file_name) override;
-    /// The real clock, or the --now time moving on with scene time.
-    std::time_t now() const override;
-    /// Through the front-end's clipboard handler when one is set; else only logged.
-    void copy_text(const std::string& text) override;
-
-    void set_capture_handler(std::function<void(const std::string&)> handler) { capture_ = std::move(handler); }
-    void set_screen_sleep_handler(std::function<void(bool)> handler) { sleep_ = std::move(handler); }
-    void set_clipboard_handler(std::function<void(const std::string&)> handler) { clipboard_ = std::move(handler); }
-
-    /// Addresses accepted by `open_url`, in order (what a test or the runner can check).
-    const std::vector<std::string>& opened_urls() const { return opened_; }
-    bool screen_sleep_allowed() const { return sleep_allowed_; }
 
 private:
-    rt::Engine& engine_;
-    SystemLocale locale_;
-    std::optional<std::time_t> fixed_now_;
     bool launch_browser_;
-    std::function<void(const std::string&)> capture_;
-    std::function<void(bool)> sleep_;
-    std::function<void(const std::string&)> clipboard_;
-    std::vector<std::string> opened_;
-    bool sleep_allowed_ = true;
 };
 
 }  // namespace platform

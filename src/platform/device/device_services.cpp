@@ -1,5 +1,7 @@
 #include "platform/device/device_services.h"
 
+#include <cstdio>
+
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 
@@ -21,6 +23,48 @@ public:
 };
 
 }  // namespace
+
+bool is_openable_url(const std::string& url) {
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7f) return false;
+    for (const char* scheme : {"https://", "http://", "file://"})
+        if (url.rfind(scheme, 0) == 0 && url.size() > std::char_traits<char>::length(scheme)) return true;
+    return false;
+}
+
+std::optional<std::time_t> parse_local_time(const std::string& text) {
+    // Exactly YYYY-MM-DD, YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS, every field its full width,
+    // and a date that exists: mktime would quietly turn 2023-02-29 into 1 March.
+    static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != 10 && text.size() != 16 && text.size() != 19) return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == 'd' ? !digit : text[i] != shape[i]) return std::nullopt;
+    }
+    auto number = [&](std::size_t at, std::size_t width) {
+        int v = 0;
+        for (std::size_t i = at; i < at + width && i < text.size(); ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    const int y = number(0, 4), mo = number(5, 2), d = number(8, 2);
+    const int h = number(11, 2), mi = number(14, 2), sec = number(17, 2);
+    static constexpr int month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (mo < 1 || mo > 12) return std::nullopt;
+    const int days = month_days[mo - 1] + (mo == 2 && leap ? 1 : 0);
+    if (d < 1 || d > days || h > 23 || mi > 59 || sec > 59) return std::nullopt;
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = sec;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    return t;
+}
 
 void DeviceServices::copy_text(const std::string& text) { rt::log("[device] copy to the clipboard:\n" + text); }
 

@@ -4,6 +4,7 @@
 // services (`engine.services().find<platform::DeviceServices>()`); tests provide their own.
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace rt {
@@ -39,6 +40,18 @@ public:
     /// is only written to the log.
     virtual void copy_text(const std::string& text);
 };
+
+/// True if `url` starts with an allowed scheme (https:, http:, file:) and holds no control
+/// characters.
+bool is_openable_url(const std::string& url);
+
+/// The long date of `when` (local time) in `culture` ("es_ES" -> "23 de diciembre de 2026"):
+/// ICU's long style on the desktop, the browser's Intl long style in the web build.
+std::string format_long_date(std::time_t when, const std::string& culture);
+
+/// Parses "2026-12-23", "2026-12-23T10:00" or "2026-12-23T10:00:00" (local time) into a time;
+/// nullopt for any other form or a date that does not exist ("2023-02-29", "2024-2-3").
+std::optional<std::time_t> parse_local_time(const std::string& text);
 
 /// The device services of the engine; a quiet stand-in (English, no date) when none is provided.
 DeviceServices& device(rt::Engine& engine);

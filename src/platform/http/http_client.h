@@ -13,8 +13,12 @@
 //     if (r.ok) use(r.body);
 //
 // Not thread-safe: one client serves one thread at a time (each `get` blocks that thread).
+//
+// In the browser build a blocking request is impossible: there `get` fails at once and
+// `fetch_text` goes through the browser's fetch, answering later from the event loop.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +77,16 @@ private:
     Options options_;
     void* handle_;   // CURL*, kept out of the header
 };
+
+/// Downloads `url` with a GET and hands the response to `done`, exactly once, on the calling
+/// (main) thread. The desktop blocks in `HttpClient::get` and calls `done` before returning; the
+/// browser answers from its event loop after this returns. There a cross-origin refusal, a lost
+/// connection and a time-out all arrive as failures, like any other.
+void fetch_text(const std::string& url, Options options, std::function<void(Response)> done);
+
+/// Why `url` is not fetched ("" when it is an http: or https: address free of white space and
+/// control characters). Such an address fails with `Failure::bad_address` and sends nothing.
+std::string address_problem(std::string_view url);
 
 /// True when `host` is a host and nothing more: an optional "http://" or "https://", a name
 /// (letters, digits, "-" and ".") or a bracketed IPv6 address, an optional ":PORT" (1 to 65535)

@@ -14,9 +14,10 @@
 // a task whose component is destroyed (as every component is when another scene loads) is
 // destroyed where it waits, without resuming.
 
-#include <coroutine>
 #include <memory>
 #include <utility>
+
+#include "runtime/tasks/coroutine.h"
 
 namespace rt {
 

@@ -1,0 +1,103 @@
+// Measures the page: the sizes of what it downloads (raw and gzipped), the time from navigation
+// to its first drawn frame in headless chromium beside a page whose program only clears a WebGL 2
+// canvas, and the frame interval on the table with software WebGL (SwiftShader).
+//
+//   node bench/web/measure.mjs [--page build/web] [--runs 5]
+//
+// Needs the page built (scripts/web.sh) and tests/web's node modules (npm ci there).
+
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {parseArgs} from 'node:util';
+import zlib from 'node:zlib';
+
+import puppeteer from '../../tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const {values: opt} = parseArgs({options: {page: {type: 'string', default: 'build/web'}, runs: {type: 'string', default: '5'},
+  chromium: {type: 'string', default: '/usr/bin/chromium'}}});
+const runs = Number(opt.runs);
+
+// Sizes.
+const sizes = {};
+for (const f of ['orvanthe.wasm', 'orvanthe.js', 'orvanthe.data']) {
+  const bytes = fs.readFileSync(path.join(opt.page, f));
+  sizes[f] = {raw: bytes.length, gzip: zlib.gzipSync(bytes, {level: 9}).length};
+}
+console.log(JSON.stringify({sizes}));
+
+// The baseline program, built beside a copy of its page.
+const baseline = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanthe-empty-canvas-'));
+execFileSync('emcc', ['-O3', '-sMIN_WEBGL_VERSION=2', '-sMAX_WEBGL_VERSION=2', path.join(here, 'empty_canvas.c'),
+  '-o', path.join(baseline, 'empty_canvas.js')], {stdio: 'inherit'});
+fs.copyFileSync(path.join(here, 'empty_canvas.html'), path.join(baseline, 'index.html'));
+
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css'};
+function serve(root) {
+  return new Promise((resolve) => {
+    const server = http.createServer((req, res) => {
+      const url = new URL(req.url, 'http://127.0.0.1');
+      const file = path.join(root, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
+      if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file)) { res.writeHead(404); return res.end(); }
+      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+      fs.createReadStream(file).pipe(res);
+    });
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+const pageServer = await serve(path.resolve(opt.page));
+const baselineServer = await serve(baseline);
+
+const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--no-first-run', '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+
+// Navigation to the second animation frame after the program says it runs (its first frame is
+// then on the canvas), in a fresh profile each time (nothing cached), milliseconds.
+async function firstFrame(url) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanthe-bench-'));
+  const browser = await puppeteer.launch({executablePath: opt.chromium, headless: true, userDataDir: profile, args});
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 1280, height: 720});
+    await page.goto(url);
+    await page.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000, polling: 'raf'});
+    return await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(performance.now())))));
+  } finally {
+    await browser.close();
+  }
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const app = [], empty = [];
+for (let i = 0; i < runs; i += 1) {
+  app.push(await firstFrame(`http://127.0.0.1:${pageServer.address().port}/?offline=0&lang=en`));
+  empty.push(await firstFrame(`http://127.0.0.1:${baselineServer.address().port}/`));
+}
+console.log(JSON.stringify({first_frame_ms: {app: median(app), empty_canvas: median(empty), app_runs: app, empty_runs: empty}}));
+
+// Frame interval on the table: the page runs by itself at 1280x720; after the start-up fan has
+// settled, the intervals of 240 animation frames.
+{
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanthe-bench-'));
+  const browser = await puppeteer.launch({executablePath: opt.chromium, headless: true, userDataDir: profile, args});
+  const page = await browser.newPage();
+  await page.setViewport({width: 1280, height: 720});
+  await page.goto(`http://127.0.0.1:${pageServer.address().port}/?offline=0&lang=en&scene=main&seed=7`);
+  await page.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000});
+  await new Promise((r) => setTimeout(r, 8000));
+  const intervals = await page.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    const step = (t) => { times.push(t); if (times.length <= 240) requestAnimationFrame(step); else resolve(times.slice(1).map((x, i) => x - times[i])); };
+    requestAnimationFrame(step);
+  }));
+  await browser.close();
+  const mean = intervals.reduce((a, b) => a + b, 0) / intervals.length;
+  console.log(JSON.stringify({table_frame_ms: {mean, median: median(intervals), p95: [...intervals].sort((a, b) => a - b)[Math.floor(intervals.length * 0.95)], frames: intervals.length}}));
+}
+
+pageServer.close();
+baselineServer.close();

@@ -1,0 +1,441 @@
+// The browser's window layer: the game in a page's canvas, with the desktop's renderers.
+//
+// `fe::run_window` here opens a WebGL 2 context on the page's `#canvas`, hands the browser's
+// mouse, touch and key events to the input router, and lets the browser drive the frames through
+// emscripten's main loop (one engine frame per animation frame, with the real elapsed time, as
+// the desktop window runs). The canvas's backing store follows its CSS size times the device
+// pixel ratio, so the drawing is sharp on high-density screens.
+//
+// Scripted pages (the page's `script` setting, passed as --script) do not step the engine by
+// themselves: the page's JavaScript feeds runner command lines through `orvanthe_command`, which
+// runs them as the headless runner does (fixed 1/60 s frames) and returns their output. The
+// animation frames then only redraw, so what is shown is always the state the commands left.
+// Beside the runner's own commands, the page's runner knows `locate PATH` (where an interface
+// element or a collider shows, in CSS pixels of the page) and `click X Y` (a click at CSS pixels).
+//
+// Also here: the screenshot key downloads a PNG, the back key (the browser's history back, which
+// the page turns into `orvanthe_back`) reaches the game as Escape, screen sleep follows the
+// Wake Lock API, and quitting stops the loop and tells the page.
+
+#include "frontend/window_app.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <nlohmann/json.hpp>
+
+#include "frontend/audio_follower.h"
+#include "frontend/canvas.h"
+#include "frontend/frame_capture.h"
+#include "frontend/frame_drawing.h"
+#include "frontend/gl/gl_api.h"
+#include "frontend/input_router.h"
+#include "frontend/scene_renderer.h"
+#include "frontend/texture_cache.h"
+#include "frontend/ui_renderer.h"
+#include "frontend/view_camera.h"
+#include "frontend/web/key_names.h"
+#include "frontend/web/web_audio.h"
+#include "platform/device/web_device.h"
+#include "runtime/builtin/box_collider.h"
+#include "runtime/builtin/button.h"
+#include "runtime/builtin/camera.h"
+#include "runtime/builtin/image.h"
+#include "runtime/builtin/text.h"
+#include "runtime/core/log.h"
+#include "runtime/data/load_issue.h"
+#include "runtime/engine/engine.h"
+#include "runtime/runner/exit_codes.h"
+#include "runtime/runner/script_runner.h"
+#include "runtime/scene/scene.h"
+#include "runtime/scene/scene_object.h"
+
+namespace fe {
+namespace {
+
+constexpr const char* canvas_selector = "#canvas";
+constexpr double scripted_step_seconds = 1.0 / 60.0;
+constexpr double max_frame_seconds = 0.1;   // a hidden tab's pause is not a leap in time
+constexpr const char* capture_folder = "/captures";
+
+// clang-format off
+// Offers the PNG at `path` (in the module's memory file system) as a download named `name`.
+EM_JS(void, js_download_file, (const char* path, const char* name), {
+    var bytes = FS.readFile(UTF8ToString(path));
+    var url = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = UTF8ToString(name);
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+});
+
+// Keeps the screen on while `awake` (where the browser has the Wake Lock API), again after the
+// page comes back into view, since the browser drops the lock when it is hidden.
+EM_JS(void, js_keep_awake, (int awake), {
+    if (typeof navigator !== 'object' || !navigator.wakeLock) return;
+    var W = Module.orvantheWake || (Module.orvantheWake = {lock: null, wanted: false, listening: false});
+    W.wanted = !!awake;
+    var take = function() {
+        if (!W.wanted || W.lock || document.visibilityState !== 'visible') return;
+        navigator.wakeLock.request('screen').then(function(lock) {
+            W.lock = lock;
+            lock.addEventListener('release', function() { W.lock = null; });
+        }, function() {});
+    };
+    if (!W.listening) {
+        W.listening = true;
+        document.addEventListener('visibilitychange', take);
+    }
+    if (W.wanted) take(); else if (W.lock) { W.lock.release(); W.lock = null; }
+});
+
+EM_JS(int, js_has_canvas, (), {
+    return typeof document === 'object' && !!document.querySelector('#canvas');
+});
+
+EM_JS(void, js_tell_page, (const char* what), {
+    if (Module.onOrvanthe) Module.onOrvanthe(UTF8ToString(what));
+});
+// clang-format on
+
+nlohmann::json point_json(glm::vec2 p) {
+    return nlohmann::json::array({std::round(p.x * 10.0f) / 10.0f, std::round(p.y * 10.0f) / 10.0f});
+}
+
+class WebApp {
+public:
+    WebApp(rt::Engine& engine, const rt::ScriptRunner::CommandList& room_commands, const WindowOptions& options)
+        : engine_(engine),
+          room_commands_(room_commands),
+          scripted_(options.script != nullptr),
+          max_frames_(options.max_frames),
+          textures_(engine_.assets_dir()),
+          scene_renderer_(engine_.assets_dir(), textures_, engine_.backdrops()),
+          ui_renderer_(engine_.assets_dir(), textures_),
+          router_(engine_),
+          audio_backend_(engine_.assets_dir()),
+          audio_(audio_backend_),
+          runner_(engine_, [this] { run_frame(scripted_step_seconds); }, runner_out_) {}
+
+    /// Opens the context and the renderers; false (after saying why) when the page cannot draw.
+    bool start(std::string& error);
+    /// The browser's animation frame.
+    void animation_frame();
+    /// One runner command line from the page; the output and whether the command was good.
+    nlohmann::json command(const std::string& line);
+    /// The back key: Escape for the game.
+    void back() { router_.key_down("escape", false); }
+
+private:
+    void run_frame(double dt);
+    void draw_now(float particle_seconds);
+    void take_pending_capture();
+    void update_canvas_size();
+    glm::vec2 css_to_drawable(double x, double y) const;
+    glm::vec2 drawable_to_css(glm::vec2 p) const;
+    void add_runner_commands();
+    void stop_for_good();
+
+    static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
+    static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* self);
+    static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* self);
+
+    rt::Engine& engine_;
+    rt::ScriptRunner::CommandList room_commands_;   // a copy: the page outlives the caller's list
+    bool scripted_;
+    std::int64_t max_frames_;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context_ = 0;
+    TextureCache textures_;
+    SceneRenderer scene_renderer_;
+    UiRenderer ui_renderer_;
+    InputRouter router_;
+    web::WebAudioBackend audio_backend_;
+    AudioFollower audio_;
+    std::ostringstream runner_out_;
+    rt::ScriptRunner runner_;
+    platform::WebDevice* device_ = nullptr;
+
+    std::int64_t frames_run_ = 0;
+    double last_frame_ms_ = 0;
+    bool stopped_ = false;
+    glm::ivec2 drawable_{1280, 720};
+    glm::dvec2 css_size_{1280, 720};
+    std::optional<ViewCamera> view_;
+    std::optional<std::string> pending_capture_;   // the file name the game asked for
+};
+
+bool WebApp::start(std::string& error) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;   // WebGL 2 is OpenGL ES 3.0, the shaders' es_300 dialect
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_TRUE;
+    attrs.antialias = EM_FALSE;
+    // Captures read the frame back after it is drawn, before the browser shows it.
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    gl_context_ = emscripten_webgl_create_context(canvas_selector, &attrs);
+    if (gl_context_ <= 0) {
+        error = "this browser offers no WebGL 2";
+        return false;
+    }
+    emscripten_webgl_make_context_current(gl_context_);
+    update_canvas_size();
+    if (!scene_renderer_.init(error) || !ui_renderer_.init(error)) return false;
+
+    device_ = engine_.services().find<platform::WebDevice>();
+    if (device_) {
+        device_->set_capture_handler([this](const std::string& file_name) { pending_capture_ = file_name; });
+        device_->set_screen_sleep_handler([](bool allowed) { js_keep_awake(allowed ? 0 : 1); });
+    }
+    // The screen stays awake while the app runs; the game's own requests follow the handler.
+    js_keep_awake(1);
+
+    emscripten_set_mousedown_callback(canvas_selector, this, EM_TRUE, &WebApp::on_mouse);
+    emscripten_set_mouseup_callback(canvas_selector, this, EM_TRUE, &WebApp::on_mouse);
+    emscripten_set_mousemove_callback(canvas_selector, this, EM_TRUE, &WebApp::on_mouse);
+    emscripten_set_mouseleave_callback(canvas_selector, this, EM_TRUE, &WebApp::on_mouse);
+    emscripten_set_touchstart_callback(canvas_selector, this, EM_TRUE, &WebApp::on_touch);
+    emscripten_set_touchend_callback(canvas_selector, this, EM_TRUE, &WebApp::on_touch);
+    emscripten_set_touchmove_callback(canvas_selector, this, EM_TRUE, &WebApp::on_touch);
+    emscripten_set_touchcancel_callback(canvas_selector, this, EM_TRUE, &WebApp::on_touch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::on_key);
+
+    if (scripted_) {
+        engine_.clock().use_fixed_step(scripted_step_seconds);
+        add_runner_commands();
+        // The rooms' commands go in last, so that none of them is ever shadowed by the page's.
+        runner_.add_commands(room_commands_);
+    }
+    js_tell_page("started");
+    return true;
+}
+
+void WebApp::update_canvas_size() {
+    double css_w = 0, css_h = 0;
+    emscripten_get_element_css_size(canvas_selector, &css_w, &css_h);
+    css_size_ = {std::max(css_w, 1.0), std::max(css_h, 1.0)};
+    const double ratio = emscripten_get_device_pixel_ratio();
+    glm::ivec2 wanted{static_cast<int>(std::lround(css_size_.x * ratio)), static_cast<int>(std::lround(css_size_.y * ratio))};
+    wanted = glm::max(wanted, glm::ivec2(1));
+    glm::ivec2 now{0, 0};
+    emscripten_get_canvas_element_size(canvas_selector, &now.x, &now.y);
+    if (wanted != now) emscripten_set_canvas_element_size(canvas_selector, wanted.x, wanted.y);
+    drawable_ = wanted;
+}
+
+glm::vec2 WebApp::css_to_drawable(double x, double y) const {
+    return {static_cast<float>(x * drawable_.x / css_size_.x), static_cast<float>(y * drawable_.y / css_size_.y)};
+}
+
+glm::vec2 WebApp::drawable_to_css(glm::vec2 p) const {
+    return {static_cast<float>(p.x * css_size_.x / drawable_.x), static_cast<float>(p.y * css_size_.y / drawable_.y)};
+}
+
+EM_BOOL WebApp::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    glm::vec2 p = app->css_to_drawable(e->targetX, e->targetY);
+    switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEMOVE: app->router_.pointer_moved(p); break;
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        if (e->button == 0) app->router_.pointer_down(p);
+        break;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+        if (e->button == 0) app->router_.pointer_up(p);
+        break;
+    case EMSCRIPTEN_EVENT_MOUSELEAVE: app->router_.pointer_left(); break;
+    default: return EM_FALSE;
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL WebApp::on_touch(int type, const EmscriptenTouchEvent* e, void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    // The first finger is the pointer; a second one on the glass changes nothing.
+    const EmscriptenTouchPoint* touch = nullptr;
+    for (int i = 0; i < e->numTouches; ++i)
+        if (e->touches[i].isChanged && (!touch || e->touches[i].identifier < touch->identifier)) touch = &e->touches[i];
+    if (!touch) return EM_FALSE;
+    glm::vec2 p = app->css_to_drawable(touch->targetX, touch->targetY);
+    switch (type) {
+    case EMSCRIPTEN_EVENT_TOUCHSTART:
+        app->router_.pointer_moved(p);
+        app->router_.pointer_down(p);
+        break;
+    case EMSCRIPTEN_EVENT_TOUCHMOVE: app->router_.pointer_moved(p); break;
+    case EMSCRIPTEN_EVENT_TOUCHEND:
+        app->router_.pointer_up(p);
+        app->router_.pointer_left();   // a lifted finger hovers nothing
+        break;
+    default: app->router_.pointer_left(); break;
+    }
+    // Handled here, so the browser neither scrolls nor makes a second (mouse) click of it.
+    return EM_TRUE;
+}
+
+EM_BOOL WebApp::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    if (e->repeat) return EM_TRUE;
+    // The browser's own shortcuts (reload, zoom, developer tools) stay the browser's.
+    if (e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
+    std::string name = web::key_name(e->key, e->code);
+    if (name.empty()) return EM_FALSE;
+    app->router_.key_down(name, e->shiftKey);
+    return EM_TRUE;
+}
+
+void WebApp::draw_now(float particle_seconds) {
+    update_canvas_size();
+    if (draw_frame({engine_, scene_renderer_, ui_renderer_, router_}, drawable_, particle_seconds, view_, UiOverlays{}))
+        take_pending_capture();
+}
+
+void WebApp::take_pending_capture() {
+    if (!pending_capture_) return;
+    std::string name = std::filesystem::path(*pending_capture_).filename().string();
+    pending_capture_.reset();
+    if (name.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(capture_folder, ec);
+    const std::string path = std::string(capture_folder) + "/" + name;
+    std::string error;
+    if (!capture_frame(path, drawable_, error)) {
+        rt::log_warning("the screen capture could not be saved: " + error);
+        return;
+    }
+    js_download_file(path.c_str(), name.c_str());
+    std::filesystem::remove(path, ec);
+    rt::log("[screen] the screen capture is offered as the download " + name);
+}
+
+void WebApp::run_frame(double dt) {
+    engine_.frame(dt, [&] { draw_now(static_cast<float>(dt)); });
+    if (rt::Scene* scene = engine_.scene()) audio_.sync(*scene);
+    ++frames_run_;
+    if (max_frames_ > 0 && frames_run_ >= max_frames_) engine_.request_quit();
+}
+
+void WebApp::stop_for_good() {
+    if (stopped_) return;
+    stopped_ = true;
+    audio_.stop_all();
+    js_keep_awake(0);
+    emscripten_cancel_main_loop();
+    if (engine_.failed()) {
+        std::cerr << "orvanthe: the scene cannot start:\n";
+        for (const auto& issue : engine_.failure()) std::cerr << "  " << rt::format_issue(issue) << '\n';
+    }
+    js_tell_page(engine_.failed() ? "failed" : "quit");
+}
+
+void WebApp::animation_frame() {
+    if (stopped_) return;
+    const double now_ms = emscripten_get_now();
+    if (scripted_) {
+        draw_now(0.0f);   // the commands step the engine; this only shows where they left it
+    } else {
+        double dt = last_frame_ms_ > 0 ? (now_ms - last_frame_ms_) / 1000.0 : scripted_step_seconds;
+        run_frame(std::clamp(dt, 0.0, max_frame_seconds));
+    }
+    last_frame_ms_ = now_ms;
+    if (engine_.quit_requested() || engine_.failed()) stop_for_good();
+}
+
+nlohmann::json WebApp::command(const std::string& line) {
+    if (!scripted_) return {{"ok", false}, {"output", "commands run only in a scripted page (script=1)\n"}};
+    runner_out_.str({});
+    runner_out_.clear();
+    bool ok = !stopped_ && runner_.run_line(line);
+    nlohmann::json answer{{"ok", ok}, {"output", runner_out_.str()}};
+    if (engine_.quit_requested() || engine_.failed()) stop_for_good();
+    return answer;
+}
+
+void WebApp::add_runner_commands() {
+    // locate PATH: where an interface element (its rect) or a collider (its centre) shows on the
+    // page, in CSS pixels from the canvas's top-left corner.
+    runner_.add_command("locate", [this](const std::vector<std::string>& args, std::ostream& out) {
+        rt::Scene* scene = engine_.scene();
+        rt::SceneObject* object = (scene && args.size() == 1) ? scene->find(args[0]) : nullptr;
+        if (!object) {
+            rt::log_error("locate: no object \"" + (args.empty() ? std::string() : args[0]) + "\"");
+            return false;
+        }
+        draw_now(0.0f);   // the view and canvas of the current page size
+        nlohmann::json j{{"path", object->path()}, {"active", object->active_in_hierarchy()}};
+        if (auto* box = object->get_component<rt::BoxCollider>(); box && view_) {
+            glm::mat4 world = object->transform().local_to_world();
+            if (auto p = view_->project(glm::vec3(world * glm::vec4(box->center, 1.0f))))
+                j["collider"] = point_json(drawable_to_css(*p));
+        }
+        std::optional<glm::vec4> rect;
+        if (auto* b = object->get_component<rt::Button>()) rect = b->rect;
+        else if (auto* i = object->get_component<rt::Image>()) rect = i->rect;
+        else if (auto* t = object->get_component<rt::Text>()) rect = t->rect;
+        if (rect) {
+            glm::vec4 px = Canvas(drawable_).rect_to_pixels(*rect);
+            glm::vec2 a = drawable_to_css({px.x, px.y});
+            glm::vec2 b = drawable_to_css({px.x + px.z, px.y + px.w});
+            j["rect"] = {a.x, a.y, b.x - a.x, b.y - a.y};
+        }
+        out << j.dump() << '\n';
+        return true;
+    });
+}
+
+std::unique_ptr<WebApp> the_app;
+
+void animation_frame_of(void* app) { static_cast<WebApp*>(app)->animation_frame(); }
+
+}  // namespace
+
+int run_window(rt::Engine& engine, const rt::ScriptRunner::CommandList& room_commands, const WindowOptions& options) {
+    if (!js_has_canvas()) {
+        std::cerr << "orvanthe: there is no page to draw on here; run it with --headless\n";
+        return rt::exit_code::no_window;
+    }
+    the_app = std::make_unique<WebApp>(engine, room_commands, options);
+    std::string error;
+    if (!the_app->start(error)) {
+        std::cerr << "orvanthe: the page cannot draw: " << error << '\n';
+        js_tell_page("no-webgl2");
+        the_app.reset();
+        return rt::exit_code::no_window;
+    }
+    // The browser calls the frames from here on; `main` never returns, so the engine and the
+    // context that live in its frame stay valid for as long as the page runs.
+    emscripten_set_main_loop_arg(&animation_frame_of, the_app.get(), 0, EM_TRUE);
+    return 0;
+}
+
+}  // namespace fe
+
+extern "C" {
+
+/// Runs one runner command line in a scripted page; returns {"ok": bool, "output": text} as JSON
+/// (valid until the next call). Unscripted pages answer ok false.
+EMSCRIPTEN_KEEPALIVE const char* orvanthe_command(const char* line) {
+    static std::string answer;
+    nlohmann::json j = fe::the_app ? fe::the_app->command(line ? line : "")
+                                   : nlohmann::json{{"ok", false}, {"output", "the app is not running\n"}};
+    answer = j.dump();
+    return answer.c_str();
+}
+
+/// The browser's back key (history back, or the hardware back button of a phone's browser).
+EMSCRIPTEN_KEEPALIVE void orvanthe_back() {
+    if (fe::the_app) fe::the_app->back();
+}
+}

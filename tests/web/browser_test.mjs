@@ -1,0 +1,325 @@
+// The page in a real browser: Debian's chromium, headless, with software WebGL 2, driven by
+// puppeteer-core. The page is served from 127.0.0.1 by a small server of this test, which also
+// answers the consent-region endpoint; the browser reaches nothing else.
+//
+//   node browser_test.mjs --page build/web --chromium /usr/bin/chromium --root . \
+//        --desktop build/default/src/app/orvanthe --checker build/default/tests/frontend/render_checker \
+//        --out build/web-test
+//
+// Checks: the consent screen, the splash and the table show (measured on screenshots by the
+// desktop render tests' checker); a mouse click on a home button and a touch on a pile reach the
+// game; a seeded reading run through the page's runner gives the desktop's lines; the language
+// follows the browser's; the preferences survive a reload; the consent check asks the endpoint
+// (an answer of false skips the consent screen, a cross-origin refusal counts as a failure); the
+// canvas is sharp at a device pixel ratio of 2; a browser without WebGL 2 gets a clear message.
+
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {parseArgs} from 'node:util';
+
+import puppeteer from 'puppeteer-core';
+
+const {values: opt} = parseArgs({options: {
+  page: {type: 'string'}, chromium: {type: 'string', default: '/usr/bin/chromium'}, root: {type: 'string'},
+  desktop: {type: 'string'}, checker: {type: 'string'}, out: {type: 'string'},
+}});
+fs.mkdirSync(opt.out, {recursive: true});
+
+let failures = 0;
+function check(condition, what) {
+  console.log(`${condition ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!condition) failures += 1;
+}
+
+// --- Servers on 127.0.0.1 ------------------------------------------------------------------------
+
+const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json'};
+const NOT_IN_REGION = '{"is_request_in_eea_or_unknown": false}';
+
+function listen(handler) {
+  return new Promise((resolve) => {
+    const server = http.createServer(handler);
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// The page, and the consent endpoint on the same origin.
+const pageServer = await listen((req, res) => {
+  const url = new URL(req.url, 'http://127.0.0.1');
+  if (url.pathname === '/getconfig/pubvendors') {
+    res.writeHead(200, {'Content-Type': 'application/json'});
+    return res.end(NOT_IN_REGION);
+  }
+  const root = path.resolve(opt.page);
+  const file = path.join(root, path.normalize(decodeURIComponent(url.pathname === '/' ? '/index.html' : url.pathname)));
+  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    res.writeHead(404);
+    return res.end();
+  }
+  res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+  fs.createReadStream(file).pipe(res);
+});
+// Another origin whose answer carries no CORS header: the browser must refuse it to the page.
+const foreignServer = await listen((req, res) => {
+  res.writeHead(200, {'Content-Type': 'application/json'});
+  res.end(NOT_IN_REGION);
+});
+const origin = `http://127.0.0.1:${pageServer.address().port}`;
+const foreign = `http://127.0.0.1:${foreignServer.address().port}`;
+
+// --- The browser -----------------------------------------------------------------------------------
+
+async function launch(language) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanthe-chromium-'));
+  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+    '--no-default-browser-check', '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1',
+    `--lang=${language}`, `--accept-lang=${language}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: opt.chromium, headless: true, userDataDir: profile,
+    args, env: {...process.env, LANGUAGE: language.replace('-', '_'), TZ: 'UTC'}});
+  return {browser, profile};
+}
+
+async function openPage(browser, query, {width = 1280, height = 720, scale = 1, touch = false, setup} = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({width, height, deviceScaleFactor: scale, hasTouch: touch});
+  await page.emulateTimezone('UTC');
+  // Nothing but this test's servers, whatever the page asks for.
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (new URL(r.url()).hostname === '127.0.0.1' ? r.continue() : r.abort()));
+  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  if (setup) await page.evaluateOnNewDocument(setup);
+  await page.goto(`${origin}/?${query}`);
+  await page.waitForFunction(() => window.orvanthe && window.orvanthe.state !== 'loading', {timeout: 60000});
+  return page;
+}
+
+const command = (page, line) => page.evaluate((l) => window.orvanthe.command(l), line);
+async function ask(page, line) {
+  const answer = await command(page, line);
+  if (!answer.ok) throw new Error(`the page refused "${line}": ${answer.output}`);
+  return answer.output;
+}
+const askJson = async (page, line) => JSON.parse((await ask(page, line)).trim());
+const sceneName = async (page) => (await askJson(page, 'scene')).name;
+
+// Waits a frame at a time (at most `frames`) until the scene is no longer `from`.
+async function sceneAfter(page, from, frames = 300) {
+  for (let i = 0; i < frames; i += 1) {
+    const name = await sceneName(page);
+    if (name !== from) return name;
+    await ask(page, 'frames 1');
+    await new Promise((r) => setTimeout(r, 5));   // let the browser deliver the fetch's answer
+  }
+  return from;
+}
+
+// Measures a screenshot with the desktop render tests' checker; the results by check, or null.
+let shots = 0;
+async function measure(page, name, checks) {
+  await new Promise((r) => setTimeout(r, 100));   // a few animation frames draw the current state
+  const image = path.join(opt.out, `${name}.png`);
+  await page.screenshot({path: image});
+  const spec = path.join(opt.out, `${name}.json`);
+  fs.writeFileSync(spec, JSON.stringify({image, checks}));
+  shots += 1;
+  let output;
+  try {
+    output = execFileSync(opt.checker, [spec], {encoding: 'utf8'});
+  } catch (e) {
+    output = e.stdout || '';
+    if (e.status !== 1) throw new Error(`render_checker failed on ${name}: ${e.stderr}`);
+  }
+  return output.trim().split('\n').map((line) => JSON.parse(line));
+}
+
+const inkIn = (rect) => ({kind: 'ink', rect: rect.map(Math.round), min_fraction: 0.01});
+const centre = (rect) => [rect[0] + rect[2] / 2, rect[1] + rect[3] / 2];
+const principal = async (page) => (await askJson(page, 'dump table')).components.principal;
+
+// --- English browser -------------------------------------------------------------------------------
+
+{
+  const {browser} = await launch('en-GB');
+  try {
+    // First visit, no consent host: the check fails, so the consent screen shows.
+    let page = await openPage(browser, 'script=1&offline=0', {touch: true});
+    check(await page.evaluate(() => window.orvanthe.state) === 'running', 'the page starts');
+    const next = await sceneAfter(page, 'launch');
+    check(next === 'GDPR', `without a consent host the consent screen opens (${next})`);
+    const title = await askJson(page, 'locate consent/titulo');
+    const yes = await askJson(page, 'locate consent/yesPanel');
+    let m = await measure(page, 'consent', [{kind: 'not_blank'}, inkIn(title.rect), inkIn(yes.rect)]);
+    check(m.every((r) => r.pass), `the consent screen shows its title and its yes control ${JSON.stringify(m)}`);
+
+    // A real click on "yes": through the splash to the table.
+    await page.mouse.click(...centre(yes.rect));
+    await ask(page, 'frames 2');
+    check(await sceneName(page) === 'brumedal', 'a click on yes opens the splash');
+    // The splash is the studio's emblem over a plain ground, and its name below.
+    const studio = await askJson(page, 'locate studio');
+    m = await measure(page, 'splash', [inkIn([440, 100, 400, 330]), inkIn(studio.rect)]);
+    check(m.every((r) => r.pass), `the splash shows its emblem and name ${JSON.stringify(m)}`);
+    check((await sceneAfter(page, 'brumedal', 600)) === 'main', 'the splash leads to the table');
+    await ask(page, 'wait 6');
+    const day = await askJson(page, 'locate ui/home/day');
+    m = await measure(page, 'table', [{kind: 'not_blank'}, inkIn(day.rect)]);
+    check(m.every((r) => r.pass), `the table shows with its home buttons ${JSON.stringify(m)}`);
+    check((await principal(page)).idioma === 1, 'an English browser gets the English table');
+
+    // The screenshot key offers the frame as a download.
+    await page.keyboard.press('a');
+    await ask(page, 'frames 2');
+    const offered = await page.evaluate(() => window.orvanthe.log.some((l) => l.includes('offered as the download Screenshot.png')));
+    check(offered, 'the key "a" offers Screenshot.png as a download');
+
+    // A click on a home button, then a touch on a pile, reach the game.
+    await page.mouse.click(...centre(day.rect));
+    await ask(page, 'frames 2');
+    check((await principal(page)).num_interpretacion === 3, 'a click on the day button starts the day reading');
+    await ask(page, 'wait 6');
+    // The reading opened with an interstitial, which a window does not close by itself: a real
+    // Escape key closes it, as a person would.
+    if ((await askJson(page, 'ads')).showing) {
+      await page.keyboard.press('Escape');
+      await ask(page, 'frames 2');
+    }
+    check(!(await askJson(page, 'ads')).showing, 'the Escape key closes the interstitial');
+    const pile = await askJson(page, 'locate piles/pile_2');
+    await page.touchscreen.tap(...pile.collider);
+    await ask(page, 'frames 2');
+    check((await principal(page)).escojido === 2, `a touch on the third pile chooses it (${(await principal(page)).escojido})`);
+
+    // The answer to the consent question is kept: after a reload the consent screen is skipped.
+    const before = await askJson(page, 'prefs');
+    await page.reload();
+    await page.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000});
+    const after = await askJson(page, 'prefs');
+    check(before.result_gdpr === 1 && after.result_gdpr === 1 && after.primera === before.primera,
+      `the preferences survive a reload (${JSON.stringify(after)})`);
+    check((await sceneAfter(page, 'launch')) === 'brumedal', 'an answered consent question skips the screen');
+    await page.close();
+
+    // A seeded reading through the page's runner: the desktop's lines.
+    const run = JSON.parse(execFileSync('python3', [path.join(opt.root, 'tests/web/compare_runs.py'),
+      '--desktop', opt.desktop, '--root', opt.root, '--describe', 'day reading'], {encoding: 'utf8'}));
+    const query = new URLSearchParams({script: '1', offline: '0'});
+    for (let i = 0; i < run.options.length; i += 2) query.set(run.options[i].slice(2), run.options[i + 1]);
+    // A profile of its own, so the preferences start empty as in the desktop run.
+    const clean = await browser.createBrowserContext();
+    page = await openPage(clean, query.toString());
+    let lines = '';
+    for (const line of fs.readFileSync(run.script, 'utf8').split('\n')) lines += await ask(page, line);
+    const linesFile = path.join(opt.out, 'day_reading_page.txt');
+    fs.writeFileSync(linesFile, lines);
+    let same = true;
+    try {
+      console.log(execFileSync('python3', [path.join(opt.root, 'tests/web/compare_runs.py'), '--desktop', opt.desktop,
+        '--root', opt.root, '--run', 'day reading', '--lines', linesFile], {encoding: 'utf8'}).trim());
+    } catch (e) {
+      console.log(e.stdout);
+      same = false;
+    }
+    check(same, 'a seeded day reading in the page prints the desktop\'s lines');
+    await clean.close();
+
+    // The consent host answers "false" on the page's origin: the splash opens. The same answer
+    // from another origin without a CORS header is refused by the browser: the consent screen.
+    for (const [host, want, what] of [[origin, 'brumedal', 'an endpoint answering false skips the consent screen'],
+      [foreign, 'GDPR', 'a cross-origin refusal counts as a failed check']]) {
+      const fresh = await browser.createBrowserContext();
+      const p = await fresh.newPage();
+      await p.setRequestInterception(true);
+      p.on('request', (r) => (new URL(r.url()).hostname === '127.0.0.1' ? r.continue() : r.abort()));
+      await p.goto(`${origin}/?script=1&offline=0&consent=${encodeURIComponent(host)}`);
+      await p.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000});
+      const got = await sceneAfter(p, 'launch');
+      check(got === want, `${what} (${got})`);
+      await fresh.close();
+    }
+
+    // After a first visit the service worker keeps the page: it starts again with no network.
+    {
+      const visit = await browser.createBrowserContext();
+      const p = await visit.newPage();
+      await p.goto(`${origin}/?script=1`);
+      await p.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000});
+      await p.evaluate(() => navigator.serviceWorker.ready);
+      await p.reload();   // from now on the worker answers the page's requests
+      await p.waitForFunction(() => navigator.serviceWorker.controller && window.orvanthe.state === 'running',
+        {timeout: 120000});
+      await p.setOfflineMode(true);
+      await p.reload();
+      let offline = false;
+      try {
+        await p.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 60000});
+        offline = (await sceneAfter(p, 'launch')) !== 'launch';
+      } catch (e) {
+        console.log(`offline start: ${e.message}`);
+      }
+      check(offline, 'the page plays offline after the first visit');
+      await visit.close();
+    }
+
+    // High density: the canvas's pixels follow the device pixel ratio.
+    page = await openPage(browser, 'script=1&offline=0&scene=main', {width: 800, height: 450, scale: 2});
+    await ask(page, 'frames 2');
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    check(size[0] === 1600 && size[1] === 900, `the canvas has 2 pixels per CSS pixel at a ratio of 2 (${size})`);
+    await page.close();
+
+    // A phone held upright is asked to turn it.
+    page = await openPage(browser, 'script=1&offline=0&scene=main', {width: 390, height: 844, scale: 3, touch: true});
+    const turn = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none' &&
+      document.getElementById('turn-text').textContent.length > 0);
+    check(turn, 'a phone in portrait is asked to turn');
+    await page.close();
+
+    // Without WebGL 2 the page says so instead of failing silently.
+    page = await openPage(browser, 'offline=0', {setup: () => {
+      const original = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : original.call(this, kind, ...rest);
+      };
+    }});
+    const message = await page.evaluate(() => [window.orvanthe.state, document.getElementById('message-text').textContent,
+      document.getElementById('message').hidden]);
+    check(message[0] === 'no-webgl2' && /WebGL 2/.test(message[1]) && !message[2], 'without WebGL 2 a clear message shows');
+    await page.close();
+  } finally {
+    await browser.close();
+  }
+}
+
+// --- French browser --------------------------------------------------------------------------------
+
+{
+  const {browser} = await launch('fr-FR');
+  try {
+    const page = await openPage(browser, 'script=1&offline=0&scene=main');
+    await ask(page, 'frames 2');
+    check((await principal(page)).idioma === 2, 'a French browser gets the French table');
+
+    // The browser's back key is the game's Escape, which on the table quits: the page says so.
+    await page.evaluate(() => history.back());
+    await new Promise((r) => setTimeout(r, 300));   // the popstate event comes after history.back() returns
+    await command(page, 'frames 2');
+    const ended = await page.evaluate(() => [window.orvanthe.state, document.getElementById('message').hidden,
+      document.getElementById('message-text').textContent]);
+    check(ended[0] === 'quit' && !ended[1] && ended[2].length > 0, `the back key quits the table (${ended})`);
+    await page.close();
+  } finally {
+    await browser.close();
+  }
+}
+
+pageServer.close();
+foreignServer.close();
+console.log(failures ? `${failures} check(s) failed` : `all checks passed (${shots} screenshots in ${opt.out})`);
+process.exit(failures ? 1 : 0);
