@@ -15,7 +15,7 @@ struct AdLayout {
     float banner_caption_height = 22.0f;
     AnchoredRect full_image{{240.0f, 60.0f, 800.0f, 500.0f}, {0.5f, 0.5f}};
     AnchoredRect full_line{{160.0f, 580.0f, 960.0f, 60.0f}, {0.5f, 0.5f}};
-    AnchoredRect countdown{{160.0f, 650.0f, 960.0f, 40.0f}, {0.5f, 0.5f}};
+    AnchoredRect countdown{{160.0f, 648.0f, 960.0f, 52.0f}, {0.5f, 0.5f}};
     AnchoredRect close{{1190.0f, 20.0f, 70.0f, 70.0f}, {1.0f, 0.0f}};
 };
 

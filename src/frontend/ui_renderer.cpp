@@ -151,6 +151,13 @@ void UiRenderer::image_in(const std::string& path, glm::vec4 pixel_rect, const C
     quad(r, glm::vec4(1.0f), &texture, {0, 1}, {1, 0}, 6.0f * canvas.scale());
 }
 
+float UiRenderer::text_width(const std::string& words, float size, const Canvas& canvas) {
+    fonts_.set_pixel_size(size * canvas.scale());
+    float width = 0;
+    for (const StyledChar& c : style_text(words, glm::vec4(1.0f), false, false)) width += fonts_.advance(c.code, false);
+    return width;
+}
+
 void UiRenderer::draw_ads(const platform::AdDisplay::View& ads, const Canvas& canvas) {
     const AdLayout& layout = ad_layout();
     if (ads.banner_visible && !ads.full_screen) {
@@ -172,12 +179,34 @@ void UiRenderer::draw_ads(const platform::AdDisplay::View& ads, const Canvas& ca
         if (!ads.full_screen_line.empty())
             text(ads.full_screen_line, canvas.rect_to_pixels(layout.full_line), 30, {1, 1, 1, 1}, "center", "middle",
                  false, false, true, canvas);
+        // The countdown has a line of its own under the ad's, clear of the close control: a
+        // badge with the seconds left, and beside it what closing early means.
         int seconds = countdown_whole_seconds(ads.seconds_left);
-        glm::vec4 close = canvas.rect_to_pixels(layout.close);
         if (seconds > 0) {
-            quad(close, {0, 0, 0, 0.6f}, nullptr, {0, 0}, {1, 1}, close.z * 0.5f);
-            text(std::to_string(seconds), close, 32, {1, 1, 1, 1}, "center", "middle", true, false, false, canvas);
+            glm::vec4 line = canvas.rect_to_pixels(layout.countdown);
+            const float badge = line.w;
+            glm::vec4 disc{line.x, line.y, badge, badge};
+            glm::vec4 words{line.x + badge + 14.0f * canvas.scale(), line.y, line.z - badge - 14.0f * canvas.scale(),
+                            line.w};
+            if (!ads.countdown_note.empty()) {
+                // Centre the badge and the note together; a long note takes the whole width.
+                const float note_width = std::min(words.z, text_width(ads.countdown_note, 22, canvas));
+                const float shift = (words.z - note_width) * 0.5f;
+                disc.x += shift;
+                words.x += shift;
+                words.z = note_width;
+            } else {
+                disc.x = line.x + (line.z - badge) * 0.5f;
+            }
+            const glm::vec4 gold{0.95f, 0.80f, 0.45f, 1.0f};
+            quad(disc, {0.10f, 0.07f, 0.14f, 1.0f}, nullptr, {0, 0}, {1, 1}, badge * 0.5f);
+            quad(disc, gold, nullptr, {0, 0}, {1, 1}, badge * 0.5f, std::max(1.5f, 2.0f * canvas.scale()));
+            text(std::to_string(seconds), disc, 28, gold, "center", "middle", true, false, false, canvas);
+            if (!ads.countdown_note.empty())
+                text(ads.countdown_note, words, 22, {1.0f, 0.93f, 0.78f, 1.0f}, "left", "middle", false, false, true,
+                     canvas);
         }
+        glm::vec4 close = canvas.rect_to_pixels(layout.close);
         if (ads.can_close) {
             quad(close, {0, 0, 0, 0.7f}, nullptr, {0, 0}, {1, 1}, close.z * 0.5f);
             quad(close, {1, 1, 1, 0.9f}, nullptr, {0, 0}, {1, 1}, close.z * 0.5f, 2.0f * canvas.scale());
@@ -222,10 +251,7 @@ void UiRenderer::draw_overlays(const UiOverlays& overlays, const rt::SceneObject
         const auto* button = tooltip_for->get_component<rt::Button>();
         const std::string& words = overlays.strings->get(button->name_key);
         constexpr float type = 18.0f;
-        fonts_.set_pixel_size(type * canvas.scale());
-        float width = 0;
-        for (const StyledChar& c : style_text(words, overlay_ink, false, false)) width += fonts_.advance(c.code, false);
-        width = width / canvas.scale() + 28.0f;
+        const float width = text_width(words, type, canvas) / canvas.scale() + 28.0f;
         const glm::vec4 control = canvas.place(button->rect, button->anchor);
         glm::vec4 r{control.x + control.z * 0.5f - width * 0.5f, control.y - 42.0f, width, 34.0f};
         r.x = std::clamp(r.x, 4.0f, std::max(4.0f, size.x - 4.0f - width));

@@ -113,6 +113,8 @@ private:
               const std::string& valign, bool bold, bool rich, bool wrap, const Canvas& canvas);
     void draw_overlays(const UiOverlays& overlays, const rt::SceneObject* tooltip_for, const Canvas& canvas);
     void draw_ads(const platform::AdDisplay::View& ads, const Canvas& canvas);
+    /// The width in pixels of `words` (plain, regular) at `size` canvas units.
+    float text_width(const std::string& words, float size, const Canvas& canvas);
     void image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, bool keep_aspect);
     /// Queues the quads of the images that stand in the view.
     void view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view);
