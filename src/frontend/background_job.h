@@ -2,6 +2,8 @@
 // One piece of work (decoding an image, painting a texture) run on a thread of its own, whose
 // result the main thread picks up when it is ready, or waits for when it needs it at once.
 //
+// The browser build, which has no threads, does the work at once instead.
+//
 // The thread is detached and shares its result with the job through a reference-counted state,
 // so dropping an unfinished job (the window closing a frame after it opened) never waits for the
 // work: the thread finishes into a state nobody reads and frees it. The work must therefore only
@@ -25,12 +27,17 @@ public:
     BackgroundJob() = default;
     template <class F>
     explicit BackgroundJob(F work) : state_(std::make_shared<State>()) {
+#ifdef __EMSCRIPTEN__
+        // The browser build has no threads: the work is done at once, on the main loop.
+        state_->result.emplace(work());
+#else
         std::thread([state = state_, work = std::move(work)]() mutable {
             T result = work();
             std::lock_guard lock(state->mutex);
             state->result.emplace(std::move(result));
             state->done.notify_all();
         }).detach();
+#endif
     }
 
     /// Whether a job was started and its result not taken yet.

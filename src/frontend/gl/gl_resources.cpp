@@ -33,9 +33,13 @@ namespace {
 // Immutable storage (one allocation for the whole chain, no copy kept aside per level) is core
 // from GL 4.2 and ES 3.0, and an extension before.
 bool has_texture_storage() {
+#ifdef __EMSCRIPTEN__
+    return true;   // WebGL 2 is ES 3.0
+#else
     static const bool has = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 42 ||
                             epoxy_has_gl_extension("GL_ARB_texture_storage");
     return has;
+#endif
 }
 
 }  // namespace
