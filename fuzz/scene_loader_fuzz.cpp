@@ -21,7 +21,7 @@
 namespace {
 
 struct Game {
-    rt::LogCapture quiet;   // issues and component logs stay off the fuzzer's output
+    rt::LogCapture quiet;  // issues and component logs stay off the fuzzer's output
     rt::Engine engine{rt::EngineConfig{ORVANTHE_ASSETS_DIR, "", 1}};
     app::AppContext context{engine, platform::Settings::defaults(ORVANTHE_ASSETS_DIR), true, {}, {}};
     rt::SceneLoader loader{engine.registry(), ORVANTHE_ASSETS_DIR};
@@ -38,13 +38,13 @@ struct Game {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Game* game = new Game();   // one engine for the whole run, as in the app
+    static Game* game = new Game();  // one engine for the whole run, as in the app
     std::string text(reinterpret_cast<const char*>(data), size);
     rt::LoadResult r = game->loader.load_text(game->engine, text, "fuzz.json", "fuzz", -1, 1);
     if (r.scene) {
         for (rt::SceneObject* o : r.scene->all_objects()) (void)rt::json_text(rt::ScriptRunner::dump(*o));
     }
     for (const auto& issue : r.issues) (void)rt::format_issue(issue);
-    game->quiet.clear();   // recorded lines would look like a leak to the fuzzer
+    game->quiet.clear();  // recorded lines would look like a leak to the fuzzer
     return 0;
 }

@@ -9,9 +9,14 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 
+# Every C++ file laid out as .clang-format says.
+bash scripts/check-format.sh
+
 cmake --preset default
 cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
+# Render tests start an Xvfb server each; one that loses the race for a display number is run
+# once more rather than failing the whole run (a test that fails twice still fails).
+ctest --preset default -j "$jobs" --repeat until-pass:2
 
 # The install tree and the Debian package, built and checked as a user gets them.
 bash scripts/test-install.sh

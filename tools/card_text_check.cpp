@@ -60,9 +60,7 @@ std::vector<Field> split_fields(std::string_view line) {
     }
 }
 
-bool is_blank(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string_view::npos;
-}
+bool is_blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
 // Offset of the first byte that does not belong to a well-formed UTF-8 sequence (no overlong forms,
 // no surrogates, nothing above U+10FFFF), or npos when the whole text is well formed.
@@ -75,18 +73,18 @@ std::size_t first_invalid_utf8(std::string_view text) {
             continue;
         }
         std::size_t length = 0;
-        unsigned char low = 0x80;   // allowed range of the second byte
+        unsigned char low = 0x80;  // allowed range of the second byte
         unsigned char high = 0xBF;
         if (b0 >= 0xC2 && b0 <= 0xDF) {
             length = 2;
         } else if (b0 >= 0xE0 && b0 <= 0xEF) {
             length = 3;
-            if (b0 == 0xE0) low = 0xA0;        // overlong below U+0800
-            if (b0 == 0xED) high = 0x9F;       // UTF-16 surrogates
+            if (b0 == 0xE0) low = 0xA0;   // overlong below U+0800
+            if (b0 == 0xED) high = 0x9F;  // UTF-16 surrogates
         } else if (b0 >= 0xF0 && b0 <= 0xF4) {
             length = 4;
-            if (b0 == 0xF0) low = 0x90;        // overlong below U+10000
-            if (b0 == 0xF4) high = 0x8F;       // above U+10FFFF
+            if (b0 == 0xF0) low = 0x90;   // overlong below U+10000
+            if (b0 == 0xF4) high = 0x8F;  // above U+10FFFF
         } else {
             return i;
         }
@@ -110,9 +108,7 @@ std::size_t field_at(const std::vector<Field>& fields, std::size_t offset) {
     return index;
 }
 
-bool is_valid_answer(std::string_view answer) {
-    return answer == "1" || answer == "0" || answer == "-1";
-}
+bool is_valid_answer(std::string_view answer) { return answer == "1" || answer == "0" || answer == "-1"; }
 
 std::string hex_byte(unsigned char b) {
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -153,9 +149,9 @@ void check_card_line(std::string_view line, int number, std::string_view name, s
         }
     }
     if (const std::size_t bad = first_invalid_utf8(line); bad != std::string_view::npos) {
-        add(std::to_string(field_at(fields, bad)),
-            "invalid UTF-8 byte " + hex_byte(static_cast<unsigned char>(line[bad])) + " at column " +
-                std::to_string(bad + 1));
+        add(std::to_string(field_at(fields, bad)), "invalid UTF-8 byte " +
+                                                       hex_byte(static_cast<unsigned char>(line[bad])) + " at column " +
+                                                       std::to_string(bad + 1));
     }
 
     if (fields.size() != static_cast<std::size_t>(card_field_count)) {
@@ -211,8 +207,8 @@ public:
 
 private:
     void skip_blanks() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' ||
-                                       text_[pos_] == '\r')) {
+        while (pos_ < text_.size() &&
+               (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r')) {
             ++pos_;
         }
     }
@@ -402,9 +398,9 @@ void append_folded(std::string& out, std::string_view code_point) {
     } else if (code_point.size() == 2 && b0 == 0xC3 && static_cast<unsigned char>(code_point[1]) >= 0x80 &&
                static_cast<unsigned char>(code_point[1]) <= 0x9E && static_cast<unsigned char>(code_point[1]) != 0x97) {
         out += code_point[0];
-        out += static_cast<char>(static_cast<unsigned char>(code_point[1]) + 0x20);   // À..Þ to à..þ
+        out += static_cast<char>(static_cast<unsigned char>(code_point[1]) + 0x20);  // À..Þ to à..þ
     } else if (code_point == "\u0152") {
-        out += "\u0153";   // Œ to œ
+        out += "\u0153";  // Œ to œ
     } else {
         out += code_point;
     }
@@ -477,7 +473,8 @@ std::vector<Fault> check_card_text(std::string_view name, std::string_view bytes
     std::vector<Fault> faults;
     // A byte-order mark would become invisible text at the start of the first card's name.
     if (bytes.starts_with(byte_order_mark)) {
-        faults.push_back({std::string(name), 1, std::to_string(name_field), "byte-order mark at the start of the file"});
+        faults.push_back(
+            {std::string(name), 1, std::to_string(name_field), "byte-order mark at the start of the file"});
         bytes.remove_prefix(byte_order_mark.size());
     }
     const std::vector<std::string_view> lines = card_lines(bytes);
@@ -588,7 +585,8 @@ bool is_french_file(std::string_view name) {
 
 std::vector<TextIssue> french_typography_issues(std::string_view text) {
     std::vector<TextIssue> issues;
-    for (ByteIssue& issue : typography_at(text)) issues.push_back({column_of(text, issue.offset), std::move(issue.message)});
+    for (ByteIssue& issue : typography_at(text))
+        issues.push_back({column_of(text, issue.offset), std::move(issue.message)});
     return issues;
 }
 

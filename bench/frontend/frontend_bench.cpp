@@ -86,7 +86,7 @@ void BM_SparksOfAFullDeal(benchmark::State& state) {
         return;
     }
     fe::ParticleSystem particles;
-    for (int i = 0; i < 60; ++i) particles.advance(*engine.scene(), 1.0f / 60);   // reach the steady state
+    for (int i = 0; i < 60; ++i) particles.advance(*engine.scene(), 1.0f / 60);  // reach the steady state
     for (auto _ : state) particles.advance(*engine.scene(), 1.0f / 60);
     state.counters["particles"] = static_cast<double>(particles.particle_count());
 }

@@ -22,8 +22,7 @@ using fe::thread_cpu_seconds;
 
 void frame(SDL_Window* window) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-    }
+    while (SDL_PollEvent(&event)) {}
     glClearColor(0.05f, 0.03f, 0.06f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
@@ -40,7 +39,7 @@ int main(int argc, char** argv) {
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "minimal_window: %s\n", SDL_GetError());
-        return 5;   // as the app when no window can be opened
+        return 5;  // as the app when no window can be opened
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -53,14 +52,14 @@ int main(int argc, char** argv) {
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) {
         std::fprintf(stderr, "minimal_window: %s\n", SDL_GetError());
-        return 5;   // as the app when no window can be opened
+        return 5;  // as the app when no window can be opened
     }
     SDL_GL_SetSwapInterval(0);
     if (first_frame) {
         frame(window);
         std::printf("{\"monotonic\":%.6f}\n", monotonic_seconds());
     } else {
-        for (int i = 0; i < 10; ++i) frame(window);   // settle, as the app's measurement does
+        for (int i = 0; i < 10; ++i) frame(window);  // settle, as the app's measurement does
         glFinish();
         double wall0 = monotonic_seconds(), thread0 = thread_cpu_seconds(), process0 = process_cpu_seconds();
         for (long i = 0; i < frames; ++i) {

@@ -56,7 +56,8 @@ void AdController::describe(rt::ComponentSchema<AdController>& s) {
     s.field("fpsMeter", &AdController::fpsMeter);
     s.check([](const AdController& c, rt::CheckContext& ctx) {
         if (c.fpsMeter && !c.fpsMeter->get_component("text"))
-            ctx.issue(rt::LoadError::missing_component, "fpsMeter", "\"" + c.fpsMeter->path() + "\" has no text component");
+            ctx.issue(rt::LoadError::missing_component, "fpsMeter",
+                      "\"" + c.fpsMeter->path() + "\" has no text component");
     });
 
     s.message("Init", &AdController::Init);
@@ -144,9 +145,8 @@ void AdController::RequestBannerAd() {
         PrintStatus("Banner ad closed.");
         OnAdClosedEvent.invoke();
     }));
-    bannerView->on_paid_event.subscribe(guarded([this](const AdValue& value) {
-        PrintStatus(paid_line("Banner ad received a paid event.", value));
-    }));
+    bannerView->on_paid_event.subscribe(
+        guarded([this](const AdValue& value) { PrintStatus(paid_line("Banner ad received a paid event.", value)); }));
 
     bannerView->load_ad(CreateAdRequest());
 }
@@ -186,9 +186,8 @@ void AdController::RequestAndLoadInterstitialAd() {
         guarded([this] { PrintStatus("Interstitial ad recorded an impression."); }));
     interstitialAd->on_ad_failed_to_show.subscribe(
         guarded([this](const AdError&) { PrintStatus("Interstitial ad failed to show."); }));
-    interstitialAd->on_paid_event.subscribe(guarded([this](const AdValue& value) {
-        PrintStatus(paid_line("Interstitial ad received a paid event.", value));
-    }));
+    interstitialAd->on_paid_event.subscribe(guarded(
+        [this](const AdValue& value) { PrintStatus(paid_line("Interstitial ad received a paid event.", value)); }));
 
     interstitialAd->load_ad(CreateAdRequest());
 }
@@ -245,9 +244,8 @@ void AdController::RequestAndLoadRewardedAd() {
     }));
     rewardedAd->on_ad_did_record_impression.subscribe(
         guarded([this] { PrintStatus("Reward ad recorded an impression."); }));
-    rewardedAd->on_paid_event.subscribe(guarded([this](const AdValue& value) {
-        PrintStatus(paid_line("Rewarded ad received a paid event.", value));
-    }));
+    rewardedAd->on_paid_event.subscribe(
+        guarded([this](const AdValue& value) { PrintStatus(paid_line("Rewarded ad received a paid event.", value)); }));
 
     rewardedAd->load_ad(CreateAdRequest());
 }

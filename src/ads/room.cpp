@@ -36,27 +36,26 @@ void install(platform::RoomContext& context) {
     // `ads` prints the request record and the network's state as one JSON line; `ads close`
     // presses the full-screen ad's close control (for scripts driving the window).
     platform::ads::OfflineAdNetwork* net = network.get();
-    context.runner_commands.emplace_back(
-        "ads", [net](const std::vector<std::string>& args, std::ostream& out) {
-            if (args.empty()) {
-                out << rt::json_text(net->record_json()) << '\n';
-                return true;
+    context.runner_commands.emplace_back("ads", [net](const std::vector<std::string>& args, std::ostream& out) {
+        if (args.empty()) {
+            out << rt::json_text(net->record_json()) << '\n';
+            return true;
+        }
+        if (args.size() == 1 && args[0] == "close") {
+            if (!net->showing()) {
+                rt::log_error("ads close: no full-screen ad is showing");
+                return false;
             }
-            if (args.size() == 1 && args[0] == "close") {
-                if (!net->showing()) {
-                    rt::log_error("ads close: no full-screen ad is showing");
-                    return false;
-                }
-                if (!net->view().can_close) {
-                    rt::log_error("ads close: the ad's close control is not offered yet");
-                    return false;
-                }
-                net->close_full_screen();
-                return true;
+            if (!net->view().can_close) {
+                rt::log_error("ads close: the ad's close control is not offered yet");
+                return false;
             }
-            rt::log_error("ads: expected no argument or \"close\"");
-            return false;
-        });
+            net->close_full_screen();
+            return true;
+        }
+        rt::log_error("ads: expected no argument or \"close\"");
+        return false;
+    });
 }
 
 }  // namespace game::ads

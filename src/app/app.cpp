@@ -73,7 +73,8 @@ void name_window_class() {
 #endif
 
 // `script` is null for a run without one.
-int run_headless(platform::RoomContext& ctx, const Options& o, std::istream* script, std::ostream& out, std::ostream& err) {
+int run_headless(platform::RoomContext& ctx, const Options& o, std::istream* script, std::ostream& out,
+                 std::ostream& err) {
     rt::Engine& engine = ctx.engine;
     const double step = 1.0 / o.fps;
     auto run_frame = [&] { engine.frame(step); };
@@ -130,9 +131,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 #endif
     // Held on the heap: in the browser the frames run after this function has been left (see
     // below), so the engine and the rooms' context must not live in its stack frame.
-    auto engine_owner = std::make_unique<rt::Engine>(rt::EngineConfig{
-        assets, o.prefs.empty() ? rt::Preferences::default_path() : o.prefs,
-        o.seed ? *o.seed : rt::Random::entropy_seed()});
+    auto engine_owner = std::make_unique<rt::Engine>(
+        rt::EngineConfig{assets, o.prefs.empty() ? rt::Preferences::default_path() : o.prefs,
+                         o.seed ? *o.seed : rt::Random::entropy_seed()});
     rt::Engine& engine = *engine_owner;
     if (o.headless) engine.clock().use_fixed_step(1.0 / o.fps);
 

@@ -15,23 +15,23 @@ namespace app {
 
 /// What the search starts from; `find_assets` reads no environment itself.
 struct AssetsInputs {
-    std::string option;                        // --assets, "" when not given
-    std::string environment;                   // ORVANTHE_ASSETS, "" when unset or empty
-    std::filesystem::path program;             // the running executable, "" when unknown
-    std::filesystem::path data_from_program;   // the data folder relative to the program's folder
-    std::filesystem::path build_program_dir;   // where this build puts the program
-    std::filesystem::path source_assets;       // the source tree's assets folder
+    std::string option;                       // --assets, "" when not given
+    std::string environment;                  // ORVANTHE_ASSETS, "" when unset or empty
+    std::filesystem::path program;            // the running executable, "" when unknown
+    std::filesystem::path data_from_program;  // the data folder relative to the program's folder
+    std::filesystem::path build_program_dir;  // where this build puts the program
+    std::filesystem::path source_assets;      // the source tree's assets folder
 };
 
 struct AssetsPlace {
     std::filesystem::path folder;
-    std::string reason;   // why it was looked at: "--assets", "ORVANTHE_ASSETS", ...
+    std::string reason;  // why it was looked at: "--assets", "ORVANTHE_ASSETS", ...
 };
 
 struct AssetsSearch {
     std::optional<std::filesystem::path> found;
-    std::vector<AssetsPlace> looked;   // in order; the last one is `found` when found
-    bool program_unknown = false;      // the program's own path could not be read
+    std::vector<AssetsPlace> looked;  // in order; the last one is `found` when found
+    bool program_unknown = false;     // the program's own path could not be read
 };
 
 /// A folder holds assets when it has the build list of scenes, the first file the engine reads.

@@ -10,7 +10,7 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::string script;              // "" none, "-" standard input
+    std::string script;  // "" none, "-" standard input
     std::optional<std::uint64_t> seed;
     int fps = 60;
     std::string lang;                // "" from the environment
@@ -23,14 +23,14 @@ struct Options {
     std::int64_t frames = 0;         // 0 runs until the app quits
     int width = 1280;                // the window's size in window coordinates
     int height = 720;
-    bool fullscreen = false;         // cover the whole desktop instead
+    bool fullscreen = false;  // cover the whole desktop instead
     bool help = false;
     bool version = false;
 };
 
 struct ParseResult {
     Options options;
-    std::string error;   // not empty when the command line is wrong
+    std::string error;  // not empty when the command line is wrong
 };
 
 ParseResult parse_options(const std::vector<std::string>& args);

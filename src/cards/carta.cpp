@@ -63,10 +63,10 @@ void carta::start() {
 
 void carta::set_carta() {
     auto* holder = get_component<rt::MeshHolder>();
-    if (!holder) return;   // refused by the scene check; never reached in a loaded scene
+    if (!holder) return;  // refused by the scene check; never reached in a loaded scene
     mesh = &holder->mesh();
     uvs = holder->uvs();
-    if (uvs.size() < 4) return;   // refused by the scene check
+    if (uvs.size() < 4) return;  // refused by the scene check
     int column = num % 13;
     int row = 5 - num / 13;
     float u = static_cast<float>(column) * cell_width;

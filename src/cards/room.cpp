@@ -1,8 +1,8 @@
 #include "cards/room.h"
 
-#include "platform/room_context.h"
 #include "cards/carta.h"
 #include "cards/click.h"
+#include "platform/room_context.h"
 
 namespace game::cards {
 

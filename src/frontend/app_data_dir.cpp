@@ -20,8 +20,8 @@ std::optional<std::string> app_data_dir(const std::function<const char*(const ch
 }
 
 std::optional<std::string> file_in_folder(const std::string& folder, const std::string& file_name) {
-    if (file_name.empty() || file_name == "." || file_name == ".." ||
-        file_name.find('/') != std::string::npos || file_name.find('\0') != std::string::npos)
+    if (file_name.empty() || file_name == "." || file_name == ".." || file_name.find('/') != std::string::npos ||
+        file_name.find('\0') != std::string::npos)
         return std::nullopt;
     return folder + "/" + file_name;
 }

@@ -2,9 +2,9 @@
 // Makes the mixer follow the scene's audio sources. Each frame, for every audio source: when its
 // `play_count` went up, its clip starts from the beginning (looping when the source loops; the
 // sound it was playing stops first; a clip that does not loop plays out even if the runtime
-// already counts it as finished after a long frame); when `is_playing` goes from true to false, its sound stops. A source on
-// a hidden object keeps its sound, as a playing sound does not depend on visibility; a replaced
-// scene's sounds all stop.
+// already counts it as finished after a long frame); when `is_playing` goes from true to false, its sound stops. A
+// source on a hidden object keeps its sound, as a playing sound does not depend on visibility; a replaced scene's
+// sounds all stop.
 //
 // The mixer itself sits behind `AudioBackend`, so the rules are tested without a sound device.
 

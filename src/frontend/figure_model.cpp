@@ -42,7 +42,7 @@ public:
     void triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside, NormalAt smooth = nullptr) {
         glm::vec3 n = glm::cross(b - a, c - a);
         float length = glm::length(n);
-        if (length < 1e-10f) return;   // a degenerate sliver at a pole or a pointed cap
+        if (length < 1e-10f) return;  // a degenerate sliver at a pole or a pointed cap
         n /= length;
         if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) {
             n = -n;
@@ -166,8 +166,9 @@ std::optional<FigureModel> FigureModel::parse(std::string_view json_text, std::s
             std::string parent = b.value("parent", std::string());
             if (!parent.empty()) {
                 bone.parent = model.bone_index(parent);
-                if (bone.parent < 0) throw std::runtime_error("bone \"" + bone.name + "\": parent \"" + parent +
-                                                              "\" is not listed before it");
+                if (bone.parent < 0)
+                    throw std::runtime_error("bone \"" + bone.name + "\": parent \"" + parent +
+                                             "\" is not listed before it");
             }
             if (model.bone_index(bone.name) >= 0) throw std::runtime_error("bone \"" + bone.name + "\" twice");
             if (b.contains("position")) bone.position = read_vec3(b.at("position"));
@@ -214,7 +215,8 @@ std::optional<FigureModel> FigureModel::parse(std::string_view json_text, std::s
                 FigureTrack track;
                 std::string bone_name = t.at("bone").get<std::string>();
                 track.bone = model.bone_index(bone_name);
-                if (track.bone < 0) throw std::runtime_error("clip \"" + clip_name + "\": no bone \"" + bone_name + "\"");
+                if (track.bone < 0)
+                    throw std::runtime_error("clip \"" + clip_name + "\": no bone \"" + bone_name + "\"");
                 track.times = t.at("times").get<std::vector<float>>();
                 for (const json& r : t.at("rotations")) track.rotations.push_back(read_quat(r));
                 if (t.contains("offsets"))

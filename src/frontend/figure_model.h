@@ -31,15 +31,15 @@ namespace fe {
 
 struct FigureBone {
     std::string name;
-    int parent = -1;            // index of the parent bone, -1 for the root
-    glm::vec3 position{0.0f};   // rest position relative to the parent
+    int parent = -1;           // index of the parent bone, -1 for the root
+    glm::vec3 position{0.0f};  // rest position relative to the parent
 };
 
 struct FigureTrack {
     int bone = 0;
-    std::vector<float> times;               // seconds, increasing
-    std::vector<glm::quat> rotations;       // one per time
-    std::vector<glm::vec3> offsets;         // empty, or one per time
+    std::vector<float> times;          // seconds, increasing
+    std::vector<glm::quat> rotations;  // one per time
+    std::vector<glm::vec3> offsets;    // empty, or one per time
 };
 
 struct FigureClip {
@@ -50,8 +50,8 @@ struct FigureClip {
 };
 
 struct FigurePose {
-    std::vector<glm::quat> rotations;   // local, per bone
-    std::vector<glm::vec3> positions;   // local, per bone
+    std::vector<glm::quat> rotations;  // local, per bone
+    std::vector<glm::vec3> positions;  // local, per bone
 };
 
 /// One corner of a figure triangle, in the space of its bone.
@@ -60,7 +60,7 @@ struct FigureVertex {
     glm::vec3 normal;
     glm::vec4 color;
     int bone;
-    int part;   // index into `FigureModel::parts()`
+    int part;  // index into `FigureModel::parts()`
 };
 
 /// One shape of the figure, fixed to a bone: where it sits on the bone and how big it is (the
@@ -86,7 +86,7 @@ public:
     static std::optional<FigureModel> load_file(const std::string& path, std::string& error);
 
     const std::vector<FigureBone>& bones() const { return bones_; }
-    int bone_index(std::string_view name) const;   // -1 when there is no such bone
+    int bone_index(std::string_view name) const;  // -1 when there is no such bone
     const std::vector<FigureClip>& clips() const { return clips_; }
     const FigureClip* clip(std::string_view name) const;
     /// Triangles (three vertices each) in bone space. Round surfaces (ellipsoids, the sides of

@@ -21,9 +21,7 @@ void FontAtlas::begin_frame() {
     texture_ = gl::Texture::single_channel(atlas_size_, atlas_size_);
 }
 
-void FontAtlas::set_pixel_size(float pixels) {
-    pixels_ = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256);
-}
+void FontAtlas::set_pixel_size(float pixels) { pixels_ = std::clamp(static_cast<int>(std::lround(pixels)), 4, 256); }
 
 const FontAtlas::Glyph& FontAtlas::pack(std::uint64_t key, Glyph g, int w, int h, const std::uint8_t* rows,
                                         glm::vec2 offset) {
@@ -34,7 +32,7 @@ const FontAtlas::Glyph& FontAtlas::pack(std::uint64_t key, Glyph g, int w, int h
         shelf_height_ = 0;
     }
     if (shelf_y_ + h + 1 > atlas_size_ || w + 2 > atlas_size_) {
-        full_ = true;   // drawn blank now; the atlas starts over next frame
+        full_ = true;  // drawn blank now; the atlas starts over next frame
         return glyphs_.emplace(key, g).first->second;
     }
     texture_.update_single_channel(shelf_x_, shelf_y_, w, h, rows);

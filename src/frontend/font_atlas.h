@@ -24,7 +24,7 @@ class FontAtlas : public GlyphMetrics {
 public:
     FontAtlas();
     ~FontAtlas() override;
-    FontAtlas(const FontAtlas&) = delete;   // owns the rasteriser's handles
+    FontAtlas(const FontAtlas&) = delete;  // owns the rasteriser's handles
     FontAtlas& operator=(const FontAtlas&) = delete;
 
     /// Opens both faces; false with the reason in `error` when either cannot be read.
@@ -37,12 +37,12 @@ public:
     void set_pixel_size(float pixels);
 
     struct Glyph {
-        glm::vec2 offset{0.0f};   // from the pen to the bitmap's top-left corner, pixels, y down
-        glm::vec2 size{0.0f};     // bitmap size in pixels
-        glm::vec2 uv0{0.0f};      // texture coordinates of the top-left and bottom-right corners
+        glm::vec2 offset{0.0f};  // from the pen to the bitmap's top-left corner, pixels, y down
+        glm::vec2 size{0.0f};    // bitmap size in pixels
+        glm::vec2 uv0{0.0f};     // texture coordinates of the top-left and bottom-right corners
         glm::vec2 uv1{0.0f};
         float advance = 0;
-        bool blank = true;        // nothing to draw (a space, or it did not fit)
+        bool blank = true;  // nothing to draw (a space, or it did not fit)
     };
     const Glyph& glyph(char32_t code, bool bold);
 
@@ -67,9 +67,9 @@ private:
     static constexpr int first_atlas_size = 512;
     static constexpr int max_atlas_size = 2048;
     int atlas_size_ = first_atlas_size;
-    void* library_ = nullptr;     // the rasteriser's library, if it has one (FT_Library)
-    void* faces_[2] = {nullptr, nullptr};   // FT_Face regular, bold
-    int face_pixels_[2] = {0, 0};            // the size each face is set to now
+    void* library_ = nullptr;              // the rasteriser's library, if it has one (FT_Library)
+    void* faces_[2] = {nullptr, nullptr};  // FT_Face regular, bold
+    int face_pixels_[2] = {0, 0};          // the size each face is set to now
     int pixels_ = 16;
     gl::Texture texture_;
     int shelf_x_ = 1, shelf_y_ = 1, shelf_height_ = 0;

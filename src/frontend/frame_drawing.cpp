@@ -37,7 +37,8 @@ bool draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_se
     with.scene_renderer.advance(*scene, particle_seconds);
     // Panels that stand in the view go down right after the clear, so the 3D scene skips what
     // they hide and only what comes nearer (the card at the sheet) shows over them.
-    with.scene_renderer.draw(*scene, view, camera ? camera->clear_color : default_clear_color, with.engine.clock().time(),
+    with.scene_renderer.draw(*scene, view, camera ? camera->clear_color : default_clear_color,
+                             with.engine.clock().time(),
                              [&] { with.ui_renderer.draw_view_panels(*scene, canvas, *view); });
     std::optional<platform::AdDisplay::View> ad_view;
     if (ads) ad_view = ads->view();

@@ -36,8 +36,8 @@ private:
 struct RgbaImage {
     int width = 0;
     int height = 0;
-    PixelBuffer pixels;                 // rows top to bottom, 4 bytes a pixel
-    bool has_alpha = false;             // the file had an alpha channel
+    PixelBuffer pixels;      // rows top to bottom, 4 bytes a pixel
+    bool has_alpha = false;  // the file had an alpha channel
 
     bool empty() const { return width <= 0 || height <= 0; }
 };

@@ -58,7 +58,7 @@ void InputRouter::pointer_moved(glm::vec2 pixel) {
         float y = canvas_.to_canvas(pixel).y;
         if (!dragging_ && std::abs(y - *drag_from_y_) > drag_threshold) {
             dragging_ = true;
-            pressed_ = nullptr;   // a drag is not a click
+            pressed_ = nullptr;  // a drag is not a click
         }
         if (dragging_) {
             // Moving the finger up moves the content up: a positive scroll.
@@ -82,7 +82,8 @@ void InputRouter::pointer_down(glm::vec2 pixel) {
         platform::AdDisplay::View view = ads_->view();
         if (view.full_screen) {
             // The ad covers everything: only its close control answers.
-            if (view.can_close && rect_contains(canvas_.place(ad_layout().close), canvas_point)) ads_->close_full_screen();
+            if (view.can_close && rect_contains(canvas_.place(ad_layout().close), canvas_point))
+                ads_->close_full_screen();
             return;
         }
     }
@@ -108,7 +109,8 @@ void InputRouter::pointer_up(glm::vec2 pixel) {
     drag_from_y_.reset();
     dragging_ = false;
     // A press counts when the pointer comes up over the button it went down on, as buttons do.
-    if (scene && started_on && !full_screen_ad_showing() && button_at(*scene, canvas_, canvas_.to_canvas(pixel)) == started_on)
+    if (scene && started_on && !full_screen_ad_showing() &&
+        button_at(*scene, canvas_, canvas_.to_canvas(pixel)) == started_on)
         press(started_on);
     refresh();
 }

@@ -83,9 +83,9 @@ private:
     std::uint64_t serial_ = 0;
     std::optional<glm::vec2> pointer_;
     rt::SceneObject* hovered_ = nullptr;
-    rt::SceneObject* pressed_ = nullptr;   // the button the pointer went down on
+    rt::SceneObject* pressed_ = nullptr;  // the button the pointer went down on
     rt::SceneObject* focused_ = nullptr;
-    std::optional<float> drag_from_y_;     // canvas y where the pointer went down, then of the last scroll
+    std::optional<float> drag_from_y_;  // canvas y where the pointer went down, then of the last scroll
     bool dragging_ = false;
     bool keyboard_used_ = false;
 };

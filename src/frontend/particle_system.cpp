@@ -33,7 +33,7 @@ ParticleSystem::ParticleSystem(std::uint32_t seed) : random_(seed) {}
 void ParticleSystem::advance(const rt::Scene& scene, float delta_seconds) {
     if (scene.serial() != serial_) {
         serial_ = scene.serial();
-        effects_.clear();   // the old scene's effects are gone; their keys would dangle
+        effects_.clear();  // the old scene's effects are gone; their keys would dangle
     }
     float dt = std::max(delta_seconds, 0.0f);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
@@ -48,7 +48,7 @@ void ParticleSystem::advance(const rt::Scene& scene, float delta_seconds) {
     for (rt::SceneObject* object : scene.all_objects()) {
         auto* effect = object->get_component<rt::ParticleEffect>();
         if (!effect) continue;
-        if (!object->active_in_hierarchy()) continue;   // hidden: its particles vanish below
+        if (!object->active_in_hierarchy()) continue;  // hidden: its particles vanish below
         EffectState& state = effects_[effect];
         state.seen = true;
 

@@ -62,7 +62,7 @@ public:
 private:
     struct EffectState {
         std::vector<Particle> particles;
-        float emit_debt = 0;   // fractional particles owed to the next frame
+        float emit_debt = 0;  // fractional particles owed to the next frame
         bool seen = false;
     };
 

@@ -17,12 +17,11 @@ struct NamedColor {
 
 // The usual web colour names a scene author may reach for.
 constexpr std::array<NamedColor, 24> named_colors{{
-    {"aqua", 0x00ffff},   {"black", 0x000000},     {"blue", 0x0000ff},      {"brown", 0xa52a2a},
-    {"cyan", 0x00ffff},   {"darkblue", 0x0000a0},  {"fuchsia", 0xff00ff},   {"green", 0x008000},
-    {"grey", 0x808080},   {"gray", 0x808080},      {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
-    {"magenta", 0xff00ff}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},
-    {"orange", 0xffa500}, {"purple", 0x800080},    {"red", 0xff0000},       {"silver", 0xc0c0c0},
-    {"teal", 0x008080},   {"white", 0xffffff},     {"yellow", 0xffff00},    {"gold", 0xffd700},
+    {"aqua", 0x00ffff},      {"black", 0x000000},   {"blue", 0x0000ff},    {"brown", 0xa52a2a},  {"cyan", 0x00ffff},
+    {"darkblue", 0x0000a0},  {"fuchsia", 0xff00ff}, {"green", 0x008000},   {"grey", 0x808080},   {"gray", 0x808080},
+    {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},    {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"navy", 0x000080},
+    {"olive", 0x808000},     {"orange", 0xffa500},  {"purple", 0x800080},  {"red", 0xff0000},    {"silver", 0xc0c0c0},
+    {"teal", 0x008080},      {"white", 0xffffff},   {"yellow", 0xffff00},  {"gold", 0xffd700},
 }};
 
 int hex_digit(char c) {
@@ -157,7 +156,8 @@ std::vector<StyledChar> style_text(std::string_view text, glm::vec4 color, bool 
                             value = value.substr(1, value.size() - 2);
                         }
                         // A colour that does not parse keeps the current one until its close.
-                        color_stack.push_back(parse_color(value).value_or(color_stack.empty() ? color : color_stack.back()));
+                        color_stack.push_back(
+                            parse_color(value).value_or(color_stack.empty() ? color : color_stack.back()));
                         taken = true;
                     } else if (tag == "/color") {
                         if (!color_stack.empty()) color_stack.pop_back();

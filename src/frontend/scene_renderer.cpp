@@ -36,7 +36,6 @@ constexpr float shadow_max_height = 0.25f;
 
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-
 // Stacks: cards whose centres lie this close across the table and this close in height, one
 // above the other, form one stack; a stack of at least `stack_min_cards` gets an edge block.
 constexpr float stack_max_offset = 0.006f;
@@ -168,7 +167,8 @@ std::optional<FigurePose> SceneRenderer::pose_of(const rt::Animator& animator) {
     FigurePose pose = current ? model->sample(*current, animator.clip_seconds()) : model->rest_pose();
     if (!animator.previous_clip().empty() && animator.blend() < 1.0f) {
         if (const FigureClip* previous = model->clip(animator.previous_clip()))
-            pose = FigureModel::blend(model->sample(*previous, animator.previous_clip_seconds()), pose, animator.blend());
+            pose =
+                FigureModel::blend(model->sample(*previous, animator.previous_clip_seconds()), pose, animator.blend());
     }
     return pose;
 }
@@ -208,7 +208,8 @@ void SceneRenderer::prepare_backdrops(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const rt::Backdrop* shape = backdrops_.find(name);
         if (!shape) continue;
-        for (const rt::BackdropPiece& piece : shape->pieces) wanted.emplace_back(backdrop_texture_key(name, piece.texture), piece.texture);
+        for (const rt::BackdropPiece& piece : shape->pieces)
+            wanted.emplace_back(backdrop_texture_key(name, piece.texture), piece.texture);
     }
     if (wanted.empty()) return;
     backdrop_job_ = BackgroundJob<PaintedTextures>([wanted = std::move(wanted)] {
@@ -234,7 +235,9 @@ void SceneRenderer::ensure_backdrop(const std::string& name, const rt::Backdrop&
     for (const rt::BackdropPiece& piece : shape.pieces) {
         auto base = static_cast<unsigned>(vertices.size());
         for (const rt::BackdropVertex& v : piece.vertices)
-            vertices.push_back({v.position, v.normal, v.uv,
+            vertices.push_back({v.position,
+                                v.normal,
+                                v.uv,
                                 {to_byte(v.color.r), to_byte(v.color.g), to_byte(v.color.b), to_byte(v.color.a)}});
         std::size_t first = indices.size();
         for (unsigned i : piece.indices) indices.push_back(base + i);
@@ -279,7 +282,7 @@ void SceneRenderer::collect_lights(const rt::Scene& scene, double seconds) {
         }
         glm::vec3 position = object->transform().position();
         if (light->flame) lights_.flames.push_back({position, brightness});
-        if (lights_.point_count == light_slots) continue;   // the shaders take no more
+        if (lights_.point_count == light_slots) continue;  // the shaders take no more
         std::size_t i = lights_.point_count++;
         lights_.positions[i] = position;
         lights_.colors[i] = light->color * brightness;
@@ -306,20 +309,22 @@ void SceneRenderer::note_flat_card(const rt::Mesh& mesh, const glm::mat4& world)
     glm::vec3 thin_axis(0.0f);
     thin_axis[thin] = 1.0f;
     glm::vec3 up = glm::vec3(world * glm::vec4(thin_axis, 0.0f));
-    if (glm::dot(up, up) < 1e-12f || std::abs(glm::normalize(up).y) < 0.98f) return;   // not lying flat
+    if (glm::dot(up, up) < 1e-12f || std::abs(glm::normalize(up).y) < 0.98f) return;  // not lying flat
     int a = (thin + 1) % 3, b = (thin + 2) % 3;
     glm::vec3 axis_a(0.0f), axis_b(0.0f);
     axis_a[a] = extent[a] * 0.5f;
     axis_b[b] = extent[b] * 0.5f;
-    flat_cards_.push_back({glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f)), glm::vec3(world * glm::vec4(axis_a, 0.0f)),
-                           glm::vec3(world * glm::vec4(axis_b, 0.0f)), glm::length(up) * extent[thin] * 0.5f});
+    flat_cards_.push_back({glm::vec3(world * glm::vec4((lo + hi) * 0.5f, 1.0f)),
+                           glm::vec3(world * glm::vec4(axis_a, 0.0f)), glm::vec3(world * glm::vec4(axis_b, 0.0f)),
+                           glm::length(up) * extent[thin] * 0.5f});
 }
 
 void SceneRenderer::collect_stacks() {
     // Lowest first, so that each stack grows upward from its bottom card.
     std::vector<const FlatCard*> cards;
     for (const FlatCard& c : flat_cards_) cards.push_back(&c);
-    std::sort(cards.begin(), cards.end(), [](const FlatCard* x, const FlatCard* y) { return x->centre.y < y->centre.y; });
+    std::sort(cards.begin(), cards.end(),
+              [](const FlatCard* x, const FlatCard* y) { return x->centre.y < y->centre.y; });
     std::vector<bool> taken(cards.size(), false);
     std::size_t first = indices_.size();
     for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -333,7 +338,7 @@ void SceneRenderer::collect_stacks() {
             if (taken[j] || c.centre.y - top->centre.y > stack_max_gap) continue;
             glm::vec2 offset(c.centre.x - bottom.centre.x, c.centre.z - bottom.centre.z);
             if (glm::length(offset) > stack_max_offset) continue;
-            if (std::abs(glm::dot(glm::normalize(c.half_a), along)) < 0.995f) continue;   // turned: not one stack
+            if (std::abs(glm::dot(glm::normalize(c.half_a), along)) < 0.995f) continue;  // turned: not one stack
             taken[j] = true;
             top = &c;
             ++count;
@@ -572,7 +577,8 @@ void SceneRenderer::collect_particles(const ViewCamera& view) {
         float f = flame.brightness;
         add_billboard(view, flame.position, glm::vec2(0.05f, 0.05f) * f, {1.0f, 0.55f, 0.22f, 0.22f});
         add_billboard(view, flame.position, glm::vec2(0.009f, 0.018f) * f, {1.0f, 0.82f, 0.45f, 0.95f});
-        add_billboard(view, flame.position - glm::vec3(0, 0.004f, 0), glm::vec2(0.004f, 0.007f), {1.0f, 1.0f, 0.9f, 0.9f});
+        add_billboard(view, flame.position - glm::vec3(0, 0.004f, 0), glm::vec2(0.004f, 0.007f),
+                      {1.0f, 1.0f, 0.9f, 0.9f});
     }
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("spark", paint_spark, 32, false);
@@ -696,32 +702,31 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
         glEnable(GL_BLEND);
         for (const Command& command : commands_) {
             switch (command.pass) {
-            case Command::Pass::opaque:
-                continue;
-            case Command::Pass::translucent:
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_TRUE);
-                glDisable(GL_STENCIL_TEST);
-                glUniform1i(lit, 1);
-                glUniform1f(alpha_cut, 0.02f);
-                break;
-            case Command::Pass::shadow:
-                // Each pixel of the area darkens once, however many meshes overlap above it.
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-                glEnable(GL_STENCIL_TEST);
-                glStencilFunc(GL_EQUAL, 0, 0xFF);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-                glUniform1i(lit, 0);
-                glUniform1f(alpha_cut, 0.03f);
-                break;
-            case Command::Pass::additive:
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                glDepthMask(GL_FALSE);
-                glDisable(GL_STENCIL_TEST);
-                glUniform1i(lit, 0);
-                glUniform1f(alpha_cut, 0.004f);
-                break;
+                case Command::Pass::opaque: continue;
+                case Command::Pass::translucent:
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_TRUE);
+                    glDisable(GL_STENCIL_TEST);
+                    glUniform1i(lit, 1);
+                    glUniform1f(alpha_cut, 0.02f);
+                    break;
+                case Command::Pass::shadow:
+                    // Each pixel of the area darkens once, however many meshes overlap above it.
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                    glEnable(GL_STENCIL_TEST);
+                    glStencilFunc(GL_EQUAL, 0, 0xFF);
+                    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                    glUniform1i(lit, 0);
+                    glUniform1f(alpha_cut, 0.03f);
+                    break;
+                case Command::Pass::additive:
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                    glDepthMask(GL_FALSE);
+                    glDisable(GL_STENCIL_TEST);
+                    glUniform1i(lit, 0);
+                    glUniform1f(alpha_cut, 0.004f);
+                    break;
             }
             command.texture->bind(0);
             if (command.small && command.pass == Command::Pass::translucent) card_sampler_.bind(0);

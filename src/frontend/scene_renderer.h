@@ -41,7 +41,7 @@ public:
     /// `backdrops` gives the backdrops cameras name; it must outlive the renderer.
     SceneRenderer(std::string assets_dir, TextureCache& textures, rt::BackdropLibrary& backdrops);
     ~SceneRenderer();
-    SceneRenderer(const SceneRenderer&) = delete;   // owns GL objects
+    SceneRenderer(const SceneRenderer&) = delete;  // owns GL objects
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     /// Makes the buffers; false with the reason in `error`. The shaders are compiled on the
@@ -84,7 +84,7 @@ private:
         enum class Pass { opaque, translucent, shadow, additive } pass;
         std::size_t first_index;
         std::size_t index_count;
-        bool small = false;   // every mesh in it is card-sized: filtered anisotropically
+        bool small = false;  // every mesh in it is card-sized: filtered anisotropically
     };
 
     struct Flame {
@@ -93,7 +93,7 @@ private:
     };
     /// This frame's lights, as the shaders take them.
     struct Lights {
-        bool any = false;   // the scene has a light at all
+        bool any = false;  // the scene has a light at all
         std::size_t point_count = 0;
         std::array<glm::vec3, gl::scene_light_count> positions{};
         std::array<glm::vec3, gl::scene_light_count> colors{};
@@ -124,9 +124,9 @@ private:
     std::string assets_dir_;
     TextureCache& textures_;
     rt::BackdropLibrary& backdrops_;
-    gl::Program program_;          // may discard: see-through materials, shadows, sparks
-    gl::Program opaque_program_;   // never discards: the room, the figure, opaque meshes
-    gl::Sampler card_sampler_;     // anisotropic, for small slanted meshes (cards on the table)
+    gl::Program program_;         // may discard: see-through materials, shadows, sparks
+    gl::Program opaque_program_;  // never discards: the room, the figure, opaque meshes
+    gl::Sampler card_sampler_;    // anisotropic, for small slanted meshes (cards on the table)
     gl::VertexArray dynamic_vao_;
     gl::Buffer dynamic_vertices_;
     gl::Buffer dynamic_indices_;
@@ -142,7 +142,7 @@ private:
         };
         std::vector<Range> ranges;
         std::string name;
-        const rt::Backdrop* shape = nullptr;   // the library's, which outlives the renderer
+        const rt::Backdrop* shape = nullptr;  // the library's, which outlives the renderer
     };
     std::unique_ptr<BackdropGpu> backdrop_;
     // Painted backdrop textures by cache key ("backdrop/<backdrop>/<texture>"): RGBA, square.
@@ -153,18 +153,18 @@ private:
     using PaintedTextures = std::map<std::string, PaintedTexture>;
     BackgroundJob<PaintedTextures> backdrop_job_;
     bool backdrops_prepared_ = false;
-    PaintedTextures painted_;   // taken from the job, waiting for their upload
+    PaintedTextures painted_;  // taken from the job, waiting for their upload
     bool draw_backdrop_ = false;
     bool programs_tried_ = false;
 
-    std::map<std::string, std::optional<FigureModel>> models_;   // by name; nothing: failed to load
+    std::map<std::string, std::optional<FigureModel>> models_;  // by name; nothing: failed to load
     std::vector<std::string> warned_backdrops_;
     Lights lights_;
 
     /// A card-sized mesh lying flat this frame: where it is and how it lies, for the stacks.
     struct FlatCard {
         glm::vec3 centre;
-        glm::vec3 half_a, half_b;   // world half extents across the card's face
+        glm::vec3 half_a, half_b;  // world half extents across the card's face
         float half_thickness;
     };
     std::vector<FlatCard> flat_cards_;
@@ -173,7 +173,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<unsigned> indices_;
     std::vector<Command> commands_;
-    std::size_t figure_first_ = 0;   // the figures' triangles in `indices_`
+    std::size_t figure_first_ = 0;  // the figures' triangles in `indices_`
     std::size_t figure_count_ = 0;
     int draw_calls_ = 0;
 };

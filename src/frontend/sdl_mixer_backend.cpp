@@ -116,7 +116,7 @@ bool SdlMixerBackend::open() {
             return false;
         }
     } else if (!api_->open_audio) {
-        return false;   // the library was missing at the first try
+        return false;  // the library was missing at the first try
     }
     auto open_device = [this] {
         if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;

@@ -27,7 +27,7 @@ class SdlMixerBackend : public AudioBackend {
 public:
     explicit SdlMixerBackend(std::string assets_dir);
     ~SdlMixerBackend() override;
-    SdlMixerBackend(const SdlMixerBackend&) = delete;   // owns the mixer and its chunks
+    SdlMixerBackend(const SdlMixerBackend&) = delete;  // owns the mixer and its chunks
     SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;
 
     /// Loads SDL2_mixer and opens the mixer (falling back to the dummy driver); false when the
@@ -61,14 +61,14 @@ private:
     std::thread opener_;
     std::atomic<bool> opening_done_{false};
     bool open_ = false;
-    std::map<std::string, Mix_Chunk*, std::less<>> chunks_;   // null for a clip that failed
+    std::map<std::string, Mix_Chunk*, std::less<>> chunks_;  // null for a clip that failed
     // Handles are never reused; a channel remembers the handle of the sound it was given last,
     // so stopping a sound that ended never silences the one that took its channel.
     int next_handle_ = 1;
     std::map<int, int> channel_of_handle_;
     std::map<int, int> handle_on_channel_;
-    _Mix_Music* music_ = nullptr;   // the streamed clip, while it plays
-    int music_handle_ = 0;          // its handle (0: none)
+    _Mix_Music* music_ = nullptr;  // the streamed clip, while it plays
+    int music_handle_ = 0;         // its handle (0: none)
 };
 
 }  // namespace fe

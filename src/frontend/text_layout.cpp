@@ -12,8 +12,8 @@ namespace {
 bool is_break_space(char32_t c) { return c == U' ' || c == U'\t'; }
 
 struct Line {
-    std::size_t begin;   // index of the first character of the line
-    std::size_t end;     // one past the last character drawn (trailing break spaces cut)
+    std::size_t begin;  // index of the first character of the line
+    std::size_t end;    // one past the last character drawn (trailing break spaces cut)
     float width;
 };
 
@@ -57,8 +57,8 @@ TextLayoutResult layout_text(const std::vector<StyledChar>& chars, glm::vec4 rec
     };
 
     std::size_t line_begin = 0;
-    std::size_t last_break = std::string::npos;   // first character after the latest space run
-    float width = 0;                              // width of [line_begin, i)
+    std::size_t last_break = std::string::npos;  // first character after the latest space run
+    float width = 0;                             // width of [line_begin, i)
     std::size_t i = 0;
     while (i < n) {
         char32_t c = chars[i].code;

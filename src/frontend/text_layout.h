@@ -34,20 +34,20 @@ struct PlacedGlyph {
     char32_t code;
     bool bold;
     glm::vec4 color;
-    glm::vec2 pen;   // x of the glyph's origin and y of its baseline
+    glm::vec2 pen;  // x of the glyph's origin and y of its baseline
 };
 
 struct TextLayoutResult {
-    std::vector<PlacedGlyph> glyphs;   // spaces and line breaks are not included
+    std::vector<PlacedGlyph> glyphs;  // spaces and line breaks are not included
     int line_count = 0;
-    glm::vec4 bounds{0.0f};            // x, y, width, height of the laid-out lines
+    glm::vec4 bounds{0.0f};  // x, y, width, height of the laid-out lines
 };
 
 enum class HAlign { left, center, right };
 enum class VAlign { top, middle, bottom };
 
-HAlign parse_halign(std::string_view value);   // unknown values read as left
-VAlign parse_valign(std::string_view value);   // unknown values read as top
+HAlign parse_halign(std::string_view value);  // unknown values read as left
+VAlign parse_valign(std::string_view value);  // unknown values read as top
 
 /// Lays out `chars` in `rect` (x, y, width, height; y down). With `wrap` false only "\n" breaks.
 TextLayoutResult layout_text(const std::vector<StyledChar>& chars, glm::vec4 rect, HAlign halign, VAlign valign,

@@ -2,10 +2,10 @@
 #include "runtime/data/assets.h"
 
 #include <algorithm>
-#include <future>
-#include <iterator>
 #include <array>
 #include <cstdint>
+#include <future>
+#include <iterator>
 #include <vector>
 
 #include "frontend/image_file.h"
@@ -23,16 +23,16 @@ bool TextureCache::use_upload_context(std::function<bool()> bind, std::function<
     auto uploader = std::make_unique<Uploader>();
     std::promise<bool> bound;
     std::future<bool> is_bound = bound.get_future();
-    uploader->thread = std::thread([&u = *uploader, bind = std::move(bind), unbind = std::move(unbind),
-                                    bound = std::move(bound)]() mutable {
-        if (!bind()) {
-            bound.set_value(false);
-            return;
-        }
-        bound.set_value(true);
-        run_uploads(u);
-        unbind();
-    });
+    uploader->thread = std::thread(
+        [&u = *uploader, bind = std::move(bind), unbind = std::move(unbind), bound = std::move(bound)]() mutable {
+            if (!bind()) {
+                bound.set_value(false);
+                return;
+            }
+            bound.set_value(true);
+            run_uploads(u);
+            unbind();
+        });
     if (!is_bound.get()) {
         uploader->thread.join();
         return false;
@@ -45,7 +45,7 @@ void TextureCache::run_uploads(Uploader& u) {
     std::unique_lock lock(u.mutex);
     while (true) {
         u.wake.wait(lock, [&] { return u.stop || !u.queue.empty(); });
-        if (u.stop) return;   // what is still queued is dropped with the cache
+        if (u.stop) return;  // what is still queued is dropped with the cache
         auto [path, decoded] = std::move(u.queue.front());
         u.queue.pop_front();
         lock.unlock();
@@ -90,7 +90,7 @@ void TextureCache::collect_uploads(const std::string* wait_for) {
         auto it = loading_.find(path);
         if (it == loading_.end()) continue;
         it->second.texture = gl::Texture::adopt(up.id, up.width, up.height);
-        it->second.decoded.levels.resize(it->second.texture.is_valid() ? 1 : 0);   // only "it worked" is left
+        it->second.decoded.levels.resize(it->second.texture.is_valid() ? 1 : 0);  // only "it worked" is left
         finish(path, it->second);
     }
 }
@@ -127,7 +127,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& assets_dir, const 
     }
     RgbaImage image = read_image(assets_dir + "/" + path, decoded.error);
     if (image.empty()) return decoded;
-    flip_rows(image);   // so that v = 0 is the bottom row
+    flip_rows(image);  // so that v = 0 is the bottom row
     decoded.has_alpha = image.has_alpha;
     decoded.levels = mip_chain(std::move(image));
     return decoded;
@@ -150,7 +150,7 @@ bool TextureCache::upload(Loading& loading, std::size_t byte_budget) {
         spent += stride * static_cast<std::size_t>(rows);
         loading.row += rows;
         if (loading.row == level.height) {
-            level = RgbaImage();   // the driver has it now
+            level = RgbaImage();  // the driver has it now
             ++loading.level;
             loading.row = 0;
         }
@@ -172,16 +172,17 @@ const gl::Texture& TextureCache::finish(const std::string& path, Loading& loadin
 }
 
 const gl::Texture& TextureCache::get(const std::string& path) {
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second.is_valid() ? it->second : placeholder();
+    if (auto it = textures_.find(path); it != textures_.end())
+        return it->second.is_valid() ? it->second : placeholder();
     auto it = loading_.find(path);
     if (it == loading_.end()) {
         it = loading_.emplace(path, Loading{}).first;
         it->second.decoded = decode(assets_dir_, path);
     } else if (it->second.with_uploader) {
-        collect_uploads(&path);   // needed now: wait for the upload thread
+        collect_uploads(&path);  // needed now: wait for the upload thread
         return get(path);
     } else if (it->second.job.is_pending()) {
-        it->second.decoded = it->second.job.take();   // needed now: wait for the decoder
+        it->second.decoded = it->second.job.take();  // needed now: wait for the decoder
     }
     upload(it->second, static_cast<std::size_t>(-1));
     return finish(path, it->second);
@@ -208,7 +209,7 @@ bool TextureCache::upload_some(std::size_t byte_budget) {
             if (uploader_ && !loading.decoded.levels.empty()) {
                 std::lock_guard lock(uploader_->mutex);
                 uploader_->queue.emplace_back(it->first, std::move(loading.decoded));
-                loading.decoded.levels.assign(1, RgbaImage());   // a failure is told by no levels
+                loading.decoded.levels.assign(1, RgbaImage());  // a failure is told by no levels
                 loading.decoded.has_alpha = uploader_->queue.back().second.has_alpha;
                 loading.with_uploader = true;
                 uploader_->wake.notify_all();

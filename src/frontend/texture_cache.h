@@ -17,8 +17,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -33,7 +33,7 @@ class TextureCache {
 public:
     explicit TextureCache(std::string assets_dir);
     ~TextureCache();
-    TextureCache(const TextureCache&) = delete;   // owns GL names and a thread
+    TextureCache(const TextureCache&) = delete;  // owns GL names and a thread
     TextureCache& operator=(const TextureCache&) = delete;
 
     /// Uploads prefetched textures from now on on a thread of the cache: `bind` makes a context
@@ -78,9 +78,9 @@ private:
         BackgroundJob<Decoded> job;
         Decoded decoded;
         gl::Texture texture;
-        int level = 0;   // what is uploaded next
+        int level = 0;  // what is uploaded next
         int row = 0;
-        bool with_uploader = false;   // handed to the upload thread
+        bool with_uploader = false;  // handed to the upload thread
     };
     // The upload thread and what it shares with the main thread.
     struct Uploaded {
@@ -91,8 +91,8 @@ private:
     struct Uploader {
         std::thread thread;
         std::mutex mutex;
-        std::condition_variable wake;   // work or stop for the thread
-        std::condition_variable done;   // a texture is up
+        std::condition_variable wake;  // work or stop for the thread
+        std::condition_variable done;  // a texture is up
         std::deque<std::pair<std::string, Decoded>> queue;
         std::map<std::string, Uploaded> finished;
         bool stop = false;

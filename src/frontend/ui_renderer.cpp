@@ -7,8 +7,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/ad_layout.h"
-#include "frontend/interface_strings.h"
 #include "frontend/gl/shaders.h"
+#include "frontend/interface_strings.h"
 #include "frontend/rich_text.h"
 #include "frontend/text_layout.h"
 #include "runtime/builtin/button.h"
@@ -26,7 +26,8 @@ std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0
 
 // How a button's own image shows its state.
 glm::vec4 button_tint(glm::vec4 color, const rt::Button* button) {
-    if (!button || !button->can_press()) return button && !button->interactable ? color * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f) : color;
+    if (!button || !button->can_press())
+        return button && !button->interactable ? color * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f) : color;
     if (button->held) return glm::vec4(glm::vec3(color) * 0.78f, color.a);
     if (button->hovered) return glm::vec4(glm::min(glm::vec3(color) * 1.15f + 0.04f, glm::vec3(1.0f)), color.a);
     return color;
@@ -44,8 +45,8 @@ UiRenderer::UiRenderer(std::string assets_dir, TextureCache& textures)
     : assets_dir_(std::move(assets_dir)), textures_(textures) {}
 
 bool UiRenderer::init(std::string& error) {
-    program_ = gl::Program::build(gl::ui_vertex_shader(gl::native_dialect),
-                                  gl::ui_fragment_shader(gl::native_dialect), error);
+    program_ =
+        gl::Program::build(gl::ui_vertex_shader(gl::native_dialect), gl::ui_fragment_shader(gl::native_dialect), error);
     if (!program_.is_valid()) return false;
     if (!fonts_.load(assets_dir_ + "/fonts/DejaVuSans.ttf", assets_dir_ + "/fonts/DejaVuSans-Bold.ttf", error))
         return false;
@@ -68,8 +69,7 @@ void UiRenderer::quad(glm::vec4 rect, glm::vec4 color, const gl::Texture* textur
                       glm::vec2 uv_bottom_right, float radius, float ring, bool glyphs, float depth) {
     if (color.a <= 0.0f || rect.z <= 0.0f || rect.w <= 0.0f) return;
     if (!texture) texture = &textures_.white();
-    if (batches_.empty() || batches_.back().texture != texture)
-        batches_.push_back({texture, indices_.size(), 0});
+    if (batches_.empty() || batches_.back().texture != texture) batches_.push_back({texture, indices_.size(), 0});
     glm::vec2 half(rect.z * 0.5f, rect.w * 0.5f);
     radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
     std::uint8_t c[4] = {to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a)};
@@ -94,8 +94,7 @@ void UiRenderer::text(const std::string& content, glm::vec4 pixel_rect, float si
     if (content.empty() || color.a <= 0.0f || size <= 0.0f) return;
     fonts_.set_pixel_size(type_pixels(size, canvas));
     std::vector<StyledChar> chars = style_text(content, color, bold, rich);
-    TextLayoutResult layout = layout_text(chars, pixel_rect, parse_halign(align),
-                                          parse_valign(valign), wrap, fonts_);
+    TextLayoutResult layout = layout_text(chars, pixel_rect, parse_halign(align), parse_valign(valign), wrap, fonts_);
     const gl::Texture* atlas = &fonts_.texture();
     for (const PlacedGlyph& g : layout.glyphs) {
         const FontAtlas::Glyph& glyph = fonts_.glyph(g.code, g.bold);
@@ -122,9 +121,9 @@ TextLayoutResult UiRenderer::lay_out(const rt::Text& t, const Canvas& canvas) {
     for (const TextPiece& piece : pieces_of(t, canvas)) {
         if (piece.content.empty()) continue;
         fonts_.set_pixel_size(type_pixels(piece.size, canvas));
-        TextLayoutResult one = layout_text(style_text(piece.content, t.color, piece.bold, t.rich_text),
-                                           piece.pixel_rect, parse_halign(t.align), parse_valign(t.valign), t.wrap,
-                                           fonts_);
+        TextLayoutResult one =
+            layout_text(style_text(piece.content, t.color, piece.bold, t.rich_text), piece.pixel_rect,
+                        parse_halign(t.align), parse_valign(t.valign), t.wrap, fonts_);
         if (all.line_count == 0) {
             all.bounds = one.bounds;
         } else {
@@ -241,8 +240,7 @@ void UiRenderer::view_panels(const rt::Scene& scene, const Canvas& canvas, const
     }
 }
 
-void UiRenderer::draw_overlays(const UiOverlays& overlays, const rt::SceneObject* tooltip_for,
-                               const Canvas& canvas) {
+void UiRenderer::draw_overlays(const UiOverlays& overlays, const rt::SceneObject* tooltip_for, const Canvas& canvas) {
     // Overlays are laid out in placed canvas units (the whole canvas, whatever its shape).
     const glm::vec2 size = canvas.size();
     auto px = [&](glm::vec4 r) { return canvas.placed_to_pixels(r); };

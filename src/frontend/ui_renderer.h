@@ -54,7 +54,7 @@ struct UiOverlays {
 class UiRenderer {
 public:
     UiRenderer(std::string assets_dir, TextureCache& textures);
-    UiRenderer(const UiRenderer&) = delete;   // owns GL objects
+    UiRenderer(const UiRenderer&) = delete;  // owns GL objects
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     /// Compiles the shader and opens the fonts; false with the reason in `error`.
@@ -85,8 +85,8 @@ private:
         glm::vec2 position;
         glm::vec2 uv;
         std::uint8_t color[4];
-        glm::vec4 shape;    // position from the rect's centre, half size (pixels)
-        glm::vec4 params;   // corner radius, ring width, texture mode, depth (normalised device z)
+        glm::vec4 shape;   // position from the rect's centre, half size (pixels)
+        glm::vec4 params;  // corner radius, ring width, texture mode, depth (normalised device z)
     };
     /// One run of a text element drawn in its own rect: the whole text, or its headline and
     /// the rest (rt::Text::lead).

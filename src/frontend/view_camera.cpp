@@ -12,8 +12,7 @@
 
 namespace fe {
 
-ViewCamera::ViewCamera(const glm::mat4& world, float fov_degrees, float near_plane, float far_plane,
-                       glm::ivec2 pixels)
+ViewCamera::ViewCamera(const glm::mat4& world, float fov_degrees, float near_plane, float far_plane, glm::ivec2 pixels)
     : pixels_(glm::max(pixels, glm::ivec2(1))) {
     position_ = glm::vec3(world[3]);
     // Take the rotation only: a scaled camera object must not stretch the view.
@@ -71,7 +70,7 @@ rt::Camera* find_active_camera(const rt::Scene& scene) {
 std::optional<float> intersect_box(const Ray& ray, const glm::mat4& object_world, glm::vec3 center, glm::vec3 size) {
     // Work in the box's local space. The direction is not renormalised there, so the ray
     // parameter stays the world distance even under scale.
-    if (std::abs(glm::determinant(object_world)) < 1e-12f) return std::nullopt;   // a flattened object
+    if (std::abs(glm::determinant(object_world)) < 1e-12f) return std::nullopt;  // a flattened object
     glm::mat4 to_local = glm::inverse(object_world);
     glm::vec3 origin = glm::vec3(to_local * glm::vec4(ray.origin, 1.0f));
     glm::vec3 direction = glm::vec3(to_local * glm::vec4(ray.direction, 0.0f));

@@ -17,7 +17,7 @@ namespace fe {
 
 struct Ray {
     glm::vec3 origin;
-    glm::vec3 direction;   // unit length
+    glm::vec3 direction;  // unit length
 };
 
 class ViewCamera {

@@ -20,8 +20,8 @@
 #include "frontend/canvas.h"
 #include "frontend/clocks.h"
 #include "frontend/frame_capture.h"
-#include "frontend/gl/upload_context.h"
 #include "frontend/frame_drawing.h"
+#include "frontend/gl/upload_context.h"
 #include "frontend/image_file.h"
 #include "frontend/input_router.h"
 #include "frontend/interface_strings.h"
@@ -50,15 +50,15 @@ namespace {
 
 constexpr double scripted_step_seconds = 1.0 / 60.0;
 constexpr double max_frame_seconds = 0.1;
-constexpr float wheel_notch_canvas_units = 60.0f;   // a stall (a drag of the window) is not a leap in time
+constexpr float wheel_notch_canvas_units = 60.0f;  // a stall (a drag of the window) is not a leap in time
 // Texels of prefetched textures uploaded between two frames: about a millisecond of copying for
 // the software rasteriser, so a face atlas goes up over a few frames without a stall.
 constexpr std::size_t upload_bytes_per_frame = 4 * 1024 * 1024;
 
 // What a scene's objects will ask of the front-end beyond its first frame.
 struct SceneNeeds {
-    std::vector<std::string> textures;   // every texture its meshes name
-    bool sound = false;                  // it has an audio source
+    std::vector<std::string> textures;  // every texture its meshes name
+    bool sound = false;                 // it has an audio source
 };
 
 SceneNeeds needs_of(const rt::Scene& scene) {
@@ -173,7 +173,7 @@ private:
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_context_ = nullptr;
-    SDL_GLContext upload_context_ = nullptr;   // shares names with gl_context_; the texture cache's thread
+    SDL_GLContext upload_context_ = nullptr;  // shares names with gl_context_; the texture cache's thread
     BackgroundJob<RgbaImage> icon_job_;
     Slot<TextureCache> textures_;
     Slot<SceneRenderer> scene_renderer_;
@@ -190,12 +190,12 @@ private:
     glm::ivec2 drawable_{1280, 720};
     glm::ivec2 window_size_{1280, 720};
     std::optional<ViewCamera> view_;
-    std::optional<std::string> pending_capture_;   // a full path, from the game's capture request
-    std::uint64_t prefetched_scene_ = 0;             // serial of the scene whose textures were prefetched
+    std::optional<std::string> pending_capture_;  // a full path, from the game's capture request
+    std::uint64_t prefetched_scene_ = 0;          // serial of the scene whose textures were prefetched
     InterfaceStrings strings_;
     bool help_shown_ = false;
     std::string note_;
-    double note_since_ = -1.0;                     // scene seconds, or < 0 for no note
+    double note_since_ = -1.0;  // scene seconds, or < 0 for no note
 };
 
 bool WindowApp::open_window(std::string& error) {
@@ -224,8 +224,7 @@ bool WindowApp::open_window(std::string& error) {
     // The app's title follows the device language as the game's texts do: the Spanish edition is
     // called Selvarine, every other language sees Orvanthe.
     const char* title = platform::device(engine_).system_language() == "es" ? "Selvarine" : "Orvanthe";
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height,
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                    (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
@@ -293,35 +292,35 @@ void WindowApp::pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT:
-            engine_.request_quit();
-            break;
-        case SDL_MOUSEMOTION:
-            router_.pointer_moved(window_to_drawable({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                router_.pointer_down(window_to_drawable({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                router_.pointer_up(window_to_drawable({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
-            break;
-        case SDL_MOUSEWHEEL: {
-            // One notch moves about two lines of canvas text; "flipped" wheels report inverted.
-            float notches = event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
-            engine_.input().queue_scroll(-notches * wheel_notch_canvas_units);
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE) router_.pointer_left();
-            break;
-        case SDL_KEYDOWN:
-            if (!event.key.repeat && !window_key(event.key.keysym))
-                router_.key_down(key_name(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0);
-            break;
-        default:
-            break;
+            case SDL_QUIT: engine_.request_quit(); break;
+            case SDL_MOUSEMOTION:
+                router_.pointer_moved(
+                    window_to_drawable({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    router_.pointer_down(
+                        window_to_drawable({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    router_.pointer_up(
+                        window_to_drawable({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
+                break;
+            case SDL_MOUSEWHEEL: {
+                // One notch moves about two lines of canvas text; "flipped" wheels report inverted.
+                float notches = event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+                engine_.input().queue_scroll(-notches * wheel_notch_canvas_units);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_LEAVE) router_.pointer_left();
+                break;
+            case SDL_KEYDOWN:
+                if (!event.key.repeat && !window_key(event.key.keysym))
+                    router_.key_down(key_name(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0);
+                break;
+            default: break;
         }
     }
 }
@@ -360,7 +359,8 @@ UiOverlays WindowApp::overlays() const {
             if (!box || !box->highlight || box->keys.empty() || !object->active_in_hierarchy() || !takes_taps(*object))
                 continue;
             glm::mat4 world = object->transform().local_to_world();
-            glm::vec3 at = glm::vec3(world * glm::vec4(box->center - glm::vec3(0.0f, 0.0f, box->size.z * 0.5f + key_hint_offset), 1.0f));
+            glm::vec3 at = glm::vec3(
+                world * glm::vec4(box->center - glm::vec3(0.0f, 0.0f, box->size.z * 0.5f + key_hint_offset), 1.0f));
             if (auto pixel = view_->project(at)) o.key_hints.push_back({*pixel, box->keys.front()});
         }
     }
@@ -397,8 +397,9 @@ void WindowApp::run_one_frame() {
     std::uint64_t now = SDL_GetPerformanceCounter();
     double dt = scripted_step_seconds;
     if (!scripted_) {
-        dt = last_counter_ ? static_cast<double>(now - last_counter_) / static_cast<double>(SDL_GetPerformanceFrequency())
-                           : scripted_step_seconds;
+        dt = last_counter_
+                 ? static_cast<double>(now - last_counter_) / static_cast<double>(SDL_GetPerformanceFrequency())
+                 : scripted_step_seconds;
         dt = std::clamp(dt, 0.0, max_frame_seconds);
     }
     last_counter_ = now;
@@ -438,7 +439,8 @@ int WindowApp::run_script(std::istream& script) {
     // each one before it writes its next command.
     std::cout << std::unitbuf;
     engine_.clock().use_fixed_step(scripted_step_seconds);
-    rt::ScriptRunner runner(engine_, [this] { run_one_frame(); }, std::cout);
+    rt::ScriptRunner runner(
+        engine_, [this] { run_one_frame(); }, std::cout);
     runner.add_commands(window_commands(engine_, *this));
     // The rooms' commands go in last, so that none of them is ever shadowed by a window's.
     runner.add_commands(room_commands_);
@@ -471,8 +473,9 @@ int WindowApp::run() {
     // A scene that cannot start is the first thing to tell, as it is without a window.
     if (!scene_ready) return rt::exit_code::scene;
     if (!window_open) {
-        std::cerr << "orvanthe: " << error << ".\n"
-                  << "orvanthe: to play without a window, run it with --headless (e.g. orvanthe --headless --script FILE)\n";
+        std::cerr
+            << "orvanthe: " << error << ".\n"
+            << "orvanthe: to play without a window, run it with --headless (e.g. orvanthe --headless --script FILE)\n";
         return rt::exit_code::no_window;
     }
     if (!scene_renderer_->init(error) || !ui_renderer_->init(error)) {

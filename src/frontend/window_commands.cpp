@@ -172,8 +172,8 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
     j["path"] = object->path();
     j["active"] = object->active_in_hierarchy();
     glm::mat4 world = object->transform().local_to_world();
-    bool interface_element = object->get_component<rt::Button>() || object->get_component<rt::Image>() ||
-                             object->get_component<rt::Text>();
+    bool interface_element =
+        object->get_component<rt::Button>() || object->get_component<rt::Image>() || object->get_component<rt::Text>();
     if (!interface_element) j["origin"] = at(object->transform().position());
     if (auto* box = object->get_component<rt::BoxCollider>()) {
         j["collider"] = at(glm::vec3(world * glm::vec4(box->center, 1.0f)));
@@ -190,7 +190,8 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
     }
     if (auto* holder = object->get_component<rt::MeshHolder>()) {
         nlohmann::json vertices = nlohmann::json::array();
-        for (const glm::vec3& p : holder->drawn_mesh().positions) vertices.push_back(at(glm::vec3(world * glm::vec4(p, 1.0f))));
+        for (const glm::vec3& p : holder->drawn_mesh().positions)
+            vertices.push_back(at(glm::vec3(world * glm::vec4(p, 1.0f))));
         j["vertices"] = vertices;
     }
     if (auto* animator = object->get_component<rt::Animator>()) {
@@ -210,8 +211,7 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
     if (auto* b = object->get_component<rt::Button>()) {
         rect = AnchoredRect{b->rect, b->anchor};
         if (!b->name_key.empty()) j["name"] = window.accessible_name(b->name_key);
-    }
-    else if (auto* i = object->get_component<rt::Image>()) rect = AnchoredRect{i->rect, i->anchor};
+    } else if (auto* i = object->get_component<rt::Image>()) rect = AnchoredRect{i->rect, i->anchor};
     else if (auto* t = object->get_component<rt::Text>()) rect = AnchoredRect{t->rect, t->anchor};
     if (rect) j["rect"] = window_rect(window, canvas.rect_to_pixels(*rect));
     if (auto* t = object->get_component<rt::Text>()) {
@@ -248,7 +248,9 @@ bool ad_view(rt::Engine& engine, const WindowSurface& window, std::ostream& out)
     nlohmann::json j;
     if (ads) {
         platform::AdDisplay::View v = ads->view();
-        j = {{"banner", v.banner_visible}, {"full_screen", v.full_screen}, {"can_close", v.can_close},
+        j = {{"banner", v.banner_visible},
+             {"full_screen", v.full_screen},
+             {"can_close", v.can_close},
              {"seconds_left", v.seconds_left}};
         Canvas canvas(window.drawable_size());
         j["close"] = window_rect(window, canvas.rect_to_pixels(ad_layout().close));
@@ -277,7 +279,7 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
     }
     glFinish();
     double wall0 = monotonic_seconds(), thread0 = thread_cpu_seconds(), process0 = process_cpu_seconds();
-    double worst_thread = 0;   // the costliest single frame on the main thread: a stall shows here
+    double worst_thread = 0;  // the costliest single frame on the main thread: a stall shows here
     for (int i = 0; i < n && !engine.quit_requested(); ++i) {
         double before = thread_cpu_seconds();
         window.run_frame();
@@ -304,7 +306,9 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
 
 rt::ScriptRunner::CommandList window_commands(rt::Engine& engine, WindowSurface& window) {
     rt::ScriptRunner::CommandList commands;
-    auto add = [&](const char* name, rt::ScriptRunner::Command command) { commands.emplace_back(name, std::move(command)); };
+    auto add = [&](const char* name, rt::ScriptRunner::Command command) {
+        commands.emplace_back(name, std::move(command));
+    };
     add("screenshot", [&window](const Args& args, std::ostream& out) { return screenshot(window, args, out); });
     add("click", [&window](const Args& args, std::ostream&) { return click(window, args); });
     add("project", [&window](const Args& args, std::ostream& out) { return project(window, args, out); });
@@ -313,7 +317,8 @@ rt::ScriptRunner::CommandList window_commands(rt::Engine& engine, WindowSurface&
         return move_pointer(window, args, "point", motion);
     });
     add("keypress", [&window](const Args& args, std::ostream&) { return keypress(window, args); });
-    add("locate", [&engine, &window](const Args& args, std::ostream& out) { return locate(engine, window, args, out); });
+    add("locate",
+        [&engine, &window](const Args& args, std::ostream& out) { return locate(engine, window, args, out); });
     add("ad_view", [&engine, &window](const Args&, std::ostream& out) { return ad_view(engine, window, out); });
     add("frame_time",
         [&engine, &window](const Args& args, std::ostream& out) { return frame_time(engine, window, args, out); });

@@ -17,7 +17,7 @@ constexpr int deck_size = 78;
 struct Group {
     int first_face;
     int count;
-    const char* word;   // key of its heading in the "screens" table
+    const char* word;  // key of its heading in the "screens" table
 };
 constexpr Group groups[] = {
     {56, 22, "major_arcana"}, {0, 14, "wands"}, {14, 14, "cups"}, {28, 14, "swords"}, {42, 14, "pentacles"},
@@ -211,12 +211,15 @@ void DeckScreen::move_selection_vertically(int direction) {
 }
 
 void DeckScreen::lay_out() {
-    auto inside = [&](float top, float height) { return top >= scroll_ - 0.01f && top + height <= scroll_ + viewport.w + 0.01f; };
+    auto inside = [&](float top, float height) {
+        return top >= scroll_ - 0.01f && top + height <= scroll_ + viewport.w + 0.01f;
+    };
     for (int g = 0; g < group_count; ++g) {
         rt::SceneObject* h = headers[static_cast<std::size_t>(g)];
         float top = header_top(g);
         h->set_active(inside(top, header_height));
-        if (auto* t = h->get_component<rt::Text>()) t->rect = {viewport.x, viewport.y + top - scroll_, viewport.z, header_height};
+        if (auto* t = h->get_component<rt::Text>())
+            t->rect = {viewport.x, viewport.y + top - scroll_, viewport.z, header_height};
     }
     const auto& order = gallery_order();
     for (int i = 0; i < deck_size; ++i) {
@@ -224,12 +227,14 @@ void DeckScreen::lay_out() {
         glm::vec2 p = item_place(i);
         c->set_active(inside(p.y, thumb_size.y));
         set_rect(c, {p.x, viewport.y + p.y - scroll_, thumb_size.x, thumb_size.y});
-        if (auto* image = c->get_component<rt::Image>()) image->region = face_region(order[static_cast<std::size_t>(i)]);
+        if (auto* image = c->get_component<rt::Image>())
+            image->region = face_region(order[static_cast<std::size_t>(i)]);
     }
     glm::vec2 s = item_place(selected_);
     selection->set_active(inside(s.y, thumb_size.y));
     constexpr float frame = 5.0f;
-    set_rect(selection, {s.x - frame, viewport.y + s.y - scroll_ - frame, thumb_size.x + 2 * frame, thumb_size.y + 2 * frame});
+    set_rect(selection,
+             {s.x - frame, viewport.y + s.y - scroll_ - frame, thumb_size.x + 2 * frame, thumb_size.y + 2 * frame});
 }
 
 void DeckScreen::dump_state(nlohmann::json& out) const {

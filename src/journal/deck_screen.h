@@ -24,11 +24,11 @@ public:
     std::vector<rt::SceneObject*> cards;
     /// Group headings (text): the major arcana, wands, cups, swords, pentacles.
     std::vector<rt::SceneObject*> headers;
-    rt::SceneObject* selection = nullptr;   // image framing the selected thumbnail
-    rt::SceneObject* title = nullptr;       // the panel's heading
-    rt::SceneObject* gallery = nullptr;     // parent of the gallery's objects
-    rt::SceneObject* detail = nullptr;      // parent of the one-card view
-    rt::SceneObject* detail_card = nullptr; // image of the card shown large
+    rt::SceneObject* selection = nullptr;    // image framing the selected thumbnail
+    rt::SceneObject* title = nullptr;        // the panel's heading
+    rt::SceneObject* gallery = nullptr;      // parent of the gallery's objects
+    rt::SceneObject* detail = nullptr;       // parent of the one-card view
+    rt::SceneObject* detail_card = nullptr;  // image of the card shown large
     rt::SceneObject* detail_name = nullptr;
     /// Headings and texts of the card's sections: key phrases, meaning, love past, present,
     /// future, yes/no.
@@ -72,9 +72,9 @@ private:
     void move_selection_vertically(int direction);
     void fill_detail();
 
-    int selected_ = 0;       // gallery index of the selected thumbnail
-    int shown_ = -1;         // face shown large, -1 while the gallery shows
-    float scroll_ = 0.0f;    // canvas units scrolled down from the top
+    int selected_ = 0;     // gallery index of the selected thumbnail
+    int shown_ = -1;       // face shown large, -1 while the gallery shows
+    float scroll_ = 0.0f;  // canvas units scrolled down from the top
 };
 
 }  // namespace game

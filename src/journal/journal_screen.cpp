@@ -34,7 +34,15 @@ struct SlotLayout {
 const SlotLayout& slot_layout(int spread) {
     static const SlotLayout layouts[spread_count] = {
         {{64, 110},
-         {{170, 330}, {240, 330}, {205, 452}, {70, 330}, {205, 208}, {340, 330}, {470, 520}, {470, 400}, {470, 280},
+         {{170, 330},
+          {240, 330},
+          {205, 452},
+          {70, 330},
+          {205, 208},
+          {340, 330},
+          {470, 520},
+          {470, 400},
+          {470, 280},
           {470, 160}}},
         {{96, 165}, {{110, 300}, {270, 300}, {430, 300}}},
         {{132, 226}, {{254, 250}}},
@@ -78,7 +86,8 @@ void JournalScreen::describe(rt::ComponentSchema<JournalScreen>& s) {
     s.field("yes_label", &JournalScreen::yes_label).with_component("text");
     s.field("no_label", &JournalScreen::no_label).with_component("text");
     s.check([](const JournalScreen& j, rt::CheckContext& ctx) {
-        for (auto [o, name] : {std::pair{j.panel, "panel"}, {j.list, "list"}, {j.entry, "entry"}, {j.confirm, "confirm"}})
+        for (auto [o, name] :
+             {std::pair{j.panel, "panel"}, {j.list, "list"}, {j.entry, "entry"}, {j.confirm, "confirm"}})
             if (!o) ctx.issue(rt::LoadError::dangling_reference, name, "no object set");
         if (j.row_when.size() != j.rows.size() || j.row_what.size() != j.rows.size())
             ctx.issue(rt::LoadError::bad_size, "row_when", "needs one text of each kind per row");
@@ -181,11 +190,12 @@ void JournalScreen::fill_list() {
     clear_control->set_active(!empty);
     int row = selected_ - first_row_;
     row_selection->set_active(!empty && row >= 0 && row < n);
-    if (!empty && row >= 0 && row < n) set_rect(row_selection, framed(rect_of(rows[static_cast<std::size_t>(row)]), 4.0f));
+    if (!empty && row >= 0 && row < n)
+        set_rect(row_selection, framed(rect_of(rows[static_cast<std::size_t>(row)]), 4.0f));
 }
 
 void JournalScreen::open_entry(int row) {
-    if (pending_ != Pending::none) return;   // the confirmation answers first
+    if (pending_ != Pending::none) return;  // the confirmation answers first
     auto i = static_cast<std::size_t>(first_row_ + row);
     if (row < 0 || i >= entries_.size()) return;
     selected_ = static_cast<int>(i);
@@ -342,7 +352,7 @@ void JournalScreen::handle_input() {
         const int wanted = first_row_ + whole;
         first_row_ = wanted;
         fill_list();
-        if (first_row_ != wanted) scroll_carry_ = 0.0f;   // at an end, scrolling past it is dropped
+        if (first_row_ != wanted) scroll_carry_ = 0.0f;  // at an end, scrolling past it is dropped
         selected_ = std::clamp(selected_, first_row_, first_row_ + static_cast<int>(rows.size()) - 1);
         fill_list();
     }

@@ -36,7 +36,7 @@ public:
     std::vector<rt::SceneObject*> row_what;
     rt::SceneObject* row_selection = nullptr;
     rt::SceneObject* empty_note = nullptr;
-    rt::SceneObject* clear_control = nullptr;   // hidden while the journal is empty
+    rt::SceneObject* clear_control = nullptr;  // hidden while the journal is empty
     rt::SceneObject* clear_label = nullptr;
     /// The entry view: its parent and heading, one card slot per position (image + button), a
     /// frame on the selected slot and the selected position's texts.
@@ -100,11 +100,11 @@ private:
     std::string spread_name(int spread) const;
     void lay_out_slots(int spread, std::size_t count);
 
-    std::vector<platform::JournalEntry> entries_;   // newest first
-    int first_row_ = 0;            // index of the entry on row 0
-    int selected_ = 0;             // index of the selected entry
-    float scroll_carry_ = 0.0f;    // scrolling not yet a whole row
-    std::optional<std::size_t> open_entry_;   // index into entries_
+    std::vector<platform::JournalEntry> entries_;  // newest first
+    int first_row_ = 0;                            // index of the entry on row 0
+    int selected_ = 0;                             // index of the selected entry
+    float scroll_carry_ = 0.0f;                    // scrolling not yet a whole row
+    std::optional<std::size_t> open_entry_;        // index into entries_
     int position_ = 0;
     Pending pending_ = Pending::none;
 };

@@ -57,12 +57,13 @@ void OverlayScreen::view_changed() {
 }
 
 void OverlayScreen::check_before_table(rt::CheckContext& ctx) const {
-    if (!table) return;   // reported by the field's own check
+    if (!table) return;  // reported by the field's own check
     for (const rt::SceneObject* o : scene().all_objects()) {
         if (o == &object()) return;
         if (o == table) {
-            ctx.issue(rt::LoadError::bad_content, "table",
-                      "\"" + table->path() + "\" comes before this screen in the scene; the screen must see the keys first");
+            ctx.issue(
+                rt::LoadError::bad_content, "table",
+                "\"" + table->path() + "\" comes before this screen in the scene; the screen must see the keys first");
             return;
         }
     }

@@ -48,9 +48,9 @@ protected:
     template <class T>
     static void describe_overlay(rt::ComponentSchema<T>& s) {
         // Members of this base, named as members of T so that the schema takes them.
-        s.field("table", static_cast<rt::SceneObject* T::*>(&OverlayScreen::table)).with_component("principal");
-        s.field("panel", static_cast<rt::SceneObject* T::*>(&OverlayScreen::panel));
-        s.field("home_label", static_cast<rt::SceneObject* T::*>(&OverlayScreen::home_label)).with_component("text");
+        s.field("table", static_cast<rt::SceneObject * T::*>(&OverlayScreen::table)).with_component("principal");
+        s.field("panel", static_cast<rt::SceneObject * T::*>(&OverlayScreen::panel));
+        s.field("home_label", static_cast<rt::SceneObject * T::*>(&OverlayScreen::home_label)).with_component("text");
         s.field("strings", static_cast<std::vector<rt::TextAsset> T::*>(&OverlayScreen::strings)).exactly(3);
         s.check([](const T& screen, rt::CheckContext& ctx) { screen.check_before_table(ctx); });
         s.message("open", static_cast<void (T::*)()>(&OverlayScreen::open));
@@ -98,7 +98,7 @@ private:
     std::int64_t changed_frame_ = -1;
     bool in_update_ = false;
     int labelled_language_ = -1;
-    mutable std::vector<nlohmann::json> tables_;   // parsed `strings`, by language
+    mutable std::vector<nlohmann::json> tables_;  // parsed `strings`, by language
 };
 
 /// The texture region (u0, v0, u1, v1) of face `face` in the 13 x 6 face atlas.

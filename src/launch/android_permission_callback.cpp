@@ -18,7 +18,7 @@ void PermissionEvent::remove(const PermissionHandler& handler) {
 }
 
 void PermissionEvent::invoke(const std::string& permission_name) const {
-    const std::vector<PermissionHandler> now = handlers_;   // a handler may change the list
+    const std::vector<PermissionHandler> now = handlers_;  // a handler may change the list
     for (const auto& h : now) {
         if (*h) (*h)(permission_name);
     }

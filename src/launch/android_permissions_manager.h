@@ -18,7 +18,7 @@ class AndroidPermissionCallback;
 
 class AndroidPermissionsManager {
 public:
-    AndroidPermissionsManager() = delete;   // a static class
+    AndroidPermissionsManager() = delete;  // a static class
 
     /// Makes `bridge` the one used from now on (it must outlive its use) and drops the cached
     /// activity and service, which belonged to the previous bridge.

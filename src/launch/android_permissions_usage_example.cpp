@@ -44,7 +44,8 @@ void AndroidPermissionsUsageExample::OnGrantButtonPress() {
 void AndroidPermissionsUsageExample::OnBrowseGalleryButtonPress() { browse_gallery(); }
 
 bool AndroidPermissionsUsageExample::CheckPermissions() {
-    if (AndroidPermissionsManager::on_android()) return AndroidPermissionsManager::IsPermissionGranted(STORAGE_PERMISSION);
+    if (AndroidPermissionsManager::on_android())
+        return AndroidPermissionsManager::IsPermissionGranted(STORAGE_PERMISSION);
     return true;
 }
 

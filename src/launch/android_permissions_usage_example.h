@@ -19,7 +19,7 @@ public:
 
     static constexpr const char* STORAGE_PERMISSION = "android.permission.INTERNET";
 
-    std::string escena;   // the scene loaded after the request
+    std::string escena;  // the scene loaded after the request
 
     void awake() override;
 

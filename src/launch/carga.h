@@ -11,8 +11,8 @@ class carga : public rt::Component {
 public:
     static void describe(rt::ComponentSchema<carga>& s);
 
-    float tiempo = 0.0f;   // seconds between the scene's start and the load
-    int que = 0;           // build index of the scene to load
+    float tiempo = 0.0f;  // seconds between the scene's start and the load
+    int que = 0;          // build index of the scene to load
 
     void start() override;
 

@@ -63,9 +63,7 @@ void GDPR::describe(rt::ComponentSchema<GDPR>& s) {
     s.message("onPLClick", &GDPR::onPLClick);
 }
 
-const ConsentTexts& GDPR::texts_for(std::string_view language) {
-    return language == "es" ? kSpanish : kEnglish;
-}
+const ConsentTexts& GDPR::texts_for(std::string_view language) { return language == "es" ? kSpanish : kEnglish; }
 
 void GDPR::start() {
     const ConsentTexts& t = texts_for(platform::device(engine()).system_language());

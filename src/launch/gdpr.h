@@ -21,7 +21,7 @@ namespace game {
 /// The texts of the consent screen in one language.
 struct ConsentTexts {
     std::string_view heading;
-    std::string_view body;   // the seven pieces joined, rich-text markup included
+    std::string_view body;  // the seven pieces joined, rich-text markup included
     std::string_view yes_label;
     std::string_view no_label;
 };

@@ -44,7 +44,6 @@ void loading::configure(std::string consent_host, platform::http::Options option
     http_options_ = options;
 }
 
-
 bool loading::IsGDPRApplicable() {
     if (!m_isGDPRApplicable) {
         if (const std::optional<bool> known = answer_without_request()) {
@@ -64,11 +63,13 @@ void loading::check_then(std::function<void(bool)> answer) {
         m_isGDPRApplicable = known;
         return answer(*known);
     }
-    platform::http::fetch_text(EU_QUERY_URL(), http_options_, [answer = std::move(answer)](platform::http::Response response) {
-        // A check that answered first (a read of IsGDPRApplicable meanwhile) keeps its answer.
-        if (!m_isGDPRApplicable) m_isGDPRApplicable = answer_for(response);
-        answer(*m_isGDPRApplicable);
-    });
+    platform::http::fetch_text(EU_QUERY_URL(), http_options_,
+                               [answer = std::move(answer)](platform::http::Response response) {
+                                   // A check that answered first (a read of IsGDPRApplicable meanwhile) keeps its
+                                   // answer.
+                                   if (!m_isGDPRApplicable) m_isGDPRApplicable = answer_for(response);
+                                   answer(*m_isGDPRApplicable);
+                               });
 }
 
 std::optional<bool> loading::answer_without_request() {
@@ -92,7 +93,7 @@ bool loading::answer_for(const platform::http::Response& response) {
 bool loading::applicable_for_body(std::string_view body) {
     const std::size_t p = body.find(EU_QUERY_KEY);
     if (p == std::string_view::npos) return true;
-    if (p + EU_QUERY_KEY.size() >= body.size()) return true;   // nothing follows the key
+    if (p + EU_QUERY_KEY.size() >= body.size()) return true;  // nothing follows the key
     std::string_view rest = body.substr(p + EU_QUERY_KEY.size());
     // The value is compared as text, not parsed: after leading white space it must begin with
     // "false" exactly (so "False", "\"false\"", null or true all mean a consent region).

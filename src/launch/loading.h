@@ -72,7 +72,7 @@ private:
     static bool answer_for(const platform::http::Response& response);
 
     static std::optional<bool> m_isGDPRApplicable;
-    static std::optional<std::string> consent_host_;   // none: not yet taken from the settings
+    static std::optional<std::string> consent_host_;  // none: not yet taken from the settings
     static platform::http::Options http_options_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/room_context.h"
 #include "launch/android_permissions_manager.h"
 #include "launch/android_permissions_usage_example.h"
 #include "launch/brumedal.h"
@@ -10,6 +9,7 @@
 #include "launch/gdpr.h"
 #include "launch/loading.h"
 #include "platform/permissions/desktop_permission_service.h"
+#include "platform/room_context.h"
 
 namespace game::launch {
 

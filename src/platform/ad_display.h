@@ -13,14 +13,14 @@ public:
 
     struct View {
         bool banner_visible = false;
-        std::string banner_image;        // path under the assets folder
+        std::string banner_image;  // path under the assets folder
         std::string banner_line;
-        bool full_screen = false;        // a full-screen ad is showing
+        bool full_screen = false;  // a full-screen ad is showing
         std::string full_screen_image;
         std::string full_screen_line;
-        double seconds_left = 0;         // countdown of a rewarded format (0 when none)
-        std::string countdown_note;      // while it runs: closing now gives no reward (user's language)
-        bool can_close = false;          // the close control may be used now
+        double seconds_left = 0;     // countdown of a rewarded format (0 when none)
+        std::string countdown_note;  // while it runs: closing now gives no reward (user's language)
+        bool can_close = false;      // the close control may be used now
     };
 
     /// The state to draw this frame (main thread).

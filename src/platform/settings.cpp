@@ -14,7 +14,8 @@ Settings Settings::defaults(const std::string& assets_dir) {
     // shows the consent screen.
     s.consent_host = "";
     std::error_code ec;
-    std::filesystem::path page = std::filesystem::absolute(std::filesystem::path(assets_dir) / "privacy" / "index.html", ec);
+    std::filesystem::path page =
+        std::filesystem::absolute(std::filesystem::path(assets_dir) / "privacy" / "index.html", ec);
     s.privacy_url = "file://" + page.lexically_normal().string();
     // The offline ad network's own test units.
     s.ad_unit_banner = "orvanthe-offline/banner";

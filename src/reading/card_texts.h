@@ -19,8 +19,7 @@ std::vector<std::string> card_fields(std::string_view asset_text, int face);
 
 /// The table of `language` (0 Spanish, 1 English, 2 French) among three, or null for another.
 const std::vector<std::string>* per_language(int language, const std::vector<std::string>& es,
-                                             const std::vector<std::string>& en,
-                                             const std::vector<std::string>& fr);
+                                             const std::vector<std::string>& en, const std::vector<std::string>& fr);
 /// Entry `k` of a table, or the empty text when the table is absent or shorter.
 const std::string& table_entry(const std::vector<std::string>* table, std::size_t k);
 

@@ -58,7 +58,7 @@ rt::Task principal::escoje(int num) {
     figure()->cross_fade("2manos");
     for (int i = 0; i < deck_size; i += 3) {
         for (int k = i; k < i + 3; ++k) {
-            if (k % 3 == num) continue;   // the chosen pile stays where it was dealt
+            if (k % 3 == num) continue;  // the chosen pile stays where it was dealt
             card(static_cast<std::size_t>(k)).ubica(mipos + glm::vec3(0.0f, h, 0.0f), stack_rotation());
             h += layer_height;
             co_await rt::wait_seconds(card_wait_seconds);

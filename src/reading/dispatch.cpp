@@ -7,7 +7,7 @@ namespace game {
 void principal::boton(int num) {
     cierra_paneles();
     click_sound();
-    num_interpretacion = num;   // for every value, also 4 to 6 and beyond
+    num_interpretacion = num;  // for every value, also 4 to 6 and beyond
     switch (num) {
         case 0:
         case 1:

@@ -64,7 +64,7 @@ rt::Task principal::sin_video_next_frame() {
 
 rt::Task principal::vigila_video() {
     const auto* ads = engine().services().find<platform::AdDisplay>();
-    if (!ads) co_return;   // nothing can tell whether an ad shows; the ad hooks still report
+    if (!ads) co_return;  // nothing can tell whether an ad shows; the ad hooks still report
     double quiet = 0;
     while (espera_video_) {
         const double before = engine().clock().time();

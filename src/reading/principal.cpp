@@ -22,7 +22,8 @@ void require_set(const rt::Transform* t, const char* field, rt::CheckContext& ct
 
 void require_all_set(const Refs& refs, const std::string& field, rt::CheckContext& ctx) {
     for (std::size_t i = 0; i < refs.size(); ++i)
-        if (!refs[i]) ctx.issue(rt::LoadError::dangling_reference, field + "[" + std::to_string(i) + "]", "no object set");
+        if (!refs[i])
+            ctx.issue(rt::LoadError::dangling_reference, field + "[" + std::to_string(i) + "]", "no object set");
 }
 
 }  // namespace
@@ -176,9 +177,7 @@ void principal::describe(rt::ComponentSchema<principal>& s) {
     s.message("info_carta", &principal::info_carta);
 }
 
-void principal::awake() {
-    sonido = sonido_object_ ? sonido_object_->get_component<rt::AudioSource>() : nullptr;
-}
+void principal::awake() { sonido = sonido_object_ ? sonido_object_->get_component<rt::AudioSource>() : nullptr; }
 
 void principal::dump_state(nlohmann::json& out) const {
     out["musica"] = musica;
@@ -213,7 +212,7 @@ glm::quat principal::stack_rotation() const { return rt::euler_to_quat(mirot); }
 
 void principal::set_horn_alpha(float alpha) const {
     auto* horn = corneta->object().get_component<rt::Image>();
-    horn->color.a = alpha;   // red, green and blue stay as they are
+    horn->color.a = alpha;  // red, green and blue stay as they are
 }
 
 }  // namespace game

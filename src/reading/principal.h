@@ -49,19 +49,19 @@ public:
     std::vector<rt::Transform*> boton_text;
     /// The last home-screen button pressed; 0..3 select the spread (cross, love, yes/no, day).
     int num_interpretacion = 0;
-    rt::Transform* papiro = nullptr;           // the reading sheet
-    rt::Transform* panel_cruz = nullptr;       // shown together with the sheet
-    rt::Transform* panel_pregunta = nullptr;   // question prompt
+    rt::Transform* papiro = nullptr;          // the reading sheet
+    rt::Transform* panel_cruz = nullptr;      // shown together with the sheet
+    rt::Transform* panel_pregunta = nullptr;  // question prompt
     rt::Transform* panel_home = nullptr;
-    rt::Transform* panel_video = nullptr;      // spell offer
-    rt::Transform* pregunta = nullptr;         // text of the question prompt
+    rt::Transform* panel_video = nullptr;  // spell offer
+    rt::Transform* pregunta = nullptr;     // text of the question prompt
     /// The cards of the current spread in layout order (entries 0..N-1 written per reading).
     std::vector<rt::SceneObject*> cartas_cruz;
     /// Layout poses of the four spreads (10, 3, 1 and 1 entries used).
     std::vector<rt::Transform*> cruz_posicion, amor_posicion, sino_posicion, dia_posicion;
     /// Where a card is laid aside after it has been read.
     std::vector<rt::Transform*> cruz_posicion2, amor_posicion2, sino_posicion2, dia_posicion2;
-    rt::Transform* centro_mesa = nullptr;      // kept for the scene; nothing reads it
+    rt::Transform* centro_mesa = nullptr;  // kept for the scene; nothing reads it
     /// The three pile markers.
     std::vector<rt::Transform*> montos;
     /// Interface strings in Spanish, English and French (15 entries used each).
@@ -79,8 +79,8 @@ public:
     rt::Transform* carta_papiro2 = nullptr;
     /// Position, within the spread, of the card being read.
     int ncarta = 0;
-    int ncarta2 = 0;                           // kept for the scene; nothing reads it
-    rt::SceneObject* carta_base = nullptr;     // kept for the scene; nothing reads it
+    int ncarta2 = 0;                        // kept for the scene; nothing reads it
+    rt::SceneObject* carta_base = nullptr;  // kept for the scene; nothing reads it
     /// The deck array: exactly 78 card objects, permuted in place by `baraja`.
     std::vector<rt::SceneObject*> cartas;
     /// Card-text assets for Spanish, English and French.
@@ -97,7 +97,7 @@ public:
     float centroz = 0.78f;
     float distancia = 0.4f;
     float angulo = 0.0f;
-    float division = 0.08055366f;   // the 32-bit float nearest to 2 pi / 78
+    float division = 0.08055366f;  // the 32-bit float nearest to 2 pi / 78
     float rota = 0.0f;
     /// The deck stack: position and Euler angles (degrees), recorded at start-up.
     glm::vec3 mipos{0.0f};
@@ -126,7 +126,7 @@ private:
     std::string respuesta;
     /// Music and click sounds are on.
     bool musica = false;
-    std::vector<rt::SceneObject*> _cartas;   // a second card list of the table's design; nothing reads it
+    std::vector<rt::SceneObject*> _cartas;  // a second card list of the table's design; nothing reads it
     /// The home fan is being laid out; a second `go_home` meanwhile does nothing.
     bool trapo = false;
 
@@ -219,7 +219,7 @@ private:
     /// no panel has been shown instead.
     bool espera_video_ = false;
 
-    rt::SceneObject* sonido_object_ = nullptr;   // the object the scene named for `sonido`
+    rt::SceneObject* sonido_object_ = nullptr;  // the object the scene named for `sonido`
 };
 
 }  // namespace game

@@ -155,7 +155,8 @@ float tiling_noise(float u, float v, int cells, int seed, int octaves = 3) {
     float sum = 0, amplitude = 1, total = 0;
     for (int o = 0; o < octaves; ++o) {
         int period = cells << o;
-        sum += value_noise(u * static_cast<float>(period), v * static_cast<float>(period), period, seed + o) * amplitude;
+        sum +=
+            value_noise(u * static_cast<float>(period), v * static_cast<float>(period), period, seed + o) * amplitude;
         total += amplitude;
         amplitude *= 0.5f;
     }
@@ -182,7 +183,8 @@ glm::vec3 paint_floor(float u, float v) {
     float shift = hash2(row, 0, 5);
     float grain = tiling_noise(std::fmod(u + shift, 1.0f), v, 2, 21 + row, 2);
     float streaks = 0.5f + 0.5f * std::sin((u * 3.0f + grain * 2.0f) * 2 * pi * 4.0f + across * 3.0f);
-    glm::vec3 wood = glm::mix(glm::vec3(0.22f, 0.13f, 0.07f), glm::vec3(0.32f, 0.20f, 0.11f), streaks * 0.6f + grain * 0.4f);
+    glm::vec3 wood =
+        glm::mix(glm::vec3(0.22f, 0.13f, 0.07f), glm::vec3(0.32f, 0.20f, 0.11f), streaks * 0.6f + grain * 0.4f);
     wood *= 0.85f + 0.3f * hash2(row, 1, 9);
     float seam = std::min(across, 1.0f - across);
     if (seam < 0.03f) wood *= 0.45f;
@@ -198,12 +200,13 @@ glm::vec3 paint_cloth(float u, float v) {
     float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
     glm::vec3 gold(0.78f, 0.58f, 0.24f);
     auto band = [&](float at, float width) { return std::exp(-std::pow((edge - at) / width, 2.0f)); };
-    if (edge < 0.08f) c = glm::mix(c, gold, std::clamp(band(0.035f, 0.006f) * 0.9f + band(0.05f, 0.003f) * 0.6f, 0.0f, 1.0f));
+    if (edge < 0.08f)
+        c = glm::mix(c, gold, std::clamp(band(0.035f, 0.006f) * 0.9f + band(0.05f, 0.003f) * 0.6f, 0.0f, 1.0f));
     // The circle sits under the home fan (centred at z = 0.78 on a table from z = 0.18 to 1.50).
     glm::vec2 centre(0.5f, 1.0f - (0.78f - 0.18f) / (1.50f - 0.18f));
     glm::vec2 d = (glm::vec2(u, v) - centre) * glm::vec2(2.10f, 1.32f);
     float r = glm::length(d);
-    if (r < 0.43f || r > 0.57f) return c;   // the circle's lines and stars lie between these
+    if (r < 0.43f || r > 0.57f) return c;  // the circle's lines and stars lie between these
     float ring = std::exp(-std::pow((r - 0.46f) / 0.004f, 2.0f)) + std::exp(-std::pow((r - 0.49f) / 0.003f, 2.0f));
     float angle = std::atan2(d.y, d.x);
     float star_phase = std::fmod(angle / (2 * pi) * 24.0f + 24.0f, 1.0f) - 0.5f;
@@ -217,7 +220,8 @@ glm::vec3 paint_drape(float u, float v) {
     glm::vec3 c = velvet * (0.85f + 0.3f * n);
     // A gold fringe along the bottom edge of the hanging cloth (v = 0 at the hem).
     float hem = std::fmod(v, 1.0f);
-    if (hem < 0.06f) c = glm::mix(c, glm::vec3(0.70f, 0.52f, 0.20f), 0.8f * (0.6f + 0.4f * std::sin(u * 2 * pi * 32.0f)));
+    if (hem < 0.06f)
+        c = glm::mix(c, glm::vec3(0.70f, 0.52f, 0.20f), 0.8f * (0.6f + 0.4f * std::sin(u * 2 * pi * 32.0f)));
     return c;
 }
 
@@ -241,7 +245,7 @@ rt::BackdropTexture texture(const char* name) {
 
 // Where the two candles stand: at the far corners of the table top.
 std::vector<glm::vec3> candle_bases() { return {{-0.78f, table_top_y, 0.34f}, {0.78f, table_top_y, 0.34f}}; }
-constexpr float candle_flame_height = 0.165f;   // over the candle's base
+constexpr float candle_flame_height = 0.165f;  // over the candle's base
 // The cloth is lit per vertex: cells this small let a candle's pool of light show round.
 constexpr float cloth_cell = 0.06f;
 
@@ -266,19 +270,19 @@ rt::Backdrop build_table_room() {
 
     // The pieces go nearest first (the cloth, the curtains, the candles, the chair, the walls,
     // the floor), so that the depth test spares the shading of what the nearer ones hide.
-    {   // The cloth's top: one texture over the whole table.
+    {  // The cloth's top: one texture over the whole table.
         PieceBuilder b(add_piece("cloth"));
         b.quad({t.min_xz.x, t.top_y, t.max_xz.y}, {t.max_xz.x, t.top_y, t.max_xz.y}, {t.max_xz.x, t.top_y, t.min_xz.y},
                {t.min_xz.x, t.top_y, t.min_xz.y}, glm::vec2(1.0f), glm::vec4(1.0f), cloth_cell);
     }
-    {   // Heavy curtains drawn back on both sides behind the figure, and a valance across.
+    {  // Heavy curtains drawn back on both sides behind the figure, and a valance across.
         PieceBuilder b(add_piece("drape"));
         glm::vec4 curtain(0.9f, 0.85f, 0.9f, 1.0f);
         b.folded_drape({-2.6f, 3.2f, -2.1f}, {-1.15f, 3.2f, -2.1f}, 3.2f, {0, 0, 1}, 0.07f, 3.0f, curtain);
         b.folded_drape({1.15f, 3.2f, -2.1f}, {2.6f, 3.2f, -2.1f}, 3.2f, {0, 0, 1}, 0.07f, 3.0f, curtain);
         b.folded_drape({-2.6f, 3.3f, -2.05f}, {2.6f, 3.3f, -2.05f}, 0.55f, {0, 0, 1}, 0.04f, 2.0f, curtain);
     }
-    {   // The cloth's sides, hanging almost to the floor, with a rounded lip at the table's edge.
+    {  // The cloth's sides, hanging almost to the floor, with a rounded lip at the table's edge.
         PieceBuilder b(add_piece("drape"));
         const float drop = 0.78f;
         glm::vec4 c(1.0f);
@@ -289,7 +293,7 @@ rt::Backdrop build_table_room() {
         b.folded_drape(d - glm::vec3(0.005f, 0, 0), a - glm::vec3(0.005f, 0, 0), drop, {-1, 0, 0}, 0.025f, 4.0f, c);
         b.folded_drape(e - glm::vec3(0, 0, 0.005f), d - glm::vec3(0, 0, 0.005f), drop, {0, 0, -1}, 0.025f, 4.0f, c);
     }
-    {   // Two candles at the far corners of the table, on little brass dishes.
+    {  // Two candles at the far corners of the table, on little brass dishes.
         PieceBuilder b(add_piece("plain"));
         for (glm::vec3 base : candle_bases()) {
             b.cylinder(base, 0.05f, 0.008f, 14, {0.62f, 0.46f, 0.20f, 1.0f});
@@ -297,7 +301,7 @@ rt::Backdrop build_table_room() {
             b.cylinder(base + glm::vec3(0, 0.138f, 0), 0.0015f, 0.012f, 4, {0.1f, 0.08f, 0.06f, 1.0f});
         }
     }
-    {   // The high-backed chair behind the figure and the table's feet showing under the cloth.
+    {  // The high-backed chair behind the figure and the table's feet showing under the cloth.
         PieceBuilder b(add_piece("wood"));
         b.box({-0.34f, 0.45f, -0.36f}, {0.34f, 1.62f, -0.29f}, glm::vec4(1.0f), 2.0f);
         b.box({-0.40f, 1.58f, -0.37f}, {0.40f, 1.68f, -0.28f}, glm::vec4(1.0f), 2.0f);
@@ -307,26 +311,27 @@ rt::Backdrop build_table_room() {
             for (float z : {t.min_xz.y + 0.08f, t.max_xz.y - 0.14f})
                 b.box({x, 0.0f, z}, {x + 0.06f, 0.16f, z + 0.06f}, glm::vec4(0.7f), 2.0f);
     }
-    {   // Back and side walls.
+    {  // Back and side walls.
         PieceBuilder b(add_piece("wall"));
         const glm::vec4 white(1.0f);
-        b.quad({-3.2f, 0, -2.2f}, {3.2f, 0, -2.2f}, {3.2f, 3.4f, -2.2f}, {-3.2f, 3.4f, -2.2f}, {5.0f, 2.6f}, white, 0.8f);
+        b.quad({-3.2f, 0, -2.2f}, {3.2f, 0, -2.2f}, {3.2f, 3.4f, -2.2f}, {-3.2f, 3.4f, -2.2f}, {5.0f, 2.6f}, white,
+               0.8f);
         b.quad({-3.2f, 0, 4}, {-3.2f, 0, -2.2f}, {-3.2f, 3.4f, -2.2f}, {-3.2f, 3.4f, 4}, {4.8f, 2.6f}, white, 0.8f);
         b.quad({3.2f, 0, -2.2f}, {3.2f, 0, 4}, {3.2f, 3.4f, 4}, {3.2f, 3.4f, -2.2f}, {4.8f, 2.6f}, white, 0.8f);
     }
-    {   // The floor around the table (under it nothing can be seen, so nothing is drawn there):
+    {  // The floor around the table (under it nothing can be seen, so nothing is drawn there):
         // strips before, behind and beside it, their texture lined up as one floor.
         PieceBuilder b(add_piece("floor"));
         auto floor = [&](float x0, float z0, float x1, float z1) {
-            glm::vec2 repeat(0.5f, 0.5f);   // the plank texture covers 2 x 2 metres
+            glm::vec2 repeat(0.5f, 0.5f);  // the plank texture covers 2 x 2 metres
             PieceBuilder::Span u{x0 * repeat.x, x1 * repeat.x}, v{-z0 * repeat.y, -z1 * repeat.y};
             b.quad_uv({x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, u, v, 0.8f);
         };
         const float x0 = t.min_xz.x + 0.02f, x1 = t.max_xz.x - 0.02f, z0 = t.min_xz.y + 0.02f, z1 = t.max_xz.y - 0.02f;
-        floor(-4, 4, 4, z1);         // before the table
-        floor(-4, z0, 4, -2.2f);     // behind it
-        floor(-4, z1, x0, z0);       // left of it
-        floor(x1, z1, 4, z0);        // right of it
+        floor(-4, 4, 4, z1);      // before the table
+        floor(-4, z0, 4, -2.2f);  // behind it
+        floor(-4, z1, x0, z0);    // left of it
+        floor(x1, z1, 4, z0);     // right of it
     }
     return backdrop;
 }

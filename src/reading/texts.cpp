@@ -22,13 +22,12 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     return text;
 }
 
-
 void set_text(rt::Transform* element, const std::string& text) {
     element->object().get_component<rt::Text>()->text = text;
 }
 
 struct LoveTexts {
-    const char* heading;   // in front of the key interpretations
+    const char* heading;  // in front of the key interpretations
     const char* titles[3];
     const char* sentences[3];
 };
@@ -62,8 +61,7 @@ bool known_love_place(int language, int position) {
 }  // namespace
 
 const std::vector<std::string>* per_language(int language, const std::vector<std::string>& es,
-                                             const std::vector<std::string>& en,
-                                             const std::vector<std::string>& fr) {
+                                             const std::vector<std::string>& en, const std::vector<std::string>& fr) {
     switch (language) {
         case 0: return &es;
         case 1: return &en;
@@ -96,7 +94,8 @@ std::vector<std::string> split_text(std::string_view text, char separator) {
 std::vector<std::string> card_fields(std::string_view asset_text, int face) {
     std::vector<std::string> lines = split_text(asset_text, '\n');
     std::vector<std::string> f;
-    if (face >= 0 && static_cast<std::size_t>(face) < lines.size()) f = split_text(lines[static_cast<std::size_t>(face)], '@');
+    if (face >= 0 && static_cast<std::size_t>(face) < lines.size())
+        f = split_text(lines[static_cast<std::size_t>(face)], '@');
     f.resize(std::max<std::size_t>(f.size(), 8));
     return f;
 }
@@ -191,8 +190,7 @@ void principal::info_carta(int n) {
             set_text(texto_titcarta, f[0]);
             set_text(texto_significado, f[2]);
             break;
-        default:
-            break;   // only the sheet card's picture changes
+        default: break;  // only the sheet card's picture changes
     }
 }
 

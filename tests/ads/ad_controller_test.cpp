@@ -74,19 +74,20 @@ TEST_F(AdControllerTest, InitRequestsBannerInterstitialAndRewardedWithEveryCallb
     load();
     const auto from = mark();
     send("Init");
-    EXPECT_EQ(sdk.calls_since(from), (Calls{"banner1 create custom/banner top", "banner1 load npa=1",
-                                            "interstitial1 create orvanthe-offline/interstitial",
-                                            "interstitial1 load npa=1", "rewarded1 create orvanthe-offline/rewarded",
-                                            "rewarded1 load npa=1"}));
+    EXPECT_EQ(sdk.calls_since(from),
+              (Calls{"banner1 create custom/banner top", "banner1 load npa=1",
+                     "interstitial1 create orvanthe-offline/interstitial", "interstitial1 load npa=1",
+                     "rewarded1 create orvanthe-offline/rewarded", "rewarded1 load npa=1"}));
     const auto& b = *sdk.banners[0];
-    for (std::size_t n : {b.on_ad_loaded.handler_count(), b.on_ad_failed_to_load.handler_count(),
-                          b.on_ad_opening.handler_count(), b.on_ad_closed.handler_count(), b.on_paid_event.handler_count()})
+    for (std::size_t n :
+         {b.on_ad_loaded.handler_count(), b.on_ad_failed_to_load.handler_count(), b.on_ad_opening.handler_count(),
+          b.on_ad_closed.handler_count(), b.on_paid_event.handler_count()})
         EXPECT_EQ(n, 1u);
     const auto& i = *sdk.interstitials[0];
-    for (std::size_t n : {i.on_ad_loaded.handler_count(), i.on_ad_failed_to_load.handler_count(),
-                          i.on_ad_opening.handler_count(), i.on_ad_closed.handler_count(),
-                          i.on_ad_did_record_impression.handler_count(), i.on_ad_failed_to_show.handler_count(),
-                          i.on_paid_event.handler_count()})
+    for (std::size_t n :
+         {i.on_ad_loaded.handler_count(), i.on_ad_failed_to_load.handler_count(), i.on_ad_opening.handler_count(),
+          i.on_ad_closed.handler_count(), i.on_ad_did_record_impression.handler_count(),
+          i.on_ad_failed_to_show.handler_count(), i.on_paid_event.handler_count()})
         EXPECT_EQ(n, 1u);
     const auto& r = *sdk.rewardeds[0];
     for (std::size_t n : {r.on_ad_loaded.handler_count(), r.on_ad_failed_to_load.handler_count(),
@@ -108,10 +109,11 @@ TEST_F(AdControllerTest, InitTwiceDestroysAndRequestsAgainWithCualResetFirst) {
 
     auto from = mark();
     send("Init");
-    EXPECT_EQ(sdk.calls_since(from),
-              (Calls{"banner1 destroy", "banner2 create orvanthe-offline/banner top", "banner2 load npa=1",
-                     "interstitial1 destroy", "interstitial2 create orvanthe-offline/interstitial",
-                     "interstitial2 load npa=1", "rewarded2 create orvanthe-offline/rewarded", "rewarded2 load npa=1"}));
+    EXPECT_EQ(
+        sdk.calls_since(from),
+        (Calls{"banner1 destroy", "banner2 create orvanthe-offline/banner top", "banner2 load npa=1",
+               "interstitial1 destroy", "interstitial2 create orvanthe-offline/interstitial",
+               "interstitial2 load npa=1", "rewarded2 create orvanthe-offline/rewarded", "rewarded2 load npa=1"}));
     EXPECT_EQ(cual(), 0);
 
     // The old rewarded ad is no longer the ready one.
@@ -171,8 +173,9 @@ TEST_F(AdControllerTest, RewardedLoadFailureFallsBackToRewardedInterstitialThenI
 
     from = mark();
     sdk.complete_rewarded_interstitial(0, false);
-    EXPECT_EQ(sdk.calls_since(from), (Calls{"interstitial1 destroy", "interstitial2 create orvanthe-offline/interstitial",
-                                            "interstitial2 load npa=1"}));
+    EXPECT_EQ(sdk.calls_since(from),
+              (Calls{"interstitial1 destroy", "interstitial2 create orvanthe-offline/interstitial",
+                     "interstitial2 load npa=1"}));
     EXPECT_EQ(cual(), 0);
     EXPECT_FALSE(state()["rewardedInterstitialAd"].get<bool>());
 
@@ -192,16 +195,16 @@ TEST_F(AdControllerTest, ShowFailuresFallBackTheSameWay) {
     sdk.rewardeds[0]->on_ad_failed_to_show.raise(kExpired);
     EXPECT_EQ(sdk.calls_since(from),
               (Calls{"rewarded1 show", "rewarded_interstitial load orvanthe-offline/rewarded-interstitial npa=1"}));
-    EXPECT_EQ(cual(), 1);   // failures leave it alone
+    EXPECT_EQ(cual(), 1);  // failures leave it alone
 
     auto ri = sdk.complete_rewarded_interstitial(0, true);
     EXPECT_EQ(cual(), 2);
     from = mark();
     send("ensena_video");
     ri->on_ad_failed_to_present_full_screen.raise(kExpired);
-    EXPECT_EQ(sdk.calls_since(from), (Calls{"rewarded_interstitial1 show", "interstitial1 destroy",
-                                            "interstitial2 create orvanthe-offline/interstitial",
-                                            "interstitial2 load npa=1"}));
+    EXPECT_EQ(sdk.calls_since(from),
+              (Calls{"rewarded_interstitial1 show", "interstitial1 destroy",
+                     "interstitial2 create orvanthe-offline/interstitial", "interstitial2 load npa=1"}));
     EXPECT_FALSE(state()["rewardedInterstitialAd"].get<bool>());
     EXPECT_EQ(cual(), 2);
 }
@@ -210,9 +213,9 @@ TEST_F(AdControllerTest, ShowFailuresFallBackTheSameWay) {
 
 struct VideoCase {
     const char* name;
-    int ready;                    // the format made ready first: 0, 1 or 2
+    int ready;  // the format made ready first: 0, 1 or 2
     bool interstitial_loaded;
-    bool rewarded_interstitial_kept;   // for 2: false once it was dismissed
+    bool rewarded_interstitial_kept;  // for 2: false once it was dismissed
     Calls shows;
 };
 
@@ -238,7 +241,7 @@ TEST_P(EnsenaVideo, ShowsTheReadyFormatOnlyAndRequestsNothing) {
     }
     ASSERT_EQ(cual(), c.ready);
 
-    t.frames(1);   // the queue's copies of the setup's status lines
+    t.frames(1);  // the queue's copies of the setup's status lines
     const auto from = mark();
     t.log().clear();
     send("ensena_video");
@@ -310,12 +313,13 @@ TEST_P(InterstitialClosed, RequestsANewOneAndGrantsOnlyWhileTheVideoIsPending) {
     load();
     send("Init");
     sdk.interstitials[0]->loaded = true;
-    send("ensena_publi");   // a reading starts while the spell offer may be pending
+    send("ensena_publi");  // a reading starts while the spell offer may be pending
     game::principal::muestro_video = GetParam().muestro_video;
     const auto from = mark();
     sdk.interstitials[0]->on_ad_closed.raise();
-    EXPECT_EQ(sdk.calls_since(from), (Calls{"interstitial1 destroy", "interstitial2 create orvanthe-offline/interstitial",
-                                            "interstitial2 load npa=1"}));
+    EXPECT_EQ(sdk.calls_since(from),
+              (Calls{"interstitial1 destroy", "interstitial2 create orvanthe-offline/interstitial",
+                     "interstitial2 load npa=1"}));
     EXPECT_EQ(probe().spells, GetParam().spells);
 }
 
@@ -324,8 +328,8 @@ INSTANTIATE_TEST_SUITE_P(Flag, InterstitialClosed, testing::Values(ClosedCase{tr
 // --- npa -------------------------------------------------------------------------------------
 
 struct NpaStep {
-    std::optional<int> consent;   // "result_gdpr_sdk" stored before the request; none: unchanged
-    const char* npa;              // the extra the request carries
+    std::optional<int> consent;  // "result_gdpr_sdk" stored before the request; none: unchanged
+    const char* npa;             // the extra the request carries
 };
 struct NpaCase {
     const char* name;
@@ -379,51 +383,90 @@ TEST_F(AdControllerTest, EveryStatusLineIsWrittenOnceAtOnceAndOnceFromTheQueue) 
     auto rewarded = [&] { return s.rewardeds.back(); };
     auto ri = [&] { return s.rewarded_interstitials.back(); };
     const std::vector<Row> rows = {
-        {"Init", [&] { send("Init"); },
+        {"Init",
+         [&] { send("Init"); },
          {"Requesting Banner ad.", "Requesting Interstitial ad.", "Requesting Rewarded ad."}},
         {"banner loaded", [&] { banner()->on_ad_loaded.raise(); }, {"Banner ad loaded."}, {}, loaded},
-        {"banner failed", [&] { banner()->on_ad_failed_to_load.raise(kNoFill); },
-         {"Banner ad failed to load with error: No fill."}, {}, failed_to_load},
+        {"banner failed",
+         [&] { banner()->on_ad_failed_to_load.raise(kNoFill); },
+         {"Banner ad failed to load with error: No fill."},
+         {},
+         failed_to_load},
         {"banner opening", [&] { banner()->on_ad_opening.raise(); }, {"Banner ad opening."}, {}, opening},
         {"banner closed", [&] { banner()->on_ad_closed.raise(); }, {"Banner ad closed."}, {}, closed},
-        {"banner paid", [&] { banner()->on_paid_event.raise(AdValue{"EUR", 1234567890123}); },
+        {"banner paid",
+         [&] {
+             banner()->on_paid_event.raise(AdValue{"EUR", 1234567890123});
+         },
          {"Banner ad received a paid event. (currency: EUR, value: 1234567890123"}},
         {"interstitial loaded", [&] { inter()->on_ad_loaded.raise(); }, {"Interstitial ad loaded."}, {}, loaded},
-        {"interstitial failed", [&] { inter()->on_ad_failed_to_load.raise(kNoFill); },
-         {"Interstitial ad failed to load with error: No fill."}, {}, failed_to_load},
+        {"interstitial failed",
+         [&] { inter()->on_ad_failed_to_load.raise(kNoFill); },
+         {"Interstitial ad failed to load with error: No fill."},
+         {},
+         failed_to_load},
         {"interstitial opening", [&] { inter()->on_ad_opening.raise(); }, {"Interstitial ad opening."}, {}, opening},
-        {"interstitial impression", [&] { inter()->on_ad_did_record_impression.raise(); },
+        {"interstitial impression",
+         [&] { inter()->on_ad_did_record_impression.raise(); },
          {"Interstitial ad recorded an impression."}},
-        {"interstitial failed to show", [&] { inter()->on_ad_failed_to_show.raise(kExpired); },
+        {"interstitial failed to show",
+         [&] { inter()->on_ad_failed_to_show.raise(kExpired); },
          {"Interstitial ad failed to show."}},
         // Beyond a double's exact range: the amount must be printed as the integer it is.
-        {"interstitial paid", [&] { inter()->on_paid_event.raise(AdValue{"USD", 9007199254740993}); },
+        {"interstitial paid",
+         [&] {
+             inter()->on_paid_event.raise(AdValue{"USD", 9007199254740993});
+         },
          {"Interstitial ad received a paid event. (currency: USD, value: 9007199254740993"}},
-        {"interstitial closed", [&] { inter()->on_ad_closed.raise(); },
-         {"Interstitial ad closed.", "Requesting Interstitial ad."}, {}, closed},
+        {"interstitial closed",
+         [&] { inter()->on_ad_closed.raise(); },
+         {"Interstitial ad closed.", "Requesting Interstitial ad."},
+         {},
+         closed},
         {"rewarded loaded", [&] { rewarded()->on_ad_loaded.raise(); }, {"Reward ad loaded."}, {}, loaded},
         {"rewarded opening", [&] { rewarded()->on_ad_opening.raise(); }, {"Reward ad opening."}, {}, opening},
-        {"rewarded impression", [&] { rewarded()->on_ad_did_record_impression.raise(); },
+        {"rewarded impression",
+         [&] { rewarded()->on_ad_did_record_impression.raise(); },
          {"Reward ad recorded an impression."}},
-        {"rewarded paid", [&] { rewarded()->on_paid_event.raise(AdValue{"EUR", 7}); },
+        {"rewarded paid",
+         [&] {
+             rewarded()->on_paid_event.raise(AdValue{"EUR", 7});
+         },
          {"Rewarded ad received a paid event. (currency: EUR, value: 7"}},
-        {"rewarded reward", [&] { rewarded()->on_user_earned_reward.raise(Reward{"spell", 2.5}); },
-         {"User earned Reward ad reward: 2.5"}, {}, earned_reward},
+        {"rewarded reward",
+         [&] {
+             rewarded()->on_user_earned_reward.raise(Reward{"spell", 2.5});
+         },
+         {"User earned Reward ad reward: 2.5"},
+         {},
+         earned_reward},
         {"rewarded closed", [&] { rewarded()->on_ad_closed.raise(); }, {"Reward ad closed."}, {}, closed},
-        {"rewarded failed to show", [&] { rewarded()->on_ad_failed_to_show.raise(kExpired); },
-         {"Reward ad failed to show with error: Ad expired.", "Requesting Rewarded Interstitial ad."}, {},
+        {"rewarded failed to show",
+         [&] { rewarded()->on_ad_failed_to_show.raise(kExpired); },
+         {"Reward ad failed to show with error: Ad expired.", "Requesting Rewarded Interstitial ad."},
+         {},
          failed_to_show},
-        {"rewarded interstitial load failed", [&] { s.complete_rewarded_interstitial(0, false); },
+        {"rewarded interstitial load failed",
+         [&] { s.complete_rewarded_interstitial(0, false); },
          {"Rewarded Interstitial ad load failed with error: No fill. (code 3, fake)", "Requesting Interstitial ad."}},
-        {"rewarded failed to load", [&] { rewarded()->on_ad_failed_to_load.raise(kNoFill); },
-         {"Reward ad failed to load.", "Requesting Rewarded Interstitial ad."}, {}, failed_to_load},
-        {"rewarded interstitial loaded", [&] { s.complete_rewarded_interstitial(1, true); },
+        {"rewarded failed to load",
+         [&] { rewarded()->on_ad_failed_to_load.raise(kNoFill); },
+         {"Reward ad failed to load.", "Requesting Rewarded Interstitial ad."},
+         {},
+         failed_to_load},
+        {"rewarded interstitial loaded",
+         [&] { s.complete_rewarded_interstitial(1, true); },
          {"Rewarded Interstitial ad loaded."}},
-        {"rewarded interstitial presented", [&] { ri()->on_ad_did_present_full_screen.raise(); },
+        {"rewarded interstitial presented",
+         [&] { ri()->on_ad_did_present_full_screen.raise(); },
          {"Rewarded Interstitial ad presented."}},
-        {"rewarded interstitial impression", [&] { ri()->on_ad_did_record_impression.raise(); },
+        {"rewarded interstitial impression",
+         [&] { ri()->on_ad_did_record_impression.raise(); },
          {"Rewarded Interstitial ad recorded an impression."}},
-        {"rewarded interstitial paid", [&] { ri()->on_paid_event.raise(AdValue{"EUR", 3}); },
+        {"rewarded interstitial paid",
+         [&] {
+             ri()->on_paid_event.raise(AdValue{"EUR", 3});
+         },
          {"Rewarded Interstitial ad received a paid event. (currency: EUR, value: 3"}},
         {"rewarded interstitial reward",
          [&] {
@@ -431,19 +474,27 @@ TEST_F(AdControllerTest, EveryStatusLineIsWrittenOnceAtOnceAndOnceFromTheQueue) 
              ri()->reward_callback(Reward{"spell", 10});
          },
          {"Rewarded Interstitial ad Rewarded : 10"}},
-        {"rewarded interstitial dismissed", [&] { ri()->on_ad_did_dismiss_full_screen.raise(); },
+        {"rewarded interstitial dismissed",
+         [&] { ri()->on_ad_did_dismiss_full_screen.raise(); },
          {"Rewarded Interstitial ad dismissed."}},
-        {"rewarded interstitial gone", [&] { send("ShowRewardedInterstitialAd"); },
+        {"rewarded interstitial gone",
+         [&] { send("ShowRewardedInterstitialAd"); },
          {"Rewarded Interstitial ad is not ready yet."}},
         {"ensena_video", [&] { send("ensena_video"); }, {}, {"ensena hechizo 2"}},
         {"rewarded interstitial failed to present",
          [&] { ri()->on_ad_failed_to_present_full_screen.raise(kExpired); },
          {"Rewarded Interstitial ad failed to present with error: Ad expired.", "Requesting Interstitial ad."}},
-        {"interstitial not ready", [&] { send("ShowInterstitialAd"); },
+        {"interstitial not ready",
+         [&] { send("ShowInterstitialAd"); },
          {"Interstitial ad is not ready yet.", "Requesting Interstitial ad."}},
         {"inspector", [&] { send("OpenAdInspector"); }, {"Open ad Inspector."}},
-        {"inspector opened", [&] { s.inspector_completions.at(0)(std::nullopt); }, {"Ad Inspector opened successfully."}},
-        {"inspector failed", [&] { s.inspector_completions.at(0)(AdError{1, "fake", "Not available."}); },
+        {"inspector opened",
+         [&] { s.inspector_completions.at(0)(std::nullopt); },
+         {"Ad Inspector opened successfully."}},
+        {"inspector failed",
+         [&] {
+             s.inspector_completions.at(0)(AdError{1, "fake", "Not available."});
+         },
          {"ad Inspector failed to open with error: Not available. (code 1, fake)"}},
     };
 
@@ -512,9 +563,10 @@ TEST(AdControllerScene, FpsMeterIsOptionalButMustBeATextWhenSet) {
       {"name": "meter", "components": [{"type": "text"}]}]})",
                                    "good")
                     .empty());
-    EXPECT_TRUE(t.engine().load_text_now(R"({"objects": [{"name": "table", "components": [{"type": "AdController"}]}]})",
-                                         "bare")
-                    .empty());
+    EXPECT_TRUE(
+        t.engine()
+            .load_text_now(R"({"objects": [{"name": "table", "components": [{"type": "AdController"}]}]})", "bare")
+            .empty());
 }
 
 }  // namespace

@@ -22,21 +22,41 @@ struct FlowCase {
     const char* name;
     const char* ads;
     int cual_after_init;
-    int asks;            // how many times the user accepts the offer
-    Texts shown;         // full-screen formats that ran, in order
+    int asks;     // how many times the user accepts the offer
+    Texts shown;  // full-screen formats that ran, in order
     int spells;
-    Texts requests;      // formats requested, in order
+    Texts requests;  // formats requested, in order
 };
 
 const FlowCase kFlows[] = {
     {"rewarded", "", 1, 1, {"rewarded"}, 1, {"banner", "interstitial", "rewarded"}},
-    {"rewarded_interstitial", "rewarded=fail", 2, 1, {"rewarded_interstitial"}, 2,
+    {"rewarded_interstitial",
+     "rewarded=fail",
+     2,
+     1,
+     {"rewarded_interstitial"},
+     2,
      {"banner", "interstitial", "rewarded", "rewarded_interstitial"}},
-    {"interstitial", "rewarded=fail,rewarded_interstitial=fail", 0, 1, {"interstitial"}, 1,
+    {"interstitial",
+     "rewarded=fail,rewarded_interstitial=fail",
+     0,
+     1,
+     {"interstitial"},
+     1,
      {"banner", "interstitial", "rewarded", "rewarded_interstitial", "interstitial", "interstitial"}},
-    {"rewarded_show_fails", "rewarded_show=fail", 1, 2, {"rewarded_interstitial"}, 2,
+    {"rewarded_show_fails",
+     "rewarded_show=fail",
+     1,
+     2,
+     {"rewarded_interstitial"},
+     2,
      {"banner", "interstitial", "rewarded", "rewarded_interstitial"}},
-    {"nothing", "all=fail", 0, 1, {}, 0,
+    {"nothing",
+     "all=fail",
+     0,
+     1,
+     {},
+     0,
      {"banner", "interstitial", "rewarded", "rewarded_interstitial", "interstitial"}},
 };
 
@@ -117,7 +137,7 @@ TEST_P(AdFlowOnce, AfterTheSpellPidePubliAsksForTheNextRewardedAd) {
     t.scene().send(table(), "ensena_video");
     t.seconds(8);
     ASSERT_EQ(table().get_component<AdProbe>()->spells, 1);
-    EXPECT_EQ(cual(), 1);   // stays 1 after the show, until the spell ends
+    EXPECT_EQ(cual(), 1);  // stays 1 after the show, until the spell ends
 
     t.scene().send(table(), "pide_publi");
     EXPECT_EQ(cual(), 0);

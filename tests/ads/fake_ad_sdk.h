@@ -86,7 +86,8 @@ struct FakeRewarded : RewardedAd {
 };
 
 struct FakeRewardedInterstitial : RewardedInterstitialAd {
-    FakeRewardedInterstitial(std::vector<std::string>& calls, std::string label) : calls_(calls), name(std::move(label)) {}
+    FakeRewardedInterstitial(std::vector<std::string>& calls, std::string label)
+        : calls_(calls), name(std::move(label)) {}
     void show(std::function<void(const Reward&)> on_reward) override {
         calls_.push_back(name + " show");
         reward_callback = std::move(on_reward);
@@ -170,8 +171,8 @@ public:
     }
 
     /// Completes load `index`: with a new ad (returned) or with `error`.
-    std::shared_ptr<FakeRewardedInterstitial> complete_rewarded_interstitial(
-        std::size_t index, bool loaded, AdError error = {3, "fake", "No fill."}) {
+    std::shared_ptr<FakeRewardedInterstitial> complete_rewarded_interstitial(std::size_t index, bool loaded,
+                                                                             AdError error = {3, "fake", "No fill."}) {
         auto done = rewarded_interstitial_loads.at(index).done;
         if (!loaded) {
             done(nullptr, error);

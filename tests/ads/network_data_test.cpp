@@ -24,9 +24,12 @@ const GoodOptions kGoodOptions[] = {
     {"", {1, 1, 1, 1}, {1, 1, 1, 1}, true, {}},
     {"rewarded=fail,interstitial=fill,rewarded_show=fail", {1, 1, 0, 1}, {1, 1, 0, 1}, true, {}},
     {" all = fail , banner=fill ,, ", {1, 0, 0, 0}, {1, 1, 1, 1}, true, {}},
-    {"rewarded=fail,rewarded=fill", {1, 1, 1, 1}, {1, 1, 1, 1}, true, {}},   // later entries win
-    {"interstitial_show=fail,rewarded_interstitial_show=fail,inspector=fail,latency=0", {1, 1, 1, 1}, {1, 0, 1, 0},
-     false, 0},
+    {"rewarded=fail,rewarded=fill", {1, 1, 1, 1}, {1, 1, 1, 1}, true, {}},  // later entries win
+    {"interstitial_show=fail,rewarded_interstitial_show=fail,inspector=fail,latency=0",
+     {1, 1, 1, 1},
+     {1, 0, 1, 0},
+     false,
+     0},
     {"rewarded_interstitial=fail,latency=10000", {1, 1, 1, 0}, {1, 1, 1, 1}, true, 10000},
 };
 struct AdsSettingsGood : testing::TestWithParam<GoodOptions> {};
@@ -89,39 +92,52 @@ struct BadInventory {
 };
 #define ADS_FORMAT(name, body) "\"" name "\": " body
 #define ADS_GOOD_BANNER ADS_FORMAT("banner", R"({"image": "ads/b.png", "lines": {"en": ["b"]}})")
-#define ADS_GOOD_INTER ADS_FORMAT("interstitial", R"({"image": "ads/i.png", "lines": {"en": ["i"]}, "duration_seconds": 2})")
+#define ADS_GOOD_INTER \
+    ADS_FORMAT("interstitial", R"({"image": "ads/i.png", "lines": {"en": ["i"]}, "duration_seconds": 2})")
 #define ADS_GOOD_REWARDED \
-    ADS_FORMAT("rewarded", R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}})")
-#define ADS_GOOD_RI                                                                                                  \
-    ADS_FORMAT("rewarded_interstitial", R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}})")
+    ADS_FORMAT(           \
+        "rewarded",       \
+        R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}})")
+#define ADS_GOOD_RI              \
+    ADS_FORMAT(                  \
+        "rewarded_interstitial", \
+        R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}})")
 const BadInventory kBadInventories[] = {
     {"[1, 2]", "not a JSON object", 0},
     {"{\"formats\": {", "not a JSON object", 0},
     {R"({"formats": []})", "formats must be an object", 0},
-    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED "}}", "formats.rewarded_interstitial: missing", 3},
-    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED "," ADS_GOOD_RI
-     ", \"popup\": {}}}",
+    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED "}}",
+     "formats.rewarded_interstitial: missing", 3},
+    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED "," ADS_GOOD_RI ", \"popup\": {}}}",
      "formats.popup: unknown format", 4},
-    {"{\"formats\": {" ADS_FORMAT("banner", R"({"image": "../../etc/passwd", "lines": {"en": ["b"]}})") "," ADS_GOOD_INTER
-     "," ADS_GOOD_REWARDED "," ADS_GOOD_RI "}}",
+    {"{\"formats\": {" ADS_FORMAT(
+         "banner", R"({"image": "../../etc/passwd", "lines": {"en": ["b"]}})") "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED
+                                                                               "," ADS_GOOD_RI "}}",
      "formats.banner: image must stay inside the assets folder", 3},
-    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_FORMAT("interstitial", R"({"image": "ads/i.png", "lines": {"es": ["i"]}, "duration_seconds": 2})")
-     "," ADS_GOOD_REWARDED "," ADS_GOOD_RI "}}",
+    {"{\"formats\": {" ADS_GOOD_BANNER
+     "," ADS_FORMAT("interstitial",
+                    R"({"image": "ads/i.png", "lines": {"es": ["i"]}, "duration_seconds": 2})") "," ADS_GOOD_REWARDED
+                                                                                                "," ADS_GOOD_RI "}}",
      "formats.interstitial: lines.en is required", 3},
-    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_FORMAT("interstitial", R"({"image": "ads/i.png", "lines": {"en": ["i"]}, "duration_seconds": 0})")
-     "," ADS_GOOD_REWARDED "," ADS_GOOD_RI "}}",
+    {"{\"formats\": {" ADS_GOOD_BANNER
+     "," ADS_FORMAT("interstitial",
+                    R"({"image": "ads/i.png", "lines": {"en": ["i"]}, "duration_seconds": 0})") "," ADS_GOOD_REWARDED
+                                                                                                "," ADS_GOOD_RI "}}",
      "formats.interstitial: duration_seconds must be a number above 0", 3},
-    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER ","
-     ADS_FORMAT("rewarded", R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2})") "," ADS_GOOD_RI "}}",
+    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_FORMAT(
+         "rewarded", R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2})") "," ADS_GOOD_RI "}}",
      "formats.rewarded: reward must be", 3},
-    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED ","
-     ADS_FORMAT("rewarded_interstitial", R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}, "early_close_note": {"en": 1}})") "}}",
+    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED "," ADS_FORMAT(
+         "rewarded_interstitial",
+         R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}, "early_close_note": {"en": 1}})") "}}",
      "formats.rewarded_interstitial: early_close_note.en must be a text", 3},
-    {"{\"currency_code\": \"euro\", \"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED "," ADS_GOOD_RI
-     "}}",
+    {"{\"currency_code\": \"euro\", \"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED
+     "," ADS_GOOD_RI "}}",
      "currency_code must be a three-letter code", 4},
-    {"{\"formats\": {" ADS_FORMAT("banner", R"({"image": "ads/b.png", "lines": {"en": ["b"]}, "paid_value": -1})") "," ADS_GOOD_INTER
-     "," ADS_GOOD_REWARDED "," ADS_GOOD_RI "}}",
+    {"{\"formats\": {" ADS_FORMAT(
+         "banner", R"({"image": "ads/b.png", "lines": {"en": ["b"]}, "paid_value": -1})") "," ADS_GOOD_INTER
+                                                                                          "," ADS_GOOD_REWARDED
+                                                                                          "," ADS_GOOD_RI "}}",
      "formats.banner: paid_value must be", 3},
 };
 struct HouseAdsBad : testing::TestWithParam<BadInventory> {};

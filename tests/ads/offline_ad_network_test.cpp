@@ -25,7 +25,7 @@ std::string unit(AdFormat f) { return kOfflineUnits[static_cast<int>(f)]; }
 struct Network : testing::Test {
     test::TestEngine t;
     std::unique_ptr<OfflineAdNetwork> net;
-    Events events;   // "what frame" for every event raised
+    Events events;  // "what frame" for every event raised
     bool off_main_thread = false;
     const std::thread::id main_thread = std::this_thread::get_id();
 
@@ -67,7 +67,8 @@ struct Network : testing::Test {
         i.on_ad_closed.subscribe(noting("closed"));
         i.on_ad_did_record_impression.subscribe(noting("impression"));
         i.on_ad_failed_to_show.subscribe([this](const AdError& e) { note("show failed " + std::to_string(e.code)); });
-        i.on_paid_event.subscribe([this](const AdValue& v) { note("paid " + v.currency_code + " " + std::to_string(v.value)); });
+        i.on_paid_event.subscribe(
+            [this](const AdValue& v) { note("paid " + v.currency_code + " " + std::to_string(v.value)); });
     }
     void watch(RewardedAd& r) {
         r.on_ad_loaded.subscribe(noting("loaded"));
@@ -84,7 +85,8 @@ struct Network : testing::Test {
         r.on_ad_did_dismiss_full_screen.subscribe(noting("dismissed"));
         r.on_ad_failed_to_present_full_screen.subscribe(
             [this](const AdError& e) { note("present failed " + std::to_string(e.code)); });
-        r.on_paid_event.subscribe([this](const AdValue& v) { note("paid " + v.currency_code + " " + std::to_string(v.value)); });
+        r.on_paid_event.subscribe(
+            [this](const AdValue& v) { note("paid " + v.currency_code + " " + std::to_string(v.value)); });
         r.on_ad_did_record_impression.subscribe(noting("impression"));
     }
 
@@ -107,8 +109,9 @@ struct Network : testing::Test {
     }
     std::shared_ptr<RewardedInterstitialAd> loaded_rewarded_interstitial() {
         std::shared_ptr<RewardedInterstitialAd> ad;
-        net->load_rewarded_interstitial(unit(AdFormat::rewarded_interstitial), game_request(),
-                                        [&](std::shared_ptr<RewardedInterstitialAd> a, std::optional<AdError>) { ad = a; });
+        net->load_rewarded_interstitial(
+            unit(AdFormat::rewarded_interstitial), game_request(),
+            [&](std::shared_ptr<RewardedInterstitialAd> a, std::optional<AdError>) { ad = a; });
         settle();
         if (ad) watch(*ad);
         return ad;
@@ -121,10 +124,10 @@ TEST_F(Network, LoadsAreAnsweredAfterTheLatencyOnTheMainThreadNeverInsideTheCall
     watch(*i);
     i->load_ad(game_request());
     EXPECT_TRUE(events.empty());
-    t.frames(5);   // 83 ms
+    t.frames(5);  // 83 ms
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(i->is_loaded());
-    t.frames(1);   // 100 ms
+    t.frames(1);  // 100 ms
     EXPECT_EQ(events, Events{"loaded 6"});
     EXPECT_TRUE(i->is_loaded());
     EXPECT_FALSE(off_main_thread);
@@ -141,11 +144,11 @@ TEST_F(Network, DefaultLatencyVariesBetween50And200Milliseconds) {
     settle();
     ASSERT_EQ(events.size(), 40u);
     std::set<std::string> frames(events.begin(), events.end());
-    EXPECT_GT(frames.size(), 3u);   // not one fixed delay
+    EXPECT_GT(frames.size(), 3u);  // not one fixed delay
     for (const auto& e : events) {
         const int frame = std::stoi(e.substr(e.find(' ') + 1));
-        EXPECT_GE(frame, 3) << e;    // 50 ms at 60 fps
-        EXPECT_LE(frame, 12) << e;   // 200 ms
+        EXPECT_GE(frame, 3) << e;   // 50 ms at 60 fps
+        EXPECT_LE(frame, 12) << e;  // 200 ms
     }
 }
 
@@ -155,7 +158,7 @@ TEST_F(Network, AnEventIsNeverRaisedInTheFrameOfItsCall) {
     auto i = net->create_interstitial(unit(AdFormat::interstitial));
     watch(*i);
     i->load_ad(game_request());
-    t.engine().main_thread().run();   // the queue of this same frame
+    t.engine().main_thread().run();  // the queue of this same frame
     EXPECT_TRUE(events.empty());
     t.frames(1);
     EXPECT_EQ(events, Events{"loaded 4"});
@@ -163,7 +166,7 @@ TEST_F(Network, AnEventIsNeverRaisedInTheFrameOfItsCall) {
 
 struct FillCase {
     const char* ads;
-    bool fills[kAdFormatCount];   // banner, interstitial, rewarded, rewarded interstitial
+    bool fills[kAdFormatCount];  // banner, interstitial, rewarded, rewarded interstitial
 };
 const FillCase kFillCases[] = {
     {"", {true, true, true, true}},
@@ -255,7 +258,8 @@ TEST_F(Network, RecordsEveryRequestAndTheGlobalSettings) {
       {"format": "rewarded_interstitial", "unit": "orvanthe-offline/rewarded-interstitial", "keywords": ["game"],
        "extras": {"npa": "0"}}])"));
     EXPECT_EQ(j["configuration"]["child_directed"], "no");
-    EXPECT_EQ(j["configuration"]["test_devices"], nlohmann::json::parse(R"(["SIMULATOR", "4F5256414E5448454F46464C494E4531"])"));
+    EXPECT_EQ(j["configuration"]["test_devices"],
+              nlohmann::json::parse(R"(["SIMULATOR", "4F5256414E5448454F46464C494E4531"])"));
     EXPECT_EQ(j["app_pause_on_background"], true);
     EXPECT_EQ(j["initializations"], 1);
     EXPECT_EQ(j["banner"], true);
@@ -314,7 +318,7 @@ TEST_F(Network, HeadlessInterstitialShowsForItsDurationThenClosesByItself) {
     EXPECT_TRUE(v.full_screen);
     EXPECT_EQ(v.full_screen_image, "ads/interstitial.png");
     EXPECT_FALSE(v.full_screen_line.empty());
-    EXPECT_FALSE(v.can_close);   // its close control comes after a second
+    EXPECT_FALSE(v.can_close);  // its close control comes after a second
     EXPECT_EQ(v.seconds_left, 0);
     EXPECT_TRUE(events.empty());
 
@@ -333,7 +337,7 @@ TEST_F(Network, HeadlessInterstitialShowsForItsDurationThenClosesByItself) {
     EXPECT_EQ(events.size(), 4u);
 
     events.clear();
-    i->show();   // used up
+    i->show();  // used up
     settle();
     EXPECT_EQ(events, Events{"show failed 4 " + std::to_string(t.frame())});
 }
@@ -346,7 +350,7 @@ TEST_F(Network, HeadlessRewardedGrantsWhenItsCountdownEndsThenCloses) {
     EXPECT_NEAR(net->view().seconds_left, 6.0 - 1.0 / 60, 1e-6);
     EXPECT_THAT(net->view().countdown_note, testing::HasSubstr("no spell"));
     t.seconds(5.9);
-    EXPECT_EQ(events.size(), 3u);   // opening, impression, paid
+    EXPECT_EQ(events.size(), 3u);  // opening, impression, paid
     EXPECT_GT(net->view().seconds_left, 0);
     t.seconds(0.1);
     settle();
@@ -366,12 +370,13 @@ TEST_P(NetworkWindowed, RewardedWaitsForTheCloseControlAndGrantsOnlyAfterItsCoun
     auto r = loaded_rewarded();
     r->show();
     t.seconds(GetParam().close_after_seconds);
-    EXPECT_TRUE(net->view().full_screen);   // nobody closes it but the user
+    EXPECT_TRUE(net->view().full_screen);  // nobody closes it but the user
     EXPECT_TRUE(net->view().can_close);
     net->close_full_screen();
     EXPECT_FALSE(net->view().full_screen);
     settle();
-    const bool rewarded = std::any_of(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("reward "); });
+    const bool rewarded =
+        std::any_of(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("reward "); });
     EXPECT_EQ(rewarded, GetParam().rewarded);
     EXPECT_THAT(events.back(), testing::StartsWith("closed "));
 }
@@ -385,7 +390,7 @@ TEST_F(Network, WindowedInterstitialOffersItsCloseControlAfterASecond) {
     auto i = loaded_interstitial();
     i->show();
     t.seconds(0.5);
-    net->close_full_screen();   // not offered yet
+    net->close_full_screen();  // not offered yet
     EXPECT_TRUE(net->view().full_screen);
     t.seconds(10);
     EXPECT_TRUE(net->view().full_screen);
@@ -520,7 +525,7 @@ TEST_F(Network, HouseAdLinesFollowTheLanguageAndTakeTurns) {
     }
     EXPECT_EQ(shown[0], ad.lines.at("fr")[0]);
     EXPECT_EQ(shown[1], ad.lines.at("fr")[1]);
-    EXPECT_EQ(shown[2], ad.line("en", 2));   // no German lines: English
+    EXPECT_EQ(shown[2], ad.line("en", 2));  // no German lines: English
     EXPECT_EQ(shown[3], ad.line("en", 3));
 }
 
@@ -538,7 +543,7 @@ TEST_F(Network, DroppedAdsRaiseNothingAndLeaveTheScreen) {
     r->show();
     t.frames(1);
     events.clear();
-    r.reset();   // its owner went away (a scene load)
+    r.reset();  // its owner went away (a scene load)
     t.frames(1);
     EXPECT_FALSE(net->view().full_screen);
     t.seconds(7);
@@ -589,9 +594,9 @@ TEST_F(Network, DestroyedWithAnswersInFlightItStopsCleanly) {
     }
     t.frames(2);
     net.reset();   // joins the worker with jobs and answers pending
-    t.frames(30);   // the tick it had queued finds it gone
+    t.frames(30);  // the tick it had queued finds it gone
     for (auto& a : ads) {
-        a->load_ad(game_request());   // harmless on a network that is gone
+        a->load_ad(game_request());  // harmless on a network that is gone
         a->show();
     }
     t.frames(30);

@@ -61,23 +61,38 @@ struct SearchCase {
     const char* option;
     const char* environment;
     const char* program;
-    const char* found;                  // under the tree, "" when nothing is found
-    std::vector<std::string> looked;    // each place as "folder under the tree (reason)"
+    const char* found;                // under the tree, "" when nothing is found
+    std::vector<std::string> looked;  // each place as "folder under the tree (reason)"
 };
 
 const SearchCase kSearchCases[] = {
-    {"option_wins_over_everything", "env", "source/assets", "prefix/games/orvanthe", "env",
-     {"env (--assets)"}},
+    {"option_wins_over_everything", "env", "source/assets", "prefix/games/orvanthe", "env", {"env (--assets)"}},
     {"bad_option_is_not_replaced", "empty", "env", "prefix/games/orvanthe", "", {"empty (--assets)"}},
     {"environment_wins_over_the_program", "", "env", "prefix/games/orvanthe", "env", {"env (ORVANTHE_ASSETS)"}},
     {"bad_environment_is_not_replaced", "", "empty", "build/bin/orvanthe", "", {"empty (ORVANTHE_ASSETS)"}},
-    {"installed_program_finds_its_data", "", "", "prefix/games/orvanthe", "prefix/share/games/orvanthe",
+    {"installed_program_finds_its_data",
+     "",
+     "",
+     "prefix/games/orvanthe",
+     "prefix/share/games/orvanthe",
      {"prefix/share/games/orvanthe (beside the program)"}},
-    {"moved_program_without_data", "", "", "moved/games/orvanthe", "",
+    {"moved_program_without_data",
+     "",
+     "",
+     "moved/games/orvanthe",
+     "",
      {"moved/share/games/orvanthe (beside the program)"}},
-    {"build_program_uses_the_source_tree", "", "", "build/bin/orvanthe", "source/assets",
+    {"build_program_uses_the_source_tree",
+     "",
+     "",
+     "build/bin/orvanthe",
+     "source/assets",
      {"source/assets (the source tree of this build)"}},
-    {"build_folder_through_a_symlink", "", "", "link/bin/orvanthe", "source/assets",
+    {"build_folder_through_a_symlink",
+     "",
+     "",
+     "link/bin/orvanthe",
+     "source/assets",
      {"source/assets (the source tree of this build)"}},
 };
 

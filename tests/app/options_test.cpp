@@ -9,12 +9,12 @@ namespace {
 TEST(Options, SizeTakesWidthByHeightWithinTheLimits) {
     struct Case {
         const char* value;
-        int width, height;   // 0: refused
+        int width, height;  // 0: refused
     };
     const Case cases[] = {
-        {"800x600", 800, 600},     {"2560x1080", 2560, 1080}, {"320x240", 320, 240}, {"7680x4320", 7680, 4320},
-        {"319x240", 0, 0},         {"800x7000", 0, 0},        {"800", 0, 0},         {"800x", 0, 0},
-        {"x600", 0, 0},            {"800x600x2", 0, 0},       {"-800x600", 0, 0},    {"800X600", 0, 0},
+        {"800x600", 800, 600}, {"2560x1080", 2560, 1080}, {"320x240", 320, 240}, {"7680x4320", 7680, 4320},
+        {"319x240", 0, 0},     {"800x7000", 0, 0},        {"800", 0, 0},         {"800x", 0, 0},
+        {"x600", 0, 0},        {"800x600x2", 0, 0},       {"-800x600", 0, 0},    {"800X600", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -35,7 +35,7 @@ TEST(Options, WindowDefaultsAndFullScreen) {
     EXPECT_EQ(plain.options.height, 720);
     EXPECT_FALSE(plain.options.fullscreen);
     EXPECT_TRUE(app::parse_options({"--fullscreen"}).options.fullscreen);
-    EXPECT_NE(app::parse_options({"--size"}).error, "");   // the value is missing
+    EXPECT_NE(app::parse_options({"--size"}).error, "");  // the value is missing
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ inline std::string card_mesh_json() {
 /// One card object named `name` with face `num`, at `position` (JSON array text).
 inline std::string card_json(const std::string& name, int num, const std::string& position = "[0,0,0]") {
     return R"({"name": ")" + name + R"(", "position": )" + position + R"(,
-        "components": [{"type": "carta", "num": )" + std::to_string(num) + R"(}, {"type": "mesh_holder", "mesh": "card"}],
+        "components": [{"type": "carta", "num": )" +
+           std::to_string(num) + R"(}, {"type": "mesh_holder", "mesh": "card"}],
         "children": [{"name": "marker"}, {"name": "sparks", "components": [{"type": "particle_effect"}]}]})";
 }
 

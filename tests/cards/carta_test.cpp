@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/room_context.h"
 #include "cards/card_scene.h"
 #include "cards/carta.h"
 #include "cards/room.h"
+#include "platform/room_context.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/particle_effect.h"
 #include "support/test_engine.h"
@@ -37,7 +37,7 @@ protected:
 
 struct FaceCase {
     int num;
-    float u0, u1, v0, v1;   // the 32-bit results; the top and right edges lie a hair beyond 1
+    float u0, u1, v0, v1;  // the 32-bit results; the top and right edges lie a hair beyond 1
 };
 
 class CartaFace : public CardTest, public ::testing::WithParamInterface<FaceCase> {};
@@ -74,7 +74,7 @@ TEST_F(CardTest, StartsRestingWithItsTargetWhereItStands) {
     game::carta& c = card("deck/card");
     rt::Transform& tr = t.find("deck/card").transform();
     EXPECT_FALSE(c.dale);
-    EXPECT_EQ(c.mipos, tr.position());   // world values, not the local ones
+    EXPECT_EQ(c.mipos, tr.position());  // world values, not the local ones
     EXPECT_NEAR(std::fabs(glm::dot(c.mirot, tr.rotation())), 1.0f, 1e-6f);
     ASSERT_NE(c.fx, nullptr);
     EXPECT_EQ(&c.fx->object(), &t.find("deck/card/sparks"));
@@ -91,8 +91,8 @@ TEST_F(CardTest, OneUnitAwaySnapsOnTheNinetySixthStep) {
     EXPECT_TRUE(sparks("card").is_playing());
 
     t.frames(1);
-    EXPECT_FLOAT_EQ(tr.position().x, 0.07f);   // 7 % of the way, once per frame
-    t.frames(94);                                // 95 steps: still 0.93^95 > 0.001 away
+    EXPECT_FLOAT_EQ(tr.position().x, 0.07f);  // 7 % of the way, once per frame
+    t.frames(94);                             // 95 steps: still 0.93^95 > 0.001 away
     EXPECT_TRUE(c.dale);
     EXPECT_NE(tr.position().x, 1.0f);
     EXPECT_TRUE(sparks("card").is_playing());
@@ -109,7 +109,7 @@ TEST_F(CardTest, TargetAtItsOwnPoseEndsOnTheNextStep) {
     c.ubica(tr.position(), tr.rotation());
     t.frames(1);
     EXPECT_FALSE(c.dale);
-    EXPECT_EQ(sparks("card").play_count(), 1);   // told to play once, stopped after one frame
+    EXPECT_EQ(sparks("card").play_count(), 1);  // told to play once, stopped after one frame
     EXPECT_FALSE(sparks("card").is_playing());
 }
 
@@ -156,7 +156,7 @@ TEST_F(CardTest, NewTargetMidGlideChangesCourseOnTheNextStep) {
     EXPECT_FLOAT_EQ(tr.position().x, expected.x);
     EXPECT_FLOAT_EQ(tr.position().z, expected.z);
     t.frames(200);
-    EXPECT_EQ(tr.position(), glm::vec3(0.0f, 0.0f, -1.0f));   // never stopped at the old target
+    EXPECT_EQ(tr.position(), glm::vec3(0.0f, 0.0f, -1.0f));  // never stopped at the old target
 }
 
 struct BadCard {
@@ -170,11 +170,10 @@ class CartaBadScene : public CardTest, public ::testing::WithParamInterface<BadC
 
 TEST_P(CartaBadScene, IsRefusedAtLoadNamingTheCard) {
     const BadCard& b = GetParam();
-    rt::LoadIssues issues =
-        t.engine().load_text_now(R"({"meshes": {)" + test::card_mesh_json() + R"(,
+    rt::LoadIssues issues = t.engine().load_text_now(R"({"meshes": {)" + test::card_mesh_json() + R"(,
             "bare": {"positions": [[0,0,0],[1,0,0],[0,1,0]], "uvs": [[0,0],[1,0],[0,1]], "indices": [0,1,2]}},
             "objects": [)" + b.objects + "]}",
-                                 "cards");
+                                                     "cards");
     std::string all;
     for (const auto& i : issues) all += rt::format_issue(i) + "\n";
     ASSERT_EQ(issues.size(), 1u) << all;

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/room_context.h"
 #include "cards/click.h"
 #include "cards/room.h"
 #include "cards/table_flags.h"
+#include "platform/room_context.h"
 #include "support/test_engine.h"
 
 namespace {

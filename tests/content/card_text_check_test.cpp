@@ -16,7 +16,9 @@ std::string good_line(int index) {
     return "Card " + std::to_string(index) +
            "@New start \u00B7 Quiet courage \u00B7 Open door@General meaning.@Past meaning.@Present "
            "meaning.@Future meaning.@Yes/no meaning.@" +
-           (index % 3 == 0 ? "1" : index % 3 == 1 ? "0" : "-1");
+           (index % 3 == 0   ? "1"
+            : index % 3 == 1 ? "0"
+                             : "-1");
 }
 
 std::vector<std::string> good_lines() {
@@ -71,8 +73,8 @@ TEST(CardTextCheck, MissingFinalLineFeedIsAccepted) {
 }
 
 TEST(CardTextCheck, AcceptsFourAndFivePhrasesAndMultibyteText) {
-    const std::string line = line_with_field(
-        3, 1, "Élan \u00B7 Cœur ouvert \u00B7 Tiempo de sí \u00B7 Neue Wege \u00B7 Fin");
+    const std::string line =
+        line_with_field(3, 1, "Élan \u00B7 Cœur ouvert \u00B7 Tiempo de sí \u00B7 Neue Wege \u00B7 Fin");
     EXPECT_EQ(describe(content::check_card_text("cards.txt", with_line(3, line))), "");
 }
 
@@ -103,7 +105,8 @@ std::vector<BadCards> bad_cards() {
         {"answer_empty", with_line(22, line_with_field(22, 7, "")), 23, "7"},
         {"empty_phrase", with_line(30, line_with_field(30, 1, "a \u00B7  \u00B7 b")), 31, "1"},
         {"two_phrases", with_line(31, line_with_field(31, 1, "a \u00B7 b")), 32, "1"},
-        {"six_phrases", with_line(32, line_with_field(32, 1, "a \u00B7 b \u00B7 c \u00B7 d \u00B7 e \u00B7 f")), 33, "1"},
+        {"six_phrases", with_line(32, line_with_field(32, 1, "a \u00B7 b \u00B7 c \u00B7 d \u00B7 e \u00B7 f")), 33,
+         "1"},
         {"stray_dot", with_line(33, line_with_field(33, 1, "a\u00B7b \u00B7 c \u00B7 d")), 34, "1"},
         {"leading_bullet", with_line(34, line_with_field(34, 1, "\u00B7 a \u00B7 b \u00B7 c")), 35, "1"},
         {"double_blank", with_line(35, line_with_field(35, 1, "a \u00B7  b \u00B7 c")), 36, "1"},
@@ -183,7 +186,8 @@ TEST(CardAnswersAgree, SameAnswersOrInvalidOnesGiveNoAgreementFault) {
 std::string strings_json(int menu_count, int tit_count, int sub_count) {
     auto array = [](const char* prefix, int count) {
         std::string text = "[\n";
-        for (int i = 0; i < count; ++i) text += "    \"" + std::string(prefix) + std::to_string(i) + "\"" + (i + 1 < count ? ",\n" : "\n");
+        for (int i = 0; i < count; ++i)
+            text += "    \"" + std::string(prefix) + std::to_string(i) + "\"" + (i + 1 < count ? ",\n" : "\n");
         return text + "  ]";
     };
     return "{\n  \"menu\": " + array("Menu ", menu_count) + ",\n  \"tit_text\": " + array("Title ", tit_count) +
@@ -216,10 +220,12 @@ std::vector<BadStrings> bad_strings() {
         {"not_json", "{\n  \"menu\": [\n    \"a\",\n  }\n", 4, "-"},
         {"top_level_array", "[\"a\"]", 1, "-"},
         {"menu_missing", R"({"tit_text": ["a","b","c","d","e","f","g","h","i","j"],
-                             "sub_text": ["a","b","c","d","e","f","g","h","i","j"]})", 1, "menu"},
+                             "sub_text": ["a","b","c","d","e","f","g","h","i","j"]})",
+         1, "menu"},
         {"menu_not_array", R"({"menu": "Cross",
                                "tit_text": ["a","b","c","d","e","f","g","h","i","j"],
-                               "sub_text": ["a","b","c","d","e","f","g","h","i","j"]})", 1, "menu"},
+                               "sub_text": ["a","b","c","d","e","f","g","h","i","j"]})",
+         1, "menu"},
         {"menu_fourteen", strings_json(14, 10, 10), 2, "menu"},
         {"sub_text_nine", strings_json(15, 10, 9), 31, "sub_text"},
         {"empty_title", empty_title, 23, "tit_text[3]"},
@@ -248,7 +254,10 @@ std::string varied_line(int index) {
     const std::string n = std::to_string(index);
     return "Card " + n + "@Start " + n + " \u00B7 Quiet courage \u00B7 Open door@Meaning " + n +
            "\u00A0: general.@Past " + n + ".@Present " + n + "\u00A0?@Future " + n + "\u00A0!@Yes. Road " + n +
-           " is open.@" + (index % 3 == 0 ? "1" : index % 3 == 1 ? "0" : "-1");
+           " is open.@" +
+           (index % 3 == 0   ? "1"
+            : index % 3 == 1 ? "0"
+                             : "-1");
 }
 
 std::vector<std::string> varied_lines() {
@@ -327,7 +336,8 @@ TEST(CardStyleCheck, FrenchTypographyIsAFaultOfFrenchCardFilesOnly) {
     std::vector<std::string> lines = varied_lines();
     // 43 characters come before field 4 ("Card 9@" 7, the phrases and "@" 21, "Meaning.@" 9,
     // "Past.@" 6, the middle dots counted once each); the apostrophe is the field's 17th.
-    lines[9] = "Card 9@Start \u00B7 Quiet \u00B7 Open@Meaning.@Past.@Un pr\u00E9sent qui s'ouvre@Future.@Yes. Road 9.@0";
+    lines[9] =
+        "Card 9@Start \u00B7 Quiet \u00B7 Open@Meaning.@Past.@Un pr\u00E9sent qui s'ouvre@Future.@Yes. Road 9.@0";
     const std::vector<content::Fault> faults = content::check_card_style("cards_fr.txt", join(lines));
     ASSERT_EQ(faults.size(), 1u) << describe(faults);
     EXPECT_EQ(faults[0].line, 10);
@@ -339,8 +349,8 @@ TEST(CardStyleCheck, FrenchTypographyIsAFaultOfFrenchCardFilesOnly) {
 struct SharedOpenings {
     const char* label;
     int field;
-    std::vector<std::string> texts;   // given to lines 1, 2, ... of that field
-    int line;                         // 0 when no fault is expected
+    std::vector<std::string> texts;  // given to lines 1, 2, ... of that field
+    int line;                        // 0 when no fault is expected
     const char* opening;
     int count;
 };
@@ -350,25 +360,38 @@ void PrintTo(const SharedOpenings& c, std::ostream* os) { *os << c.label; }
 std::vector<SharedOpenings> shared_openings() {
     std::vector<std::string> eight_same(8, "In the end, all is well.");
     return {
-        {"nine_with_case_and_punctuation_folded", 2,
+        {"nine_with_case_and_punctuation_folded",
+         2,
          {"The sun rises.", "the Sun sets.", "\u00AB\u00A0The sun\u00A0\u00BB again.", "THE SUN, at noon.",
           "The... sun!", "The sun.", "The  sun\u00A0: late.", "The sun\u2026 and heat.", "The (sun) is up."},
-         1, "the sun", 9},
-        {"nine_in_key_phrases", 1,
-         std::vector<std::string>(9, "Open heart \u00B7 Trust \u00B7 Joy"), 1, "open heart", 9},
+         1,
+         "the sun",
+         9},
+        {"nine_in_key_phrases", 1, std::vector<std::string>(9, "Open heart \u00B7 Trust \u00B7 Joy"), 1, "open heart",
+         9},
         {"eight_is_allowed", 2, eight_same, 0, "", 0},
-        {"nine_names_with_accents_folded", 0,
-         {"\u00C9toile du matin", "\u00E9toile du soir", "\u00C9TOILE DU nord", "\u00C9toile du sud", "\u00E9toile du ciel",
-          "\u00C9toile du lac", "\u00C9toile du bois", "\u00C9toile du roi", "\u00C9toile du vent"},
-         1, "\u00E9toile du", 9},
-        {"yes_no_meaning_skips_the_answer_word", 6,
-         {"Yes. The road opens.", "No. The road closes.", "S\u00ED. The road.", "Oui, the road.", "Non\u00A0: the road.",
-          "yes the road", "NO! The road.", "Si. The road.", "The road, surely."},
-         1, "the road", 9},
-        {"yes_no_meaning_answer_word_alone_is_not_an_opening", 6,
+        {"nine_names_with_accents_folded",
+         0,
+         {"\u00C9toile du matin", "\u00E9toile du soir", "\u00C9TOILE DU nord", "\u00C9toile du sud",
+          "\u00E9toile du ciel", "\u00C9toile du lac", "\u00C9toile du bois", "\u00C9toile du roi",
+          "\u00C9toile du vent"},
+         1,
+         "\u00E9toile du",
+         9},
+        {"yes_no_meaning_skips_the_answer_word",
+         6,
+         {"Yes. The road opens.", "No. The road closes.", "S\u00ED. The road.", "Oui, the road.",
+          "Non\u00A0: the road.", "yes the road", "NO! The road.", "Si. The road.", "The road, surely."},
+         1,
+         "the road",
+         9},
+        {"yes_no_meaning_answer_word_alone_is_not_an_opening",
+         6,
          {"Yes. A road.", "Yes. Some sun.", "Yes. My way.", "Yes. Our day.", "Yes. His hope.", "Yes. Her luck.",
           "Yes. New dawn.", "Yes. Old friend.", "Yes. Fresh air."},
-         0, "", 0},
+         0,
+         "",
+         0},
     };
 }
 
@@ -471,9 +494,9 @@ TEST_F(CardTextCheckTool, StyleRulesRunOnCardFilesOnlyWithTheFlag) {
     EXPECT_EQ(run({fr, "--strings", strings}), 1);
     EXPECT_THAT(out_.str(), testing::MatchesRegex(fr + ":3:2: invalid UTF-8 byte 0xC3 at column [0-9]+\n"));
     EXPECT_EQ(run({fr, "--style", "--strings", strings}), 1);
-    EXPECT_THAT(out_.str(), testing::MatchesRegex(fr + ":3:2: invalid UTF-8 [^\n]*\n" +
-                                                  fr + ":3:2: ASCII apostrophe [^\n]*\n" +
-                                                  fr + ":3:2: plain space before \"\\?\" [^\n]*\n"));
+    EXPECT_THAT(out_.str(),
+                testing::MatchesRegex(fr + ":3:2: invalid UTF-8 [^\n]*\n" + fr + ":3:2: ASCII apostrophe [^\n]*\n" +
+                                      fr + ":3:2: plain space before \"\\?\" [^\n]*\n"));
 }
 
 TEST_F(CardTextCheckTool, UnreadableFileIsAFault) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/figure_model.h"
 #include "support/test_engine.h"
@@ -51,8 +51,8 @@ std::vector<Frame> over(const std::string& clip) {
     return frames;
 }
 
-const char* const kClips[] = {"idle", "2manos", "rezando", "idle_mesa", "pensando", "YES_parado", "NO_parado",
-                              "nose", "muerte"};
+const char* const kClips[] = {"idle",       "2manos",    "rezando", "idle_mesa", "pensando",
+                              "YES_parado", "NO_parado", "nose",    "muerte"};
 
 TEST(FigureModel, HasEveryClipTheTableUses) {
     EXPECT_FALSE(figure().triangles().empty());
@@ -65,7 +65,7 @@ TEST(FigureModel, HasEveryClipTheTableUses) {
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_FALSE(clip->tracks.empty()) << name;
     }
-    EXPECT_EQ(figure().clip("Idle"), nullptr);   // names are exact
+    EXPECT_EQ(figure().clip("Idle"), nullptr);  // names are exact
 }
 
 TEST(FigureModel, LoopedClipsEndWhereTheyStart) {
@@ -83,7 +83,7 @@ TEST(FigureClips, RestingAtTheTableKeepsBothHandsOnTheCloth) {
         for (const char* hand : {"hand_l", "hand_r"}) {
             glm::vec3 p = f.at(hand);
             EXPECT_NEAR(p.y, table_top + 0.025f, 0.02f) << hand;
-            EXPECT_GT(p.z, 0.3f) << hand;   // out over the table, whose back edge is at z = 0.18
+            EXPECT_GT(p.z, 0.3f) << hand;  // out over the table, whose back edge is at z = 0.18
         }
     }
 }
@@ -142,7 +142,7 @@ TEST(FigureClips, NotKnowingShrugsWithOpenPalms) {
     for (const char* hand : {"hand_l", "hand_r"}) {
         EXPECT_GT(shrug.at(hand).y, table_top + 0.1f) << hand;
         EXPECT_GT(std::abs(shrug.at(hand).x), 0.2f) << hand;
-        EXPECT_GT(shrug.axis(hand, {0, 0, -1}).y, 0.6f) << hand;   // palm up
+        EXPECT_GT(shrug.axis(hand, {0, 0, -1}).y, 0.6f) << hand;  // palm up
     }
     // The shoulders rise from where they rest.
     Frame rest = frame("nose", 0.0);
@@ -154,17 +154,18 @@ TEST(FigureClips, DeathIsMetWithHandsOnTheChestAndARaisedWarning) {
     Frame bowed = frame("muerte", 1.9);
     for (const char* hand : {"hand_l", "hand_r"})
         EXPECT_LT(glm::distance(bowed.at(hand), bowed.at("chest")), 0.25f) << hand;
-    EXPECT_LT(bowed.axis("head", {0, 0, 1}).y, -0.3f);   // head bowed
+    EXPECT_LT(bowed.axis("head", {0, 0, 1}).y, -0.3f);  // head bowed
     Frame warning = frame("muerte", 3.0);
     EXPECT_GT(warning.at("hand_r").y, warning.at("neck").y);
-    EXPECT_GT(warning.axis("hand_r", {0, 0, -1}).z, 0.6f);   // palm out toward the user
+    EXPECT_GT(warning.axis("hand_r", {0, 0, -1}).z, 0.6f);  // palm out toward the user
 }
 
 // A two-bone model with one clip turning the child a quarter turn about y over one second.
 std::string small_model(bool loop) {
     return std::string(R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "root", "position": [0, 1, 0]}],
       "parts": [{"bone": "arm", "shape": "box", "size": [0.1, 0.1, 0.1]}],
-      "clips": {"turn": {"seconds": 1, "loop": )") + (loop ? "true" : "false") + R"(, "tracks": [
+      "clips": {"turn": {"seconds": 1, "loop": )") +
+           (loop ? "true" : "false") + R"(, "tracks": [
         {"bone": "arm", "times": [0, 1], "rotations": [[0, 0, 0, 1], [0, 0.70710678, 0, 0.70710678]],
          "offsets": [[0, 0, 0], [0, 0.5, 0]]}]}}})";
 }
@@ -199,8 +200,8 @@ std::vector<std::string> parts_passing_through(const fe::FigurePose& pose) {
     }
     std::vector<std::vector<glm::vec3>> corners(parts.size());
     for (const fe::FigureVertex& v : model.triangles())
-        corners[static_cast<std::size_t>(v.part)].push_back(glm::vec3(bones[static_cast<std::size_t>(v.bone)] *
-                                                                      glm::vec4(v.position, 1.0f)));
+        corners[static_cast<std::size_t>(v.part)].push_back(
+            glm::vec3(bones[static_cast<std::size_t>(v.bone)] * glm::vec4(v.position, 1.0f)));
     std::vector<std::string> found;
     for (std::size_t a = 0; a < parts.size(); ++a)
         for (std::size_t b = 0; b < parts.size(); ++b) {
@@ -237,16 +238,17 @@ TEST(FigurePart, ContainsPointsInsideItsShapeOnly) {
         {S::box, {0.2f, 0.4f, 0.2f}, {0.09f, 0.19f, 0.0f}, true},
         {S::box, {0.2f, 0.4f, 0.2f}, {0.11f, 0.0f, 0.0f}, false},
         {S::sphere, {0.1f, 0.2f, 0.1f}, {0.0f, 0.19f, 0.0f}, true},
-        {S::sphere, {0.1f, 0.2f, 0.1f}, {0.08f, 0.0f, 0.08f}, false},      // inside the box, outside the ellipsoid
-        {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.08f, 0.05f, 0.0f}, true},    // wide at the bottom
-        {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.08f, 0.45f, 0.0f}, false},   // narrow at the top
-        {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.0f, -0.01f, 0.0f}, false},   // below its base
+        {S::sphere, {0.1f, 0.2f, 0.1f}, {0.08f, 0.0f, 0.08f}, false},     // inside the box, outside the ellipsoid
+        {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.08f, 0.05f, 0.0f}, true},   // wide at the bottom
+        {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.08f, 0.45f, 0.0f}, false},  // narrow at the top
+        {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.0f, -0.01f, 0.0f}, false},  // below its base
     };
     for (const Case& c : cases) {
         fe::FigurePart part;
         part.shape = c.shape;
         part.size = c.size;
-        EXPECT_EQ(part.contains(c.point), c.inside) << static_cast<int>(c.shape) << " " << c.point.x << " " << c.point.y;
+        EXPECT_EQ(part.contains(c.point), c.inside)
+            << static_cast<int>(c.shape) << " " << c.point.x << " " << c.point.y;
     }
 }
 
@@ -256,11 +258,14 @@ TEST(FigureModel, RoundShapesShadeSmoothly) {
     std::string error;
     auto model = fe::FigureModel::parse(R"({"bones": [{"name": "root"}],
         "parts": [{"name": "ball", "bone": "root", "shape": "sphere", "size": [0.1, 0.2, 0.1], "segments": 8}],
-        "clips": {}})", error);
+        "clips": {}})",
+                                        error);
     ASSERT_TRUE(model) << error;
     for (const fe::FigureVertex& a : model->triangles())
         for (const fe::FigureVertex& b : model->triangles())
-            if (glm::distance(a.position, b.position) < 1e-6f) { EXPECT_LT(glm::distance(a.normal, b.normal), 1e-4f); }
+            if (glm::distance(a.position, b.position) < 1e-6f) {
+                EXPECT_LT(glm::distance(a.normal, b.normal), 1e-4f);
+            }
 }
 
 float turn_degrees(const fe::FigurePose& pose) { return glm::degrees(glm::angle(pose.rotations[1])); }
@@ -272,7 +277,7 @@ TEST(FigureModel, SamplesLoopsHoldsAndBlends) {
     ASSERT_TRUE(once && looped) << error;
     const fe::FigureClip& a = *once->clip("turn");
     EXPECT_NEAR(turn_degrees(once->sample(a, 0.5)), 45.0f, 0.01f);
-    EXPECT_NEAR(turn_degrees(once->sample(a, 3.0)), 90.0f, 0.01f);     // held at its end
+    EXPECT_NEAR(turn_degrees(once->sample(a, 3.0)), 90.0f, 0.01f);  // held at its end
     EXPECT_NEAR(turn_degrees(once->sample(a, -1.0)), 0.0f, 0.01f);
     EXPECT_NEAR(turn_degrees(looped->sample(*looped->clip("turn"), 1.25)), 22.5f, 0.01f);
     EXPECT_NEAR(once->sample(a, 0.5).positions[1].y, 1.25f, 1e-5f);  // rest position plus offset
@@ -297,9 +302,12 @@ const BadModel kBadModels[] = {
     {"no_bones", R"({"bones": [], "parts": [], "clips": {}})"},
     {"parent_after_child", R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}], "parts": [], "clips": {}})"},
     {"twice", R"({"bones": [{"name": "a"}, {"name": "a"}], "parts": [], "clips": {}})"},
-    {"unknown_shape", R"({"bones": [{"name": "a"}], "parts": [{"bone": "a", "shape": "torus", "size": [1, 1, 1]}], "clips": {}})"},
-    {"part_on_no_bone", R"({"bones": [{"name": "a"}], "parts": [{"bone": "z", "shape": "box", "size": [1, 1, 1]}], "clips": {}})"},
-    {"bad_colour", R"({"bones": [{"name": "a"}], "parts": [{"bone": "a", "shape": "box", "size": [1, 1, 1], "color": "#12"}], "clips": {}})"},
+    {"unknown_shape",
+     R"({"bones": [{"name": "a"}], "parts": [{"bone": "a", "shape": "torus", "size": [1, 1, 1]}], "clips": {}})"},
+    {"part_on_no_bone",
+     R"({"bones": [{"name": "a"}], "parts": [{"bone": "z", "shape": "box", "size": [1, 1, 1]}], "clips": {}})"},
+    {"bad_colour",
+     R"({"bones": [{"name": "a"}], "parts": [{"bone": "a", "shape": "box", "size": [1, 1, 1], "color": "#12"}], "clips": {}})"},
     {"keys_mismatch", R"({"bones": [{"name": "a"}], "parts": [], "clips": {"c": {"seconds": 1, "tracks": [
         {"bone": "a", "times": [0, 1], "rotations": [[0, 0, 0, 1]]}]}}})"},
     {"times_backwards", R"({"bones": [{"name": "a"}], "parts": [], "clips": {"c": {"seconds": 1, "tracks": [
@@ -318,6 +326,8 @@ TEST_P(FigureModelBadFile, IsRefusedWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, FigureModelBadFile, testing::ValuesIn(kBadModels),
-                         [](const testing::TestParamInfo<BadModel>& case_info) { return std::string(case_info.param.name); });
+                         [](const testing::TestParamInfo<BadModel>& case_info) {
+                             return std::string(case_info.param.name);
+                         });
 
 }  // namespace

@@ -37,9 +37,9 @@ TEST_F(ShaderBuild, ShadersBuildInBothDialects) {
 
 TEST_F(ShaderBuild, ABrokenShaderIsReportedNotFatal) {
     std::string error;
-    fe::gl::Program program = fe::gl::Program::build("#version 330 core\nvoid main() { nonsense; }\n",
-                                                      fe::gl::ui_fragment_shader(fe::gl::ShaderDialect::desktop_330),
-                                                      error);
+    fe::gl::Program program =
+        fe::gl::Program::build("#version 330 core\nvoid main() { nonsense; }\n",
+                               fe::gl::ui_fragment_shader(fe::gl::ShaderDialect::desktop_330), error);
     EXPECT_FALSE(program.is_valid());
     EXPECT_NE(error.find("vertex shader"), std::string::npos) << error;
 }

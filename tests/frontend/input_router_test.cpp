@@ -98,31 +98,31 @@ protected:
 };
 
 TEST_F(InputRouterTest, ClickOnAButtonPressesItOnce) {
-    click({180, 230});   // inside "cross" (the canvas fills the window 1:1)
+    click({180, 230});  // inside "cross" (the canvas fills the window 1:1)
     EXPECT_EQ(calls(), "boton(0)");
-    click({180, 380});   // "locked" cannot be pressed
-    click({600, 650});   // nothing there
+    click({180, 380});  // "locked" cannot be pressed
+    click({600, 650});  // nothing there
     EXPECT_EQ(calls(), "boton(0)");
 }
 
 TEST_F(InputRouterTest, PressCountsOnlyWhereThePointerWentDown) {
     router.pointer_down({180, 230});
-    router.pointer_up({180, 310});   // released over "love"
+    router.pointer_up({180, 310});  // released over "love"
     t.frames(1);
     EXPECT_EQ(calls(), "");
 }
 
 TEST_F(InputRouterTest, AVerticalDragScrollsByItsLengthAndPressesNothing) {
     router.pointer_down({180, 230});
-    router.pointer_moved({182, 236});   // a small wobble is still a click
-    router.pointer_moved({182, 200});   // past the threshold: 30 up from where it went down
+    router.pointer_moved({182, 236});  // a small wobble is still a click
+    router.pointer_moved({182, 200});  // past the threshold: 30 up from where it went down
     router.pointer_moved({182, 150});
     router.pointer_up({182, 150});
     t.frames(1);
     EXPECT_FLOAT_EQ(t.engine().input().scroll(), 80.0f);
     EXPECT_EQ(calls(), "");
     t.frames(1);
-    EXPECT_FLOAT_EQ(t.engine().input().scroll(), 0.0f);   // scrolling lasts one frame
+    EXPECT_FLOAT_EQ(t.engine().input().scroll(), 0.0f);  // scrolling lasts one frame
     router.pointer_down({180, 230});
     router.pointer_moved({184, 238});
     router.pointer_up({184, 238});
@@ -135,7 +135,7 @@ TEST_F(InputRouterTest, ClickOnAColliderTapsItAndOnlyIt) {
     click(pixel_of({0.5f, 0.05f, 0.0f}));
     EXPECT_EQ(taps("pile_2"), 1);
     EXPECT_EQ(taps("pile_0") + taps("pile_1"), 0);
-    click(pixel_of({2.0f, 0.0f, 0.0f}));   // the bare table
+    click(pixel_of({2.0f, 0.0f, 0.0f}));  // the bare table
     EXPECT_EQ(taps("pile_0") + taps("pile_1") + taps("pile_2"), 1);
 }
 
@@ -154,7 +154,7 @@ TEST_F(InputRouterTest, HoverAndHeldFollowThePointer) {
     EXPECT_FALSE(cross->held);
     router.pointer_down({180, 230});
     EXPECT_TRUE(cross->held);
-    router.pointer_moved({180, 310});   // dragged off: no longer held, the other is hovered
+    router.pointer_moved({180, 310});  // dragged off: no longer held, the other is hovered
     EXPECT_FALSE(cross->held);
     EXPECT_FALSE(cross->hovered);
     EXPECT_TRUE(love->hovered);
@@ -168,11 +168,11 @@ TEST_F(InputRouterTest, ABoxIsMarkedUnderThePointerOnlyWhileItTakesTaps) {
     router.pointer_moved(pixel_of({0.0f, 0.05f, 0.0f}));
     EXPECT_TRUE(box("pile_1")->hovered);
     EXPECT_FALSE(box("pile_0")->hovered);
-    relay->open = false;   // the table stops taking pile taps: the mark goes at the next refresh
+    relay->open = false;  // the table stops taking pile taps: the mark goes at the next refresh
     router.refresh();
     EXPECT_FALSE(box("pile_1")->hovered);
     relay->open = true;
-    router.pointer_moved(pixel_of({0.5f, 0.05f, 0.0f}));   // pile_2 does not ask for a mark
+    router.pointer_moved(pixel_of({0.5f, 0.05f, 0.0f}));  // pile_2 does not ask for a mark
     EXPECT_FALSE(box("pile_2")->hovered);
     EXPECT_FALSE(box("pile_1")->hovered);
     // A button over the pile takes the pointer, so the pile is not marked.
@@ -195,10 +195,10 @@ TEST_F(InputRouterTest, NumberKeysTapThePilesInSceneOrder) {
     EXPECT_EQ(taps("pile_0"), 1);
     EXPECT_EQ(taps("pile_1"), 0);
     EXPECT_EQ(taps("pile_2"), 2);
-    t.find("piles/pile_1").set_active(false);   // hidden piles take no key
+    t.find("piles/pile_1").set_active(false);  // hidden piles take no key
     key("2");
     EXPECT_EQ(taps("pile_1"), 0);
-    key("4");   // there is no fourth pile
+    key("4");  // there is no fourth pile
 }
 
 TEST_F(InputRouterTest, SpacePressesTheNextControlOnlyWhileItShows) {
@@ -215,7 +215,7 @@ TEST_F(InputRouterTest, TabCyclesOverPressableButtonsAndEnterPressesTheFocused) 
     EXPECT_EQ(router.focused(), &t.find("home/cross"));
     key("tab");
     EXPECT_EQ(router.focused(), &t.find("home/love"));
-    key("tab");   // "locked" and the hidden "next" are skipped: back to the first
+    key("tab");  // "locked" and the hidden "next" are skipped: back to the first
     EXPECT_EQ(router.focused(), &t.find("home/cross"));
     key("tab", true);
     EXPECT_EQ(router.focused(), &t.find("home/love"));
@@ -249,8 +249,8 @@ TEST_F(InputRouterTest, FullScreenAdTakesThePointerAndClosesWhenAllowed) {
     glm::vec4 close = canvas.place(fe::ad_layout().close);
     glm::vec2 on_close{close.x + close.z / 2, close.y + close.w / 2};
 
-    click({180, 230});   // the ad covers the home buttons
-    click(on_close);     // not closable yet
+    click({180, 230});  // the ad covers the home buttons
+    click(on_close);    // not closable yet
     key("escape");
     EXPECT_EQ(calls(), "");
     EXPECT_EQ(ads.closes, 0);
@@ -262,7 +262,7 @@ TEST_F(InputRouterTest, FullScreenAdTakesThePointerAndClosesWhenAllowed) {
     bool game_saw_escape = true;
     t.engine().frame(1.0 / 60, [&] { game_saw_escape = t.engine().input().key_down("escape"); });
     EXPECT_EQ(ads.closes, 2);
-    EXPECT_FALSE(game_saw_escape);   // the back key closed the ad instead of quitting
+    EXPECT_FALSE(game_saw_escape);  // the back key closed the ad instead of quitting
 
     ads.view_.full_screen = false;
     click({180, 230});
@@ -272,9 +272,9 @@ TEST_F(InputRouterTest, FullScreenAdTakesThePointerAndClosesWhenAllowed) {
 TEST_F(InputRouterTest, StateOfAReplacedSceneIsDropped) {
     key("tab");
     router.pointer_down({180, 230});
-    t.load_text(kScene);   // the same layout, new objects
+    t.load_text(kScene);  // the same layout, new objects
     EXPECT_EQ(router.focused(), nullptr);
-    router.pointer_up({180, 230});   // went down in the old scene: no press in the new one
+    router.pointer_up({180, 230});  // went down in the old scene: no press in the new one
     t.frames(1);
     EXPECT_EQ(calls(), "");
 }

@@ -26,7 +26,7 @@ TEST(InterfaceStrings, EveryLanguageHasEveryKeyInItsOwnWords) {
         fe::InterfaceStrings s = strings_of(language);
         EXPECT_EQ(s.language(), language);
         for (const char* key : kKeys) {
-            EXPECT_NE(s.get(key), key) << language << " " << key;              // present somewhere
+            EXPECT_NE(s.get(key), key) << language << " " << key;               // present somewhere
             EXPECT_NE(s.get(key), english.get(key)) << language << " " << key;  // and translated
         }
         // The help lists the same keys in every language, each with what it does.

@@ -48,7 +48,7 @@ TEST_F(Particles, EmitOnlyWhilePlayingAndRunOutTheirLives) {
     }
     effect().stop();
     run(0.1);
-    EXPECT_GT(particles.particle_count(), 0u);   // the live ones fade out
+    EXPECT_GT(particles.particle_count(), 0u);  // the live ones fade out
     run(0.5);
     EXPECT_EQ(particles.particle_count(), 0u);
 }
@@ -81,9 +81,9 @@ TEST(Particle, TinySparksAreDrawnWideEnoughToStaySteadyWithTheSameLight) {
         float size, alpha, metres_per_pixel;
     };
     const Case cases[] = {
-        {0.006f, 0.8f, 0.0016f},   // a card's spark across the table: under four pixels
-        {0.002f, 1.0f, 0.0016f},   // one that has shrunk to a pixel
-        {0.05f, 0.5f, 0.0016f},    // a ritual mote, already wide
+        {0.006f, 0.8f, 0.0016f},  // a card's spark across the table: under four pixels
+        {0.002f, 1.0f, 0.0016f},  // one that has shrunk to a pixel
+        {0.05f, 0.5f, 0.0016f},   // a ritual mote, already wide
     };
     for (const Case& c : cases) {
         fe::VisibleSpark s = fe::visible_spark(c.size, c.alpha, c.metres_per_pixel);
@@ -92,7 +92,7 @@ TEST(Particle, TinySparksAreDrawnWideEnoughToStaySteadyWithTheSameLight) {
         // Area times opacity, the light it adds, is kept.
         EXPECT_NEAR(s.size * s.size * s.alpha, c.size * c.size * c.alpha, 1e-9f) << c.size;
     }
-    EXPECT_EQ(fe::visible_spark(0.05f, 0.5f, 0.0016f).alpha, 0.5f);   // wide enough: unchanged
+    EXPECT_EQ(fe::visible_spark(0.05f, 0.5f, 0.0016f).alpha, 0.5f);  // wide enough: unchanged
 }
 
 TEST(Particle, ShrinksAndFadesOverItsLife) {
@@ -144,7 +144,7 @@ TEST_F(Audio, StartsWhatPlaysAndStopsWhatStops) {
     frame();
     EXPECT_EQ(mixer.take(), (Log{"play audio/music.wav loop 100"}));
     frame();
-    EXPECT_EQ(mixer.take(), Log{});   // still playing: nothing to do
+    EXPECT_EQ(mixer.take(), Log{});  // still playing: nothing to do
     music().stop();
     frame();
     EXPECT_EQ(mixer.take(), (Log{"stop 1"}));
@@ -176,11 +176,11 @@ TEST_F(Audio, AShortClipThatEndedWithinTheFrameIsStillHeard) {
     frame();
     mixer.take();
     click().play();
-    click().stop();   // as if its length ran out during a long frame
+    click().stop();  // as if its length ran out during a long frame
     frame();
     EXPECT_EQ(mixer.take(), (Log{"play audio/click.wav 100"}));
     frame();
-    EXPECT_EQ(mixer.take(), Log{});   // and nothing cuts it short afterwards
+    EXPECT_EQ(mixer.take(), Log{});  // and nothing cuts it short afterwards
 }
 
 TEST_F(Audio, ALoopPlayedAndStoppedWithinAFrameStaysSilent) {

@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <stb_image.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -94,7 +94,8 @@ nlohmann::json not_blank(const Image& image) {
         sum += l, sum2 += l * l;
     }
     double mean = sum / n, deviation = std::sqrt(std::max(0.0, sum2 / n - mean * mean));
-    return {{"distinct_colours", colours.size()}, {"brightness_deviation", deviation},
+    return {{"distinct_colours", colours.size()},
+            {"brightness_deviation", deviation},
             {"pass", colours.size() >= 500 && deviation >= 12.0}};
 }
 
@@ -116,8 +117,10 @@ nlohmann::json texture_quad(const Image& screen, const nlohmann::json& check) {
     double screen_width = std::hypot(corners[1][0] - corners[0][0], corners[1][1] - corners[0][1]);
     double screen_height = std::hypot(corners[2][0] - corners[0][0], corners[2][1] - corners[0][1]);
     double texels_width = std::hypot((uvs[1][0] - uvs[0][0]) * texture.width, (uvs[1][1] - uvs[0][1]) * texture.height);
-    double texels_height = std::hypot((uvs[2][0] - uvs[0][0]) * texture.width, (uvs[2][1] - uvs[0][1]) * texture.height);
-    double per_pixel = std::max(texels_width / std::max(screen_width, 1.0), texels_height / std::max(screen_height, 1.0));
+    double texels_height =
+        std::hypot((uvs[2][0] - uvs[0][0]) * texture.width, (uvs[2][1] - uvs[0][1]) * texture.height);
+    double per_pixel =
+        std::max(texels_width / std::max(screen_width, 1.0), texels_height / std::max(screen_height, 1.0));
     int footprint = std::max(0, static_cast<int>(per_pixel / 2.0));
 
     std::vector<double> on_screen, in_texture;
@@ -213,7 +216,8 @@ nlohmann::json ink(const Image& image, const nlohmann::json& check) {
         for (int k = 0; k < 3; ++k) sum[k] += c[k];
     }
     double fraction = static_cast<double>(inked) / pixels.size();
-    nlohmann::json out = {{"background", {background[0], background[1], background[2]}}, {"fraction", fraction},
+    nlohmann::json out = {{"background", {background[0], background[1], background[2]}},
+                          {"fraction", fraction},
                           {"pass", fraction >= check.value("min_fraction", 0.01)}};
     if (inked) {
         out["bbox"] = {x0, y0, x1 + 1, y1 + 1};

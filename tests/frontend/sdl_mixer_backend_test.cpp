@@ -72,7 +72,8 @@ TEST_F(SdlMixerBackendTest, StreamsOneLongClipAtATimeAndDecodesTheRest) {
 TEST_F(SdlMixerBackendTest, RefusesClipsItCannotRead) {
     fe::SdlMixerBackend mixer(dir_.string());
     ASSERT_TRUE(mixer.open());
-    for (const char* clip : {"missing.wav", "../long.wav", "/etc/passwd"}) EXPECT_EQ(mixer.play(clip, false, 1.0f), -1) << clip;
+    for (const char* clip : {"missing.wav", "../long.wav", "/etc/passwd"})
+        EXPECT_EQ(mixer.play(clip, false, 1.0f), -1) << clip;
     fe::SdlMixerBackend closed(dir_.string());
     EXPECT_EQ(closed.play("short.wav", false, 1.0f), -1) << "nothing plays before the mixer is open";
 }

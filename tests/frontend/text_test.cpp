@@ -22,7 +22,7 @@ struct StyleCase {
     const char* name;
     const char* text;
     bool rich;
-    const char32_t* expect;   // the characters drawn
+    const char32_t* expect;  // the characters drawn
 };
 
 const StyleCase kStyleCases[] = {
@@ -37,7 +37,10 @@ const StyleCase kStyleCases[] = {
     {"not_rich_keeps_tags", "<b>x</b>", false, U"<b>x</b>"},
     {"tags_are_case_sensitive", "<B>x</B>", true, U"<B>x</B>"},
     {"utf8", "día · «oui»", true, U"día · «oui»"},
-    {"invalid_utf8", "a\xff" "b\xc3", true, U"a\uFFFDb\uFFFD"},
+    {"invalid_utf8",
+     "a\xff"
+     "b\xc3",
+     true, U"a\uFFFDb\uFFFD"},
     {"overlong_utf8", "\xc0\xaf", true, U"\uFFFD\uFFFD"},
 };
 
@@ -49,7 +52,9 @@ TEST_P(RichTextStyle, DrawsThePlainCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, RichTextStyle, testing::ValuesIn(kStyleCases),
-                         [](const testing::TestParamInfo<StyleCase>& case_info) { return std::string(case_info.param.name); });
+                         [](const testing::TestParamInfo<StyleCase>& case_info) {
+                             return std::string(case_info.param.name);
+                         });
 
 TEST(RichText, ColoursAndBoldFollowTheTagStack) {
     glm::vec4 base{0.5f, 0.5f, 0.5f, 0.5f};
@@ -89,7 +94,7 @@ public:
 
 struct Lines {
     std::vector<std::u32string> text;
-    std::vector<float> x;   // pen of each line's first glyph
+    std::vector<float> x;  // pen of each line's first glyph
 };
 
 Lines lines_of(const fe::TextLayoutResult& r) {
@@ -106,8 +111,8 @@ Lines lines_of(const fe::TextLayoutResult& r) {
     return out;
 }
 
-fe::TextLayoutResult lay(const char* text, float width, fe::HAlign h = fe::HAlign::left,
-                         fe::VAlign v = fe::VAlign::top, bool wrap = true, float height = 100) {
+fe::TextLayoutResult lay(const char* text, float width, fe::HAlign h = fe::HAlign::left, fe::VAlign v = fe::VAlign::top,
+                         bool wrap = true, float height = 100) {
     FixedMetrics metrics;
     return fe::layout_text(fe::style_text(text, white, false, true), {0, 0, width, height}, h, v, wrap, metrics);
 }
@@ -163,8 +168,8 @@ TEST(TextLayout, KerningAndBoldMovePensAndWidths) {
     auto chars = fe::style_text("AV<b>A</b>", white, false, true);
     auto r = fe::layout_text(chars, {0, 0, 200, 40}, fe::HAlign::left, fe::VAlign::top, true, metrics);
     ASSERT_EQ(r.glyphs.size(), 3u);
-    EXPECT_FLOAT_EQ(r.glyphs[1].pen.x, 8.0f);    // kerned pair
-    EXPECT_FLOAT_EQ(r.glyphs[2].pen.x, 18.0f);   // no kerning across a change of weight
+    EXPECT_FLOAT_EQ(r.glyphs[1].pen.x, 8.0f);   // kerned pair
+    EXPECT_FLOAT_EQ(r.glyphs[2].pen.x, 18.0f);  // no kerning across a change of weight
     EXPECT_FLOAT_EQ(r.bounds.z, 30.0f);
 }
 

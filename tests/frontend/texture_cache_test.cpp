@@ -30,7 +30,8 @@ protected:
         // so a row put in the wrong place shows.
         const int width = 37, height = 21;
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
-        for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>((i * 7 + i / 148 * 31) & 0xff);
+        for (std::size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = static_cast<std::uint8_t>((i * 7 + i / 148 * 31) & 0xff);
         std::string error;
         ASSERT_TRUE(fe::write_png((dir_ / "t.png").string(), width, height, rgba.data(), false, error)) << error;
     }
@@ -70,7 +71,7 @@ TEST_F(TextureCacheLoading, APrefetchedTextureMatchesOneLoadedOnTheSpot) {
     const fe::gl::Texture& expected = on_the_spot.get("t.png");
     ASSERT_TRUE(expected.is_valid());
     auto expected_levels = levels_of(expected);
-    ASSERT_EQ(expected_levels.size(), 6u);   // 37 x 21 down to 1 x 1
+    ASSERT_EQ(expected_levels.size(), 6u);  // 37 x 21 down to 1 x 1
     EXPECT_TRUE(is_immutable(expected));
 
     // Three ways to the same texels: a budget far below one level (a row a call), a budget of a
@@ -79,8 +80,7 @@ TEST_F(TextureCacheLoading, APrefetchedTextureMatchesOneLoadedOnTheSpot) {
         fe::TextureCache cache(dir_.string());
         cache.prefetch("t.png");
         if (budget > 0)
-            while (cache.upload_some(budget)) {
-            }
+            while (cache.upload_some(budget)) {}
         const fe::gl::Texture& texture = cache.get("t.png");
         ASSERT_TRUE(texture.is_valid()) << "budget " << budget;
         EXPECT_TRUE(is_immutable(texture)) << "budget " << budget;
@@ -102,8 +102,7 @@ TEST_F(TextureCacheLoading, APrefetchedTextureMatchesOneLoadedOnTheSpot) {
                                              [] { fe::gl::release_upload_context(); }))
             << SDL_GetError();
         cache.prefetch("t.png");
-        while (cache.upload_some(0)) {
-        }
+        while (cache.upload_some(0)) {}
         const fe::gl::Texture& texture = cache.get("t.png");
         ASSERT_TRUE(texture.is_valid());
         EXPECT_TRUE(is_immutable(texture));
@@ -117,9 +116,8 @@ TEST_F(TextureCacheLoading, AMissingFileEndsAsThePlaceholderWhicheverWayItIsLoad
     fe::TextureCache cache(dir_.string());
     const fe::gl::Texture* placeholder = &cache.placeholder();
     cache.prefetch("missing.png");
-    cache.prefetch("../t.png");   // outside the assets folder: never read
-    while (cache.upload_some(1024)) {
-    }
+    cache.prefetch("../t.png");  // outside the assets folder: never read
+    while (cache.upload_some(1024)) {}
     EXPECT_EQ(&cache.get("missing.png"), placeholder);
     EXPECT_EQ(&cache.get("../t.png"), placeholder);
     fe::TextureCache fresh(dir_.string());

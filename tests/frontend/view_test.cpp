@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "frontend/canvas.h"
 #include "frontend/picking.h"
@@ -25,8 +25,8 @@ TEST(Canvas, PlacesRectsByTheirAnchors) {
     const Case cases[] = {
         {{1280, 720}, 1.0f, {1280, 720}},
         {{1920, 1080}, 1.5f, {1280, 720}},
-        {{2560, 1080}, 1.5f, {2560 / 1.5f, 720}},   // 21:9: more units across
-        {{800, 600}, 0.8f, {1000, 750}},            // 4:3: the narrowest canvas, taller
+        {{2560, 1080}, 1.5f, {2560 / 1.5f, 720}},  // 21:9: more units across
+        {{800, 600}, 0.8f, {1000, 750}},           // 4:3: the narrowest canvas, taller
         {{1280, 800}, 1.0f + 1.0f / 9.0f, {1152, 720}},
     };
     const glm::vec4 rect{40, 200, 280, 60};
@@ -54,7 +54,7 @@ TEST(Canvas, PlacesRectsByTheirAnchors) {
         EXPECT_NEAR(px.z, rect.z * c.scale, 1e-3f);
         EXPECT_NEAR(canvas.to_canvas(canvas.to_pixels({123, 456})).y, 456.0f, 1e-3f);
     }
-    fe::Canvas degenerate({0, 0});   // a minimised window
+    fe::Canvas degenerate({0, 0});  // a minimised window
     EXPECT_GT(degenerate.scale(), 0.0f);
 }
 
@@ -118,7 +118,7 @@ TEST(ViewCamera, NarrowWindowsKeepTheReferenceWidthInView) {
     for (glm::ivec2 size : {glm::ivec2(800, 600), glm::ivec2(1280, 800), glm::ivec2(1080, 1080)}) {
         fe::ViewCamera narrow(seat(), 50.0f, 0.05f, 50.0f, size);
         EXPECT_NEAR(narrow.project(right_edge)->x, static_cast<float>(size.x), 0.05f);
-        EXPECT_GT(narrow.project(top_edge)->y, 1.0f);   // more shows above the reference's top
+        EXPECT_GT(narrow.project(top_edge)->y, 1.0f);  // more shows above the reference's top
     }
     fe::ViewCamera wide(seat(), 50.0f, 0.05f, 50.0f, {2560, 1080});
     EXPECT_NEAR(wide.project(top_edge)->y, 0.0f, 0.05f);
@@ -160,7 +160,7 @@ TEST(Picking, NearestActiveColliderWins) {
     t.load_text(kPickScene);
     fe::Ray down{{0, 2, 0}, {0, -1, 0}};
     EXPECT_EQ(fe::collider_hit(t.scene(), down), &t.find("high"));
-    fe::Ray edge{{0.4f, 2, 0}, {0, -1, 0}};   // misses the small box, meets the large one
+    fe::Ray edge{{0.4f, 2, 0}, {0, -1, 0}};  // misses the small box, meets the large one
     EXPECT_EQ(fe::collider_hit(t.scene(), edge), &t.find("low"));
     EXPECT_EQ(fe::collider_hit(t.scene(), {{5, 2, 0}, {0, -1, 0}}), nullptr);
 }
@@ -170,9 +170,9 @@ TEST(Picking, TopmostPressableButtonWins) {
     t.load_text(kPickScene);
     fe::Canvas canvas({1280, 720});
     EXPECT_EQ(fe::button_at(t.scene(), canvas, {10, 10}), &t.find("a"));
-    EXPECT_EQ(fe::button_at(t.scene(), canvas, {75, 75}), &t.find("b"));   // later in scene order is on top
-    EXPECT_EQ(fe::button_at(t.scene(), canvas, {65, 65}), &t.find("b"));   // "c" is not interactable
-    EXPECT_EQ(fe::button_at(t.scene(), canvas, {500, 500}), nullptr);       // "d" is hidden
+    EXPECT_EQ(fe::button_at(t.scene(), canvas, {75, 75}), &t.find("b"));  // later in scene order is on top
+    EXPECT_EQ(fe::button_at(t.scene(), canvas, {65, 65}), &t.find("b"));  // "c" is not interactable
+    EXPECT_EQ(fe::button_at(t.scene(), canvas, {500, 500}), nullptr);     // "d" is hidden
     // On a wider canvas a centred button moves with the centre, one at the top left stays.
     fe::Canvas wide({2560, 1080});
     float shift = (wide.size().x - 1280) / 2;

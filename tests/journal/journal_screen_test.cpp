@@ -47,10 +47,11 @@ protected:
 struct Finished {
     const char* name;
     int spread;
-    std::size_t recorded_cards;   // 0: nothing is recorded
+    std::size_t recorded_cards;  // 0: nothing is recorded
 };
 
-const Finished kFinished[] = {{"Cross", 0, 10}, {"Love", 1, 3}, {"YesNo", 2, 1}, {"Day", 3, 1}, {"AfterTheSpell", 5, 0}};
+const Finished kFinished[] = {
+    {"Cross", 0, 10}, {"Love", 1, 3}, {"YesNo", 2, 1}, {"Day", 3, 1}, {"AfterTheSpell", 5, 0}};
 
 class RecordsFinished : public JournalScreenTest, public ::testing::WithParamInterface<Finished> {};
 
@@ -94,19 +95,19 @@ TEST_F(JournalScreenTest, TheListScrollsOverMoreEntriesThanRows) {
     t.frames(1);
     const std::string rows = "ui/journal/panel/list/row_";
     auto shows_face = [&](int row, int face) {
-        return text_at(rows + std::to_string(row) + "/what").find(
-                   game::card_fields(table().info_txt[1].text, face)[0]) != std::string::npos;
+        return text_at(rows + std::to_string(row) + "/what")
+                   .find(game::card_fields(table().info_txt[1].text, face)[0]) != std::string::npos;
     };
-    EXPECT_TRUE(shows_face(0, 11));   // newest first
+    EXPECT_TRUE(shows_face(0, 11));  // newest first
     EXPECT_TRUE(shows_face(7, 4));
     for (int i = 0; i < 9; ++i) key("down");
     EXPECT_EQ(screen_state()["selected"], 9);
-    EXPECT_EQ(screen_state()["first_row"], 2);   // the selection stays in view
+    EXPECT_EQ(screen_state()["first_row"], 2);  // the selection stays in view
     EXPECT_TRUE(shows_face(0, 9));
     t.engine().input().queue_scroll(-10000.0f);
     t.frames(1);
     EXPECT_EQ(screen_state()["first_row"], 0);
-    t.engine().input().queue_scroll(62.0f * 3.5f);   // whole rows only; the rest waits
+    t.engine().input().queue_scroll(62.0f * 3.5f);  // whole rows only; the rest waits
     t.frames(1);
     EXPECT_EQ(screen_state()["first_row"], 3);
     t.engine().input().queue_scroll(62.0f * 0.5f);
@@ -114,7 +115,7 @@ TEST_F(JournalScreenTest, TheListScrollsOverMoreEntriesThanRows) {
     EXPECT_EQ(screen_state()["first_row"], 4);
     t.engine().input().queue_scroll(10000.0f);
     t.frames(1);
-    EXPECT_EQ(screen_state()["first_row"], 4);   // 12 entries, 8 rows
+    EXPECT_EQ(screen_state()["first_row"], 4);  // 12 entries, 8 rows
     key("return");
     EXPECT_EQ(screen_state()["view"], "entry");
     key("escape");
@@ -137,14 +138,14 @@ TEST_F(JournalScreenTest, TheEnterThatPressesAFocusedControlActsOnlyOnce) {
         t.frames(1);
     };
     enter_on("ui/home/journal");
-    EXPECT_EQ(screen_state()["view"], "list");   // not also into the first entry
+    EXPECT_EQ(screen_state()["view"], "list");  // not also into the first entry
     enter_on("ui/journal/panel/list/row_1");
     EXPECT_EQ(screen_state()["view"], "entry");
     t.scene().send(t.find("ui/journal"), "ask_delete");
     enter_on("ui/journal/panel/confirm/yes");
-    EXPECT_EQ(screen_state()["view"], "list");   // deleted, and back on the list only
+    EXPECT_EQ(screen_state()["view"], "list");  // deleted, and back on the list only
     EXPECT_EQ(store.entries().size(), 2u);
-    key("return");                                // a later Enter opens the selected entry
+    key("return");  // a later Enter opens the selected entry
     EXPECT_EQ(screen_state()["view"], "entry");
 }
 
@@ -166,7 +167,9 @@ TEST_F(JournalScreenTest, AnOpenEntryFollowsTheTablesLanguage) {
         table().idioma = language;
         t.frames(1);
         const game::principal& p = table();
-        const std::vector<std::string>& titles = language == 0 ? p.tit_text0 : language == 1 ? p.tit_text1 : p.tit_text2;
+        const std::vector<std::string>& titles = language == 0   ? p.tit_text0
+                                                 : language == 1 ? p.tit_text1
+                                                                 : p.tit_text2;
         std::vector<std::string> f = game::card_fields(p.info_txt[static_cast<std::size_t>(language)].text, 21);
         EXPECT_EQ(text_at(entry + "position_title"), titles[3]) << language;
         EXPECT_EQ(text_at(entry + "card_name"), f[0]) << language;

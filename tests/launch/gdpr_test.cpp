@@ -33,8 +33,8 @@ const std::string kEnglishBody =
 struct Shown {
     std::string heading, body, yes, no;
 };
-const Shown kSpanish{"Personalice su experiencia publicitaria", kSpanishBody, "Sí, continuar viendo anuncios relevantes",
-                     "No, ver anuncios menos relevantes"};
+const Shown kSpanish{"Personalice su experiencia publicitaria", kSpanishBody,
+                     "Sí, continuar viendo anuncios relevantes", "No, ver anuncios menos relevantes"};
 const Shown kEnglish{"Personalize Your Ad Experience", kEnglishBody, "Yes, continue to see relevant ads",
                      "No, see ads that are less relevant"};
 
@@ -73,15 +73,13 @@ INSTANTIATE_TEST_SUITE_P(Languages, ConsentScreenLanguage,
                          testing::Values(LanguageCase{"es", &kSpanish}, LanguageCase{"en", &kEnglish},
                                          LanguageCase{"fr", &kEnglish}, LanguageCase{"pt", &kEnglish},
                                          LanguageCase{"", &kEnglish}),
-                         [](const auto& p) {
-                             return std::string(*p.param.language ? p.param.language : "none");
-                         });
+                         [](const auto& p) { return std::string(*p.param.language ? p.param.language : "none"); });
 
 struct AnswerCase {
     const char* name;
     const char* control;
-    int result_gdpr;       // -1: not stored
-    int result_gdpr_sdk;   // -1: not stored
+    int result_gdpr;      // -1: not stored
+    int result_gdpr_sdk;  // -1: not stored
 };
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 
@@ -113,7 +111,7 @@ TEST_F(ConsentScreen, ALaterAnswerFromThePrivacyControlReplacesTheFirst) {
 
     // The table's privacy control loads the consent scene again.
     engine_.load("GDPR");
-    press("consent/close");   // leaving without an answer keeps the old one
+    press("consent/close");  // leaving without an answer keeps the old one
     engine_.frames(1);
     EXPECT_EQ(prefs().get("result_gdpr", -1), 1);
     EXPECT_EQ(prefs().get("result_gdpr_sdk", -1), 0);

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/room_context.h"
 #include "launch/android_permissions_manager.h"
 #include "launch/loading.h"
 #include "launch/room.h"
-#include "support/http_test_server.h"
 #include "platform/device/device_services.h"
+#include "platform/room_context.h"
 #include "platform/settings.h"
+#include "support/http_test_server.h"
 #include "support/test_engine.h"
 
 namespace launch_test {
@@ -43,14 +43,11 @@ inline platform::http::Options quick_http() {
     return o;
 }
 
-inline std::string region_body(const std::string& value) {
-    return R"({"is_request_in_eea_or_unknown":)" + value + "}";
-}
+inline std::string region_body(const std::string& value) { return R"({"is_request_in_eea_or_unknown":)" + value + "}"; }
 
 class LaunchTest : public testing::Test {
 protected:
-    LaunchTest()
-        : context_{app(), platform::Settings::defaults(test::assets_dir()), true, {}, {}} {
+    LaunchTest() : context_{app(), platform::Settings::defaults(test::assets_dir()), true, {}, {}} {
         app().services().provide<platform::DeviceServices>(&device_);
         app().services().provide<platform::Settings>(&context_.settings);
         game::launch::install(context_);
@@ -61,7 +58,7 @@ protected:
     ~LaunchTest() override {
         game::loading::forget_answer();
         game::loading::configure("");
-        game::AndroidPermissionsManager::use_bridge(nullptr);   // the installed one dies with us
+        game::AndroidPermissionsManager::use_bridge(nullptr);  // the installed one dies with us
     }
 
     rt::Engine& app() { return engine_.engine(); }

@@ -35,28 +35,26 @@ TEST_P(ConsentRegionBody, DecidesFromTheTextAfterTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, ConsentRegionBody,
-    testing::Values(
-        BodyCase{"FalseRightAfterTheColon", region_body("false"), false},
-        BodyCase{"FalseAfterSpacesAndLineBreaks", region_body(" \r\n\t  false"), false},
-        BodyCase{"FalseAfterANoBreakSpace", region_body("\u00a0false"), false},
-        BodyCase{"FalseInALargerDocument",
-                 R"({"vendors":[1,2],"is_request_in_eea_or_unknown":false,"x":"true"})", false},
-        // The value is compared as text: anything starting with the five letters counts.
-        BodyCase{"TextStartingWithFalse", region_body("falsehood"), false},
-        BodyCase{"True", region_body("true"), true},
-        BodyCase{"CapitalFalse", region_body("False"), true},
-        BodyCase{"QuotedFalse", region_body("\"false\""), true},
-        BodyCase{"Null", region_body("null"), true},
-        BodyCase{"NothingAfterTheKey", R"({"is_request_in_eea_or_unknown":)", true},
-        BodyCase{"OnlyWhiteSpaceAfterTheKey", "{\"is_request_in_eea_or_unknown\":  \n", true},
-        // The key text ends in its colon; a space before the colon is another text.
-        BodyCase{"SpaceBeforeTheColon", R"({"is_request_in_eea_or_unknown" :false})", true},
-        BodyCase{"KeyAbsent", R"({"vendors":[]})", true},
-        BodyCase{"ErrorPage", "<html><body>Service unavailable</body></html>", true},
-        BodyCase{"EmptyBody", "", true},
-        // Only the first occurrence of the key counts.
-        BodyCase{"FirstOccurrenceWins",
-                 R"({"is_request_in_eea_or_unknown":true,"is_request_in_eea_or_unknown":false})", true}),
+    testing::Values(BodyCase{"FalseRightAfterTheColon", region_body("false"), false},
+                    BodyCase{"FalseAfterSpacesAndLineBreaks", region_body(" \r\n\t  false"), false},
+                    BodyCase{"FalseAfterANoBreakSpace", region_body("\u00a0false"), false},
+                    BodyCase{"FalseInALargerDocument",
+                             R"({"vendors":[1,2],"is_request_in_eea_or_unknown":false,"x":"true"})", false},
+                    // The value is compared as text: anything starting with the five letters counts.
+                    BodyCase{"TextStartingWithFalse", region_body("falsehood"), false},
+                    BodyCase{"True", region_body("true"), true}, BodyCase{"CapitalFalse", region_body("False"), true},
+                    BodyCase{"QuotedFalse", region_body("\"false\""), true},
+                    BodyCase{"Null", region_body("null"), true},
+                    BodyCase{"NothingAfterTheKey", R"({"is_request_in_eea_or_unknown":)", true},
+                    BodyCase{"OnlyWhiteSpaceAfterTheKey", "{\"is_request_in_eea_or_unknown\":  \n", true},
+                    // The key text ends in its colon; a space before the colon is another text.
+                    BodyCase{"SpaceBeforeTheColon", R"({"is_request_in_eea_or_unknown" :false})", true},
+                    BodyCase{"KeyAbsent", R"({"vendors":[]})", true},
+                    BodyCase{"ErrorPage", "<html><body>Service unavailable</body></html>", true},
+                    BodyCase{"EmptyBody", "", true},
+                    // Only the first occurrence of the key counts.
+                    BodyCase{"FirstOccurrenceWins",
+                             R"({"is_request_in_eea_or_unknown":true,"is_request_in_eea_or_unknown":false})", true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct FailureCase {
@@ -72,17 +70,17 @@ TEST_P(ConsentRegionFailure, CountsAsAConsentRegion) {
     EXPECT_TRUE(loading::IsGDPRApplicable());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ConsentRegionFailure,
-    testing::Values(
-        // Each body would say "not a consent region" if it were read.
-        FailureCase{"ServerError", test::answer(500, region_body("false"))},
-        FailureCase{"NotFound", test::answer(404, region_body("false"))},
-        FailureCase{"SilentPastTheTimeOut", test::silence()},
-        FailureCase{"BodyOverTheCap", test::answer(200, region_body("false") + std::string(8192, ' '))},
-        FailureCase{"BodyOverTheCapWithoutLength",
-                    test::answer_until_close(200, region_body("false") + std::string(8192, ' '))}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, ConsentRegionFailure,
+                         testing::Values(
+                             // Each body would say "not a consent region" if it were read.
+                             FailureCase{"ServerError", test::answer(500, region_body("false"))},
+                             FailureCase{"NotFound", test::answer(404, region_body("false"))},
+                             FailureCase{"SilentPastTheTimeOut", test::silence()},
+                             FailureCase{"BodyOverTheCap",
+                                         test::answer(200, region_body("false") + std::string(8192, ' '))},
+                             FailureCase{"BodyOverTheCapWithoutLength",
+                                         test::answer_until_close(200, region_body("false") + std::string(8192, ' '))}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LaunchTest, ConsentCheckWithARefusedConnectionCountsAsAConsentRegion) {
     loading::configure("http://127.0.0.1:" + std::to_string(test::HttpTestServer::refused_port()),
@@ -103,9 +101,9 @@ TEST_F(LaunchTest, ConsentCheckWithoutAHostSendsNothingAndCountsAsAConsentRegion
 TEST_F(LaunchTest, ConsentHostWithMoreThanANameAndPortIsRefused) {
     server_.reply_with(test::answer(200, region_body("false")));
     const std::string name_and_port = "127.0.0.1:" + std::to_string(server_.port());
-    for (const std::string& host : {server_.host() + "?", server_.host() + "/?q=", server_.host() + "#x",
-                                    server_.host() + "/elsewhere", "http://user:pw@" + name_and_port,
-                                    server_.host() + "\r\nerror: forged"}) {
+    for (const std::string& host :
+         {server_.host() + "?", server_.host() + "/?q=", server_.host() + "#x", server_.host() + "/elsewhere",
+          "http://user:pw@" + name_and_port, server_.host() + "\r\nerror: forged"}) {
         rt::LogCapture log;
         loading::forget_answer();
         loading::configure(host, launch_test::quick_http());
@@ -116,7 +114,7 @@ TEST_F(LaunchTest, ConsentHostWithMoreThanANameAndPortIsRefused) {
     }
     EXPECT_EQ(server_.request_count(), 0);
     loading::forget_answer();
-    loading::configure(server_.host() + "/", launch_test::quick_http());   // a trailing slash is still a host
+    loading::configure(server_.host() + "/", launch_test::quick_http());  // a trailing slash is still a host
     EXPECT_FALSE(loading::IsGDPRApplicable());
 }
 
@@ -154,8 +152,8 @@ TEST_F(LaunchTest, ConsentCheckKeepsAFailedAnswerForTheRunToo) {
 
 struct RouteCase {
     const char* name;
-    int stored_answer;        // "result_gdpr"; -1 leaves it unset
-    std::string region;       // the value the server gives for the key
+    int stored_answer;   // "result_gdpr"; -1 leaves it unset
+    std::string region;  // the value the server gives for the key
     const char* next_scene;
     int requests;
 };
@@ -168,21 +166,20 @@ TEST_P(LaunchRouter, OpensTheRightSceneAtStart) {
     if (c.stored_answer >= 0) app().prefs().set("result_gdpr", c.stored_answer);
     server_.reply_with(test::answer(200, region_body(c.region)));
     engine_.load("launch");
-    EXPECT_EQ(server_.request_count(), c.requests);   // the check runs when the scene starts
-    EXPECT_EQ(scene_name(), "launch");                // the load waits for the end of the frame
+    EXPECT_EQ(server_.request_count(), c.requests);  // the check runs when the scene starts
+    EXPECT_EQ(scene_name(), "launch");               // the load waits for the end of the frame
     engine_.frames(1);
     EXPECT_EQ(scene_name(), c.next_scene);
     EXPECT_EQ(server_.request_count(), c.requests);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Routes, LaunchRouter,
-    testing::Values(RouteCase{"UnansweredInAConsentRegion", -1, "true", "GDPR", 1},
-                    RouteCase{"UnansweredOutsideAConsentRegion", -1, "false", "brumedal", 1},
-                    RouteCase{"StoredZeroCountsAsUnanswered", 0, "true", "GDPR", 1},
-                    RouteCase{"AnsweredSkipsTheCheck", 1, "true", "brumedal", 0},
-                    RouteCase{"AnyNonZeroAnswerSkipsTheCheck", 7, "true", "brumedal", 0}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Routes, LaunchRouter,
+                         testing::Values(RouteCase{"UnansweredInAConsentRegion", -1, "true", "GDPR", 1},
+                                         RouteCase{"UnansweredOutsideAConsentRegion", -1, "false", "brumedal", 1},
+                                         RouteCase{"StoredZeroCountsAsUnanswered", 0, "true", "GDPR", 1},
+                                         RouteCase{"AnsweredSkipsTheCheck", 1, "true", "brumedal", 0},
+                                         RouteCase{"AnyNonZeroAnswerSkipsTheCheck", 7, "true", "brumedal", 0}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(LaunchTest, RouterWithNoHostShowsTheConsentScreen) {
     loading::configure("");

@@ -42,7 +42,7 @@ TEST(AndroidPermissionCallback, DontAskAgainFallsBackToTheDeniedHandlers) {
     Calls calls;
     AndroidPermissionCallback cb(nullptr, calls.handler("denied"), nullptr);
     cb.OnPermissionDeniedAndDontAskAgain("p");
-    cb.OnPermissionGranted("p");   // no handler: nothing
+    cb.OnPermissionGranted("p");  // no handler: nothing
     EXPECT_EQ(calls.seen, (std::vector<std::string>{"denied p"}));
 }
 
@@ -59,7 +59,7 @@ TEST(AndroidPermissionCallback, HandlersAreAddedAndRemovedByIdentity) {
     EXPECT_EQ(calls.seen, (std::vector<std::string>{"granted p", "extra p"}));
 
     calls.seen.clear();
-    cb.OnPermissionDeniedAndDontAskAgainAction.remove(never);   // now it falls back
+    cb.OnPermissionDeniedAndDontAskAgainAction.remove(never);  // now it falls back
     cb.OnPermissionDeniedAndDontAskAgain("p");
     EXPECT_EQ(calls.seen, (std::vector<std::string>{"denied p"}));
 }
@@ -67,7 +67,7 @@ TEST(AndroidPermissionCallback, HandlersAreAddedAndRemovedByIdentity) {
 // ---- The gate on the desktop -------------------------------------------------------------------
 
 TEST_F(LaunchTest, DesktopGateRequestsLoadsItsSceneAndLogsTheGrantLater) {
-    game::loading::configure("");   // the next scene's router then goes to the consent screen
+    game::loading::configure("");  // the next scene's router then goes to the consent screen
     engine_.load("permission");
     // The request is out, the grant not yet in: it arrives from the main-thread queue.
     EXPECT_EQ(engine_.log().count("Browsing Gallery..."), 0);
@@ -88,7 +88,7 @@ public:
     bool held = false;
     int activities_read = 0;
     int services_made = 0;
-    std::vector<std::string> calls;   // "Method(args)"
+    std::vector<std::string> calls;  // "Method(args)"
     std::vector<std::pair<std::vector<std::string>, std::shared_ptr<platform::PermissionListener>>> pending;
 
     bool is_android() const override { return true; }
@@ -127,7 +127,7 @@ struct AndroidCase {
     const char* name;
     Answer answer;
     bool held;
-    const char* line;   // the one log line expected, "" for none
+    const char* line;  // the one log line expected, "" for none
 };
 void PrintTo(const AndroidCase& c, std::ostream* os) { *os << c.name; }
 
@@ -148,7 +148,7 @@ TEST_P(AndroidGate, MovesOnAtOnceAndReactsOnlyToAGrant) {
               std::string(platform::permission_service_class) +
                   ".RequestPermissionAsync(object activity, list of 1, listener) android.permission.INTERNET");
     engine_.frames(1);
-    EXPECT_EQ(scene_name(), "brumedal");   // it did not wait for the answer
+    EXPECT_EQ(scene_name(), "brumedal");  // it did not wait for the answer
 
     // The answer arrives after the gate and its scene are gone.
     engine_.log().clear();
@@ -165,15 +165,16 @@ TEST_P(AndroidGate, MovesOnAtOnceAndReactsOnlyToAGrant) {
                                              ".IsPermissionGranted(object activity, text) android.permission.INTERNET");
     } else {
         EXPECT_TRUE(lines.empty());
-        EXPECT_EQ(android_.calls.size(), 1u);   // a refusal does not even ask
+        EXPECT_EQ(android_.calls.size(), 1u);  // a refusal does not even ask
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AndroidGate,
     testing::Values(AndroidCase{"GrantedAndHeld", Answer::granted, true, "Browsing Gallery..."},
-                    AndroidCase{"GrantedButNotHeld", Answer::granted, false,
-                                "warning: Missing permission to browse device gallery, please grant the permission first"},
+                    AndroidCase{
+                        "GrantedButNotHeld", Answer::granted, false,
+                        "warning: Missing permission to browse device gallery, please grant the permission first"},
                     AndroidCase{"Denied", Answer::denied, false, ""},
                     AndroidCase{"DeniedForGood", Answer::never, false, ""}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <thread>
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/device/desktop_device.h"
 #include "support/test_engine.h"
@@ -13,9 +13,11 @@
 namespace {
 
 TEST(OpenUrl, OnlyWebAndFileAddressesAreAccepted) {
-    for (const char* ok : {"https://example.org/privacy", "http://127.0.0.1:8080/x", "file:///opt/orvanthe/privacy/index.html"})
+    for (const char* ok :
+         {"https://example.org/privacy", "http://127.0.0.1:8080/x", "file:///opt/orvanthe/privacy/index.html"})
         EXPECT_TRUE(platform::is_openable_url(ok)) << ok;
-    for (const char* bad : {"javascript:alert(1)", "ftp://host/x", "-–help", "https://", "https://x\n--arg", "", "mailto:a@b"})
+    for (const char* bad :
+         {"javascript:alert(1)", "ftp://host/x", "-–help", "https://", "https://x\n--arg", "", "mailto:a@b"})
         EXPECT_FALSE(platform::is_openable_url(bad)) << bad;
 }
 
@@ -32,7 +34,9 @@ TEST(OpenUrl, HeadlessRunsLogTheAddressAndRefuseOthers) {
     t.log().clear();
     d.open_url("https://x\r\nerror: forged\x1b[2J\t");
     ASSERT_EQ(t.log().texts().size(), 1u);
-    EXPECT_EQ(t.log().texts()[0], "error: [device] refused to open \"https://x\\r\\nerror: forged\\x1b[2J\\t\": only https:, http: and file: addresses open");
+    EXPECT_EQ(t.log().texts()[0],
+              "error: [device] refused to open \"https://x\\r\\nerror: forged\\x1b[2J\\t\": only https:, http: and "
+              "file: addresses open");
 }
 
 TEST(LongDate, IsTheCulturesLongFormatInItsLanguage) {
@@ -56,12 +60,12 @@ TEST(LongDate, FollowsTheFixedClockAsSceneTimePasses) {
 TEST(LocalTime, ParsesDatesWithOrWithoutTimeAndRefusesTheRest) {
     EXPECT_TRUE(platform::parse_local_time("2026-12-23"));
     EXPECT_TRUE(platform::parse_local_time("2026-12-23T10:00"));
-    EXPECT_TRUE(platform::parse_local_time("2024-02-29T23:59:59"));   // a leap day
+    EXPECT_TRUE(platform::parse_local_time("2024-02-29T23:59:59"));  // a leap day
     EXPECT_TRUE(platform::parse_local_time("2000-02-29"));
-    for (const char* bad : {"", "2026-13-01", "2026-12-23T25:00:00", "2026-12-23T10:00:00Z", "yesterday",
-                            "2023-02-29", "2024-02-31", "2100-02-29", "2026-04-31", "2026-12-00", "2024-2-3",
-                            "2026-12-23T10", "2026-12-23T10:60", "2026-12-23T10:00:60", "2026-12-23 10:00",
-                            "+026-12-23", "2026-12-23T1:00:00", " 2026-12-23"})
+    for (const char* bad :
+         {"", "2026-13-01", "2026-12-23T25:00:00", "2026-12-23T10:00:00Z", "yesterday", "2023-02-29", "2024-02-31",
+          "2100-02-29", "2026-04-31", "2026-12-00", "2024-2-3", "2026-12-23T10", "2026-12-23T10:60",
+          "2026-12-23T10:00:60", "2026-12-23 10:00", "+026-12-23", "2026-12-23T1:00:00", " 2026-12-23"})
         EXPECT_FALSE(platform::parse_local_time(bad)) << bad;
 }
 
@@ -101,13 +105,13 @@ TEST(OpenUrl, WindowedRunsHandTheAddressToTheOpenerAsOneArgument) {
     const std::string url = "https://example.org/a b;$(touch x)";
     d.open_url(url);
     std::string text;
-    for (int i = 0; i < 200 && text.empty(); ++i) {   // the opener runs on its own; give it 2 s
+    for (int i = 0; i < 200 && text.empty(); ++i) {  // the opener runs on its own; give it 2 s
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(seen);
         std::getline(in, text);
     }
     ::setenv("PATH", old_path.c_str(), 1);
-    EXPECT_EQ(text, "1|" + url);   // one argument, untouched by any shell
+    EXPECT_EQ(text, "1|" + url);  // one argument, untouched by any shell
     fs::remove_all(dir);
 }
 

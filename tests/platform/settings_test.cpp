@@ -50,9 +50,8 @@ TEST(Settings, AnEmptyValueCountsAsUnset) {
     const platform::Settings defaults = platform::Settings::defaults("/a");
     for (const Variable& v : kVariables) {
         for (const char* value : {"", "x1"}) {
-            platform::Settings s = platform::Settings::from_environment("/a", [&](const char* n) -> const char* {
-                return std::string(n) == v.name ? value : nullptr;
-            });
+            platform::Settings s = platform::Settings::from_environment(
+                "/a", [&](const char* n) -> const char* { return std::string(n) == v.name ? value : nullptr; });
             EXPECT_EQ(s.*v.field, *value ? std::string(value) : defaults.*v.field) << v.name << "=\"" << value << '"';
         }
     }

@@ -38,7 +38,7 @@ TEST_F(Dealing, GathersThenDealsDeckIndexKOntoPileKModThree) {
     p.boton(0);
     EXPECT_EQ(clips().back(), "fade:2manos");
 
-    t.frames(155);   // every card sent to the stack, the new shuffle not yet made
+    t.frames(155);  // every card sent to the stack, the new shuffle not yet made
     for (std::size_t i = 0; i < 78; ++i)
         expect_target(card_of(before[i]), p.mipos + glm::vec3(0.0f, stacked(static_cast<int>(i)), 0.0f),
                       "gathered slot " + std::to_string(i));
@@ -49,7 +49,7 @@ TEST_F(Dealing, GathersThenDealsDeckIndexKOntoPileKModThree) {
     EXPECT_NE(p.cartas, before);
     EXPECT_EQ(clips().back(), "fade:rezando");
 
-    t.frames(150);   // dealing: the 78th card has not gone yet
+    t.frames(150);  // dealing: the 78th card has not gone yet
     EXPECT_FALSE(game::principal::clicable);
     t.frames(6);
     EXPECT_TRUE(game::principal::clicable) << "taps open once the 78th card is dealt";
@@ -79,14 +79,15 @@ TEST_F(Dealing, ChosenPileStaysAndTheOtherTwoGoBackToTheStack) {
     EXPECT_EQ(p.sonido->play_count(), clicks + 1);
     EXPECT_EQ(clips().back(), "fade:2manos");
 
-    t.frames(109);   // all 52 sent, the spread not yet begun
+    t.frames(109);  // all 52 sent, the spread not yet begun
     int n = 0;
     for (std::size_t k = 0; k < 78; ++k) {
         if (k % 3 == 1) {
             EXPECT_EQ(card_at(k).mipos, pile_targets[k / 3]) << "pile card " << k << " is untouched";
             continue;
         }
-        expect_target(card_at(k), p.mipos + glm::vec3(0.0f, stacked(n++), 0.0f), "restacked index " + std::to_string(k));
+        expect_target(card_at(k), p.mipos + glm::vec3(0.0f, stacked(n++), 0.0f),
+                      "restacked index " + std::to_string(k));
     }
     EXPECT_EQ(n, 52);
     EXPECT_NEAR(card_at(77).mipos.y - p.mipos.y, 0.0153f, 1e-6f);
@@ -105,7 +106,7 @@ TEST_F(Dealing, OnlyTheFirstOfTwoQuickTapsCounts) {
     t.frames(1);
     EXPECT_EQ(p.escojido, 1);
     EXPECT_EQ(p.sonido->play_count(), clicks + 1);
-    tap("piles/pile_0");   // while the restack runs
+    tap("piles/pile_0");  // while the restack runs
     t.frames(20);
     EXPECT_EQ(p.escojido, 1);
     EXPECT_EQ(p.sonido->play_count(), clicks + 1);
@@ -115,7 +116,7 @@ TEST_F(Dealing, TapBeforeTheDealEndsIsDropped) {
     game::principal& p = table();
     p.escojido = -1;
     p.boton(0);
-    t.frames(250);   // dealing in progress
+    t.frames(250);  // dealing in progress
     tap("piles/pile_0");
     t.frames(1);
     EXPECT_EQ(p.escojido, -1);
@@ -127,7 +128,7 @@ TEST_F(Dealing, TapBeforeTheDealEndsIsDropped) {
 TEST_F(Dealing, PileTappedBeforeThePromptOpensKeepsThePromptClosed) {
     game::principal& p = table();
     p.boton(0);
-    t.frames(316);   // the 78th card is dealt and taps count; the prompt is 0.2 s away
+    t.frames(316);  // the 78th card is dealt and taps count; the prompt is 0.2 s away
     ASSERT_TRUE(game::principal::clicable);
     ASSERT_FALSE(active(p.panel_pregunta));
     tap("piles/pile_2");

@@ -87,12 +87,12 @@ TEST_F(Extras, AVideoEndingWithoutItsRewardBringsTheErrorPanelBack) {
 
     table().boton(5);
     recorder.OnAdClosedEvent.invoke();
-    t.scene().send(t.find("table"), "hechizo");   // the reward arrives with the close
+    t.scene().send(t.find("table"), "hechizo");  // the reward arrives with the close
     t.frames(1);
     EXPECT_FALSE(active(table().panel_video));
     EXPECT_EQ(clips().back(), "fade:rezando");
 
-    recorder.OnAdClosedEvent.invoke();   // a banner or interstitial closing later changes nothing
+    recorder.OnAdClosedEvent.invoke();  // a banner or interstitial closing later changes nothing
     t.frames(1);
     EXPECT_FALSE(active(table().panel_video));
 }
@@ -101,7 +101,7 @@ struct OfferCase {
     const char* name;
     bool error;
     int idioma;
-    std::size_t entry;   // 0: the text stays
+    std::size_t entry;  // 0: the text stays
     const char* clip;
 };
 
@@ -145,7 +145,7 @@ TEST_F(Extras, PrivacyOpensThePageAndLoadsTheConsentScene) {
 
 struct BotonCase {
     int num;
-    int max_cartas;   // -1: unchanged
+    int max_cartas;  // -1: unchanged
     const char* sent;
     bool gathers, offer, video, fan;
 };

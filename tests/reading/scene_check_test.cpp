@@ -25,8 +25,8 @@ std::string assets_with_broken_texts() {
     // alone is not enough where every process has the same one (the browser build under node).
     std::string test_name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(test_name.begin(), test_name.end(), '/', '_');
-    fs::path root = fs::path(::testing::TempDir()) /
-                    ("orvanthe_reading_assets_" + std::to_string(::getpid()) + "_" + test_name);
+    fs::path root =
+        fs::path(::testing::TempDir()) / ("orvanthe_reading_assets_" + std::to_string(::getpid()) + "_" + test_name);
     fs::remove_all(root);
     fs::create_directories(root / "texts");
     for (const auto& entry : fs::directory_iterator(test::assets_dir())) {
@@ -116,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](json& s) { root_object(s, "deck")["children"][5]["overrides"]["carta"]["num"] = 6; },
                     rt::LoadError::bad_content, "table: principal.cartas[5]"},
         BrokenScene{"CardWithoutSparks",
-                    [](json& s) { root_object(s, "deck")["children"][5]["children"] = json::array({{{"name", "marker"}}}); },
+                    [](json& s) {
+                        root_object(s, "deck")["children"][5]["children"] = json::array({{{"name", "marker"}}});
+                    },
                     rt::LoadError::missing_component, "deck/card_05: carta.fx"},
         BrokenScene{"NoMusicSource",
                     [](json& s) {

@@ -37,7 +37,7 @@ TEST_P(SpreadWalk, LaysThePileIntoThePositionsAndReturnsTheRest) {
     p.max_cartas = w.count;
     t.scene().send(t.find("table"), w.task);
 
-    const int frames = w.count * 20 + (26 - w.count) * 2 + 20;   // 0.333 s, 0.0333 s, 0.333 s at 60 fps
+    const int frames = w.count * 20 + (26 - w.count) * 2 + 20;  // 0.333 s, 0.0333 s, 0.333 s at 60 fps
     t.frames(frames - 1);
     EXPECT_EQ(count_clip("fade:pensando"), 0);
     const std::vector<rt::Transform*>& poses = p.*w.positions;
@@ -108,7 +108,7 @@ TEST_F(Reading, CardComesToTheSheetThenTheSheetShowsUntilTheNextAction) {
     EXPECT_FALSE(active(p.papiro));
     t.frames(53);
     EXPECT_FALSE(active(p.panel_cruz));
-    t.frames(1);   // 1.5 s + 0.8888 s
+    t.frames(1);  // 1.5 s + 0.8888 s
     EXPECT_TRUE(active(p.panel_cruz));
     EXPECT_TRUE(active(p.papiro));
     // At the sheet the face turns toward the user's seat: square to the camera's view.
@@ -130,10 +130,10 @@ TEST_F(Reading, CardComesToTheSheetThenTheSheetShowsUntilTheNextAction) {
 struct CloseCase {
     const char* name;
     int spread;
-    int line;        // fixture line whose answer the yes/no sheet stored (-1: none)
-    int face;        // carta_actual
+    int line;  // fixture line whose answer the yes/no sheet stored (-1: none)
+    int face;  // carta_actual
     std::vector<std::string> gestures;
-    int frames;      // from the next action to the next step, at 60 fps
+    int frames;  // from the next action to the next step, at 60 fps
 };
 
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
@@ -161,22 +161,22 @@ TEST_P(ClosingACard, GesturesThenGoesHomeAndAsksForTheInterstitialInOneStep) {
     EXPECT_TRUE(publi.trapo) << "go_home started in the same step";
     std::vector<std::string> expected = c.gestures;
     expected.push_back("fade:2manos");
-    EXPECT_EQ(std::vector<std::string>(clips().begin() + static_cast<std::ptrdiff_t>(history), clips().end()), expected);
+    EXPECT_EQ(std::vector<std::string>(clips().begin() + static_cast<std::ptrdiff_t>(history), clips().end()),
+              expected);
     EXPECT_EQ(p.ncarta, 1);
 }
 
 // Fixture answers: line 0 "1", 1 "0", 2 "-1", 3 "", 13 "1\r".
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClosingACard,
-    ::testing::Values(CloseCase{"Yes", 2, 0, 0, {"play:YES_parado"}, 144},
-                      CloseCase{"No", 2, 1, 1, {"play:NO_parado"}, 144},
-                      CloseCase{"Undecided", 2, 2, 2, {"play:nose"}, 144},
-                      CloseCase{"EmptyAnswer", 2, 3, 3, {}, 144},
-                      CloseCase{"CarriageReturnAnswer", 2, 13, 13, {}, 144},
-                      CloseCase{"DeathInYesNo", 2, 0, 69, {"play:muerte"}, 144},
-                      CloseCase{"DeathInCross", 0, -1, 69, {"play:muerte"}, 144},
-                      CloseCase{"OtherCard", 0, -1, 12, {}, 54}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ClosingACard,
+                         ::testing::Values(CloseCase{"Yes", 2, 0, 0, {"play:YES_parado"}, 144},
+                                           CloseCase{"No", 2, 1, 1, {"play:NO_parado"}, 144},
+                                           CloseCase{"Undecided", 2, 2, 2, {"play:nose"}, 144},
+                                           CloseCase{"EmptyAnswer", 2, 3, 3, {}, 144},
+                                           CloseCase{"CarriageReturnAnswer", 2, 13, 13, {}, 144},
+                                           CloseCase{"DeathInYesNo", 2, 0, 69, {"play:muerte"}, 144},
+                                           CloseCase{"DeathInCross", 0, -1, 69, {"play:muerte"}, 144},
+                                           CloseCase{"OtherCard", 0, -1, 12, {}, 54}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Reading, ClosingACardWithMoreToReadBringsTheNextOne) {
     game::principal& p = table();

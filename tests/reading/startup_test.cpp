@@ -12,7 +12,7 @@ using test::stacked;
 using test::TableTest;
 
 TEST_F(TableTest, StartupNumbersShufflesAndStacksTheDeck) {
-    game::principal::clicable = true;   // left over from an earlier visit of the main scene
+    game::principal::clicable = true;  // left over from an earlier visit of the main scene
     game::principal::muestro_video = true;
     start();
     game::principal& p = table();
@@ -56,8 +56,8 @@ TEST_F(TableTest, StartupNumbersShufflesAndStacksTheDeck) {
 
 struct MusicCase {
     const char* name;
-    int primera;   // -1: not stored
-    int musica;    // -1: not stored
+    int primera;  // -1: not stored
+    int musica;   // -1: not stored
     bool music_on;
     int primera_after, musica_after;
 };
@@ -102,7 +102,7 @@ TEST_F(TableTest, HomeFanStartsAtOneSecondAndInitFollowsAtThree) {
     EXPECT_TRUE(init.trapo) << "Init goes out while the fan is still being laid out";
     EXPECT_FALSE(active(table().panel_home));
 
-    t.seconds(1.4);   // 4.5 s: the fan task has ended
+    t.seconds(1.4);  // 4.5 s: the fan task has ended
     EXPECT_TRUE(active(table().panel_home));
     EXPECT_FALSE(state()["trapo"].get<bool>());
     EXPECT_EQ(clips().back(), "fade:idle");
@@ -167,7 +167,7 @@ TEST_F(TableTest, BarajaMakesOneThousandSwapsFromTwoThousandDraws) {
 
 TEST_F(TableTest, KeysQuitAndAskForTheCaptureInEveryPhase) {
     start();
-    t.seconds(2.0);   // the start-up and the fan tasks are running
+    t.seconds(2.0);  // the start-up and the fan tasks are running
     t.engine().input().queue_key("a");
     t.frames(1);
     t.engine().input().queue_key("a");

@@ -44,8 +44,8 @@ std::string fixture_card_texts() {
         if (i == 11) keys = "Solo";
         if (i == 12) keys = " · A12 · B12";
         if (i == 13) answer = "1\r";
-        out += "Name " + n + "@" + keys + "@" + general + "@Past " + n + "@Present " + n + "@Future " + n + "@YesNo " + n +
-               "@" + answer + "\n";
+        out += "Name " + n + "@" + keys + "@" + general + "@Past " + n + "@Present " + n + "@Future " + n + "@YesNo " +
+               n + "@" + answer + "\n";
     }
     return out;
 }

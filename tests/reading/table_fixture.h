@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/room_context.h"
 #include "cards/carta.h"
 #include "platform/device/device_services.h"
+#include "platform/room_context.h"
 #include "platform/settings.h"
 #include "reading/principal.h"
 #include "runtime/builtin/animator.h"
@@ -115,8 +115,12 @@ protected:
     const std::vector<std::string>& clips() { return figure().history(); }
     game::carta& card_at(std::size_t deck_index) { return *table().cartas[deck_index]->get_component<game::carta>(); }
     game::carta& card_of(rt::SceneObject* o) { return *o->get_component<game::carta>(); }
-    static std::string text_of(const rt::Transform* element) { return element->object().get_component<rt::Text>()->text; }
-    static void set_text(rt::Transform* element, const std::string& s) { element->object().get_component<rt::Text>()->text = s; }
+    static std::string text_of(const rt::Transform* element) {
+        return element->object().get_component<rt::Text>()->text;
+    }
+    static void set_text(rt::Transform* element, const std::string& s) {
+        element->object().get_component<rt::Text>()->text = s;
+    }
     rt::AudioSource& music() { return *t.find("table").get_component<rt::AudioSource>(); }
     nlohmann::json state() {
         nlohmann::json j;

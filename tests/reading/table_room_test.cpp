@@ -19,7 +19,7 @@ TEST(TableRoom, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
     for (glm::vec3 p : {glm::vec3(0, 0.9214f, 0.78f), glm::vec3(-0.4f, 0.92f, 0.78f), glm::vec3(0.4f, 0.92f, 0.78f),
                         glm::vec3(0, 0.92f, 0.38f), glm::vec3(0, 0.92f, 1.18f)})
         EXPECT_TRUE(table.contains(p));
-    EXPECT_FALSE(table.contains({0, 0.92f, 0.05f}));   // the figure sits behind it
+    EXPECT_FALSE(table.contains({0, 0.92f, 0.05f}));  // the figure sits behind it
     EXPECT_EQ(game::reading::table_room_flames().size(), 2u);
 
     bool has_cloth = false;
@@ -37,7 +37,7 @@ TEST(TableRoom, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
 TEST(TableRoom, TexturesArePaintedTheSameEveryTime) {
     int painted = 0;
     for (const rt::BackdropPiece& piece : game::reading::build_table_room().pieces) {
-        if (!piece.texture.paint) continue;   // plain white
+        if (!piece.texture.paint) continue;  // plain white
         ++painted;
         const std::string& name = piece.texture.name;
         std::vector<std::uint8_t> a = rt::paint_texture(piece.texture, 32), b = rt::paint_texture(piece.texture, 32);
@@ -47,7 +47,7 @@ TEST(TableRoom, TexturesArePaintedTheSameEveryTime) {
         for (std::size_t i = 4; i < a.size() && !varied; i += 4) varied = a[i] != a[0];
         EXPECT_TRUE(varied) << name;
     }
-    EXPECT_GE(painted, 5);   // wall, floor, cloth, drape, wood
+    EXPECT_GE(painted, 5);  // wall, floor, cloth, drape, wood
 }
 
 using TableRoomScene = test::TableTest;

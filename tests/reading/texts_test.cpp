@@ -97,7 +97,7 @@ TEST_F(Sheet, EdgeFieldsComeThroughAsTheyAre) {
 }
 
 TEST_F(Sheet, SpreadOutsideTheFourOnlyChangesTheSheetCard) {
-    fill(2, 0, 6);   // respuesta "-1"
+    fill(2, 0, 6);  // respuesta "-1"
     for (rt::Transform* e : elements()) set_text(e, "unchanged");
     table().carta_actual = 40;
     EXPECT_EQ(fill(4, 0, 8), std::vector<std::string>(5, "unchanged"));
@@ -156,19 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "relaciones.",
                   "Esta carta nos da una idea de cómo es tu situación actual.",
                   "Esta carta revela tu posible futuro si continuas por el mismo camino."}},
-        LoveCase{"en",
-                 "Key Interpretations:\n\n · ",
-                 {"Past", "Present", "Future"},
-                 {"This card reveals situations and events in the past that are influencing your love and relationships",
-                  "This gives you insight into your present situation.",
-                  "This card reveals a possible future if you continue on your current path"}},
-        LoveCase{"fr",
-                 "Interprétations clées:\n · ",
-                 {"Passé", "Présent", "Futur"},
-                 {"Influences ou évènements récente passés à l\u2019origine de votre situation actuelle",
-                  "Influences immédiates, cette carte révèle la nature des obstacles qui se dressent devant vous.",
-                  "Cette carte révèle la réponse définitive à votre question, et révèle une nouvelle influence qui sera "
-                  "très prochainement visible dans votre vie."}}),
+        LoveCase{
+            "en",
+            "Key Interpretations:\n\n · ",
+            {"Past", "Present", "Future"},
+            {"This card reveals situations and events in the past that are influencing your love and relationships",
+             "This gives you insight into your present situation.",
+             "This card reveals a possible future if you continue on your current path"}},
+        LoveCase{
+            "fr",
+            "Interprétations clées:\n · ",
+            {"Passé", "Présent", "Futur"},
+            {"Influences ou évènements récente passés à l\u2019origine de votre situation actuelle",
+             "Influences immédiates, cette carte révèle la nature des obstacles qui se dressent devant vous.",
+             "Cette carte révèle la réponse définitive à votre question, et révèle une nouvelle influence qui sera "
+             "très prochainement visible dans votre vie."}}),
     [](const auto& param_info) { return std::string(param_info.param.device); });
 
 }  // namespace

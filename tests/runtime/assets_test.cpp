@@ -15,7 +15,7 @@ std::string u32(std::uint32_t v) {
 
 std::string chunk(const std::string& id, const std::string& body) {
     std::string c = id + u32(static_cast<std::uint32_t>(body.size())) + body;
-    if (body.size() % 2) c.push_back('\0');   // chunks are padded to an even length
+    if (body.size() % 2) c.push_back('\0');  // chunks are padded to an even length
     return c;
 }
 
@@ -27,7 +27,9 @@ std::string format(int channels) {
     return chunk("fmt ", body);
 }
 
-std::string wave(const std::string& chunks) { return "RIFF" + u32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
+std::string wave(const std::string& chunks) {
+    return "RIFF" + u32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
 
 struct WavCase {
     const char* name;
@@ -54,7 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{"data before the format", wave(chunk("data", std::string(800, '\0')) + format(1)), 0},
         WavCase{"no data chunk", wave(format(1)), 0},
         WavCase{"a truncated format chunk", wave("fmt " + u32(16) + std::string(4, '\0')), 0},
-        WavCase{"not a WAV file", std::string("OggS") + std::string(40, '\0'), 0},
-        WavCase{"empty", std::string(), 0}));
+        WavCase{"not a WAV file", std::string("OggS") + std::string(40, '\0'), 0}, WavCase{"empty", std::string(), 0}));
 
 }  // namespace

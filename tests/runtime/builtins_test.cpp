@@ -20,7 +20,7 @@ TEST(Animator, CrossFadeBlendsOverItsTimePlaySwitchesAtOnceUnknownClipsChangeNot
     a.cross_fade("pensando");
     EXPECT_EQ(a.current_clip(), "pensando");
     EXPECT_EQ(a.previous_clip(), "idle");
-    t.frames(6);   // 0.1 s of 0.25
+    t.frames(6);  // 0.1 s of 0.25
     EXPECT_NEAR(a.blend(), 0.4f, 1e-4f);
     t.frames(10);
     EXPECT_EQ(a.previous_clip(), "");
@@ -69,14 +69,14 @@ TEST(Text, LeadIsTheFirstWordWhileTheTitleIsEmpty) {
     struct Case {
         const char* text;
         const char* title;
-        const char* word;   // null: no headline
+        const char* word;  // null: no headline
         const char* rest;
     };
     const Case cases[] = {
         {"Yes. Trust your intuition.", "", "Yes.", "Trust your intuition."},
         {"Oui.\nVotre intuition.", "", "Oui.", "Votre intuition."},
         {"S\u00ed", "", "S\u00ed", ""},
-        {"Yes. Trust your intuition.", "Celtic Cross", nullptr, nullptr},   // a sheet with a title
+        {"Yes. Trust your intuition.", "Celtic Cross", nullptr, nullptr},  // a sheet with a title
         {" leading blank", "", nullptr, nullptr},
         {"<b>Yes</b> markup", "", nullptr, nullptr},
         {"", "", nullptr, nullptr},
@@ -118,7 +118,7 @@ TEST(Light, AFlameWandersWithinItsBandASteadyLightDoesNot) {
     }
     EXPECT_GE(low, 2.0f * 0.72f - 1e-4f);
     EXPECT_LE(high, 2.0f + 1e-4f);
-    EXPECT_GT(high - low, 0.2f);   // it does flicker
+    EXPECT_GT(high - low, 0.2f);  // it does flicker
     EXPECT_GT(apart, 0.1f);
 }
 

@@ -18,12 +18,12 @@ TEST(Input, ATakenKeyIsNoLongerDownForAnyoneElse) {
     rt::Input input;
     input.queue_key("escape");
     input.queue_key("a");
-    EXPECT_FALSE(input.take_key("escape"));   // not before its frame
+    EXPECT_FALSE(input.take_key("escape"));  // not before its frame
     next_frame(input);
     EXPECT_TRUE(input.take_key("escape"));
     EXPECT_FALSE(input.key_down("escape"));
-    EXPECT_FALSE(input.take_key("escape"));   // once only
-    EXPECT_TRUE(input.key_down("a"));         // other keys stay
+    EXPECT_FALSE(input.take_key("escape"));  // once only
+    EXPECT_TRUE(input.key_down("a"));        // other keys stay
     next_frame(input);
     EXPECT_FALSE(input.key_down("a"));
 }

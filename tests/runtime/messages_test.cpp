@@ -34,8 +34,8 @@ TEST_F(Messages, AHandlerThatIsATaskStartsIt) {
     t.scene().send(t.find("pair"), "waits");
     for (Probe* p : probes()) EXPECT_EQ(p->task_count(), 1u);
     t.frames(3);
-    EXPECT_EQ(probes()[0]->calls.back(), "third@2");   // number 0: the next frame, then one more
-    EXPECT_EQ(probes()[1]->calls.back(), "third@3");   // 0.02 s: the second frame, then one more
+    EXPECT_EQ(probes()[0]->calls.back(), "third@2");  // number 0: the next frame, then one more
+    EXPECT_EQ(probes()[1]->calls.back(), "third@3");  // 0.02 s: the second frame, then one more
 }
 
 TEST_F(Messages, NobodyAnsweringIsAnErrorLine) {
@@ -55,7 +55,7 @@ TEST_F(Messages, ButtonBindingSendsItsMessageOnlyWhileShown) {
     t.find("panel").set_active(false);
     t.engine().input().queue_press(t.scene().serial(), &go);
     t.frames(1);
-    EXPECT_EQ(t.find("target").get_component<Probe>()->calls.size(), 3u);   // awake, start, poke 5
+    EXPECT_EQ(t.find("target").get_component<Probe>()->calls.size(), 3u);  // awake, start, poke 5
 }
 
 }  // namespace

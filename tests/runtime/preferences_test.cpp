@@ -35,7 +35,9 @@ struct Prefs : testing::Test {
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
     }
-    static void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static void write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
     void write(const std::string& text) { write(file, text); }
     static std::string read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -63,7 +65,7 @@ TEST_F(Prefs, SurviveARestart) {
     EXPECT_EQ(again.get("musica", 0), 1);
     EXPECT_EQ(again.get("primera", 0), 1);
     EXPECT_EQ(again.get("missing", 7), 7);
-    EXPECT_EQ(folder(), std::vector<std::string>{"prefs.json"});   // no temporary file stays
+    EXPECT_EQ(folder(), std::vector<std::string>{"prefs.json"});  // no temporary file stays
 }
 
 // A file that holds no preferences object reads as empty and is reported once; the first change
@@ -78,8 +80,8 @@ TEST_F(Prefs, AnUnreadableFileIsReportedOnceAndKeptAsideBeforeTheFirstWrite) {
         EXPECT_EQ(log.lines().size(), 1u) << broken;
         EXPECT_TRUE(log.contains("prefs.json.bad")) << broken;
         p.get("musica", 0);
-        EXPECT_EQ(log.lines().size(), 1u);   // reported once, not on every read
-        EXPECT_EQ(read(), broken);           // nothing is touched before a change
+        EXPECT_EQ(log.lines().size(), 1u);  // reported once, not on every read
+        EXPECT_EQ(read(), broken);          // nothing is touched before a change
         EXPECT_TRUE(p.set("result_gdpr", 1));
         EXPECT_TRUE(p.set("musica", 0));
         EXPECT_EQ(read(file + ".bad"), broken);
@@ -94,8 +96,9 @@ TEST_F(Prefs, ABadValueDropsOnlyItsOwnKey) {
               R"(, "primera": 1, "result_gdpr": 2147483647, "result_gdpr_sdk": -2147483648})");
         log.clear();
         rt::Preferences p(file);
-        EXPECT_EQ(p.values(), (Values{{"musica", 0}, {"primera", 1}, {"result_gdpr", 2147483647},
-                                      {"result_gdpr_sdk", -2147483648}}))
+        EXPECT_EQ(
+            p.values(),
+            (Values{{"musica", 0}, {"primera", 1}, {"result_gdpr", 2147483647}, {"result_gdpr_sdk", -2147483648}}))
             << bad;
         ASSERT_EQ(log.lines().size(), 1u) << bad;
         EXPECT_TRUE(log.contains("\"note\"")) << bad;
@@ -124,7 +127,7 @@ TEST_F(Prefs, AnInterruptedWriteLeavesTheOldFileWhole) {
     ::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(written);
     EXPECT_EQ(read(), before);
-    EXPECT_EQ(p.get("musica", 0), 0);   // the run goes on with the new value
+    EXPECT_EQ(p.get("musica", 0), 0);  // the run goes on with the new value
     EXPECT_EQ(rt::Preferences(file).get("musica", 0), 1);
     EXPECT_EQ(folder(), std::vector<std::string>{"prefs.json"});
 }
@@ -136,15 +139,19 @@ TEST_F(Prefs, TwoWritersAtOnceNeverLeaveATornFile) {
     GTEST_SKIP() << "the browser build has no threads";
 #endif
     rt::Preferences a(file), b(file);
-    a.set("musica", 0);   // the file exists from here on, so every read must find it whole
+    a.set("musica", 0);  // the file exists from here on, so every read must find it whole
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};
     std::thread reader([&] {
         while (!done)
             if (!nlohmann::json::accept(read())) ++torn;
     });
-    std::thread wa([&] { for (int i = 0; i < 150; ++i) a.set("musica", i); });
-    std::thread wb([&] { for (int i = 0; i < 150; ++i) b.set("primera", i); });
+    std::thread wa([&] {
+        for (int i = 0; i < 150; ++i) a.set("musica", i);
+    });
+    std::thread wb([&] {
+        for (int i = 0; i < 150; ++i) b.set("primera", i);
+    });
     wa.join();
     wb.join();
     done = true;
@@ -182,8 +189,8 @@ TEST_F(Prefs, APathThatIsNoRegularFileIsNeverReplaced) {
 TEST_F(Prefs, AFileThatCannotBeReadIsLeftAsItIs) {
     const std::string plain = (dir / "plain").string();
     write(plain, "x");
-    std::vector<std::string> paths{plain + "/prefs.json"};   // a file where a folder should be
-    if (::geteuid() != 0) {                                    // root reads whatever the mode says
+    std::vector<std::string> paths{plain + "/prefs.json"};  // a file where a folder should be
+    if (::geteuid() != 0) {                                 // root reads whatever the mode says
         write(R"({"musica": 0})");
         fs::permissions(file, fs::perms::none);
         paths.push_back(file);

@@ -13,10 +13,10 @@ public:
     static void describe(rt::ComponentSchema<Probe>& s);
 
     int number = 0;
-    std::vector<std::string> calls;         // "awake", "start", "ping", "poke 3", "step 1"...
+    std::vector<std::string> calls;  // "awake", "start", "ping", "poke 3", "step 1"...
     rt::SceneObject* buddy = nullptr;
 
-    static inline int destroyed = 0;        // a static survives scene loads
+    static inline int destroyed = 0;  // a static survives scene loads
     static inline int statics_kept = 0;
 
     ~Probe() override { ++destroyed; }

@@ -17,7 +17,7 @@ struct SceneLoads : testing::Test {
 
 TEST_F(SceneLoads, ByNameDestroysOldComponentsAndTheirTasksWithoutResuming) {
     Probe* keeper = t.find("keeper").get_component<Probe>();
-    t.scene().send(t.find("keeper"), "waits");   // one-second wait
+    t.scene().send(t.find("keeper"), "waits");  // one-second wait
     Probe::statics_kept = 42;
     const int destroyed = Probe::destroyed;
     t.engine().request_load("second");
@@ -25,8 +25,8 @@ TEST_F(SceneLoads, ByNameDestroysOldComponentsAndTheirTasksWithoutResuming) {
     ASSERT_EQ(t.scene().name(), "second");
     EXPECT_EQ(Probe::destroyed, destroyed + 1);
     EXPECT_EQ(Probe::statics_kept, 42);
-    (void)keeper;   // gone now; its task was destroyed where it waited
-    t.seconds(2);   // nothing of the old task runs (it would crash on its freed component)
+    (void)keeper;  // gone now; its task was destroyed where it waited
+    t.seconds(2);  // nothing of the old task runs (it would crash on its freed component)
     Probe& other = *t.find("other").get_component<Probe>();
     EXPECT_EQ(other.calls, (std::vector<std::string>{"awake", "start"}));
 }
@@ -34,7 +34,7 @@ TEST_F(SceneLoads, ByNameDestroysOldComponentsAndTheirTasksWithoutResuming) {
 TEST_F(SceneLoads, ByBuildIndexAndAsynchronouslyAwaited) {
     auto op = t.engine().load_async(1);
     EXPECT_FALSE(op->done);
-    EXPECT_EQ(t.scene().name(), "first");   // applied at the end of the frame
+    EXPECT_EQ(t.scene().name(), "first");  // applied at the end of the frame
     t.frames(1);
     EXPECT_TRUE(op->done);
     EXPECT_EQ(t.scene().name(), "second");

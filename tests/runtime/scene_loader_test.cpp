@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/particle_effect.h"
-#include <gtest/gtest.h>
 
 #include "runtime/data/scene_loader.h"
 #include "runtime/probe.h"
@@ -26,10 +26,12 @@ struct BadScene {
     const char* where;
 };
 
-#define PROBES R"({"name": "p1", "components": [{"type": "probe"}]}, {"name": "p2", "components": [{"type": "probe"}]}, {"name": "p3", "components": [{"type": "probe"}]})"
+#define PROBES \
+    R"({"name": "p1", "components": [{"type": "probe"}]}, {"name": "p2", "components": [{"type": "probe"}]}, {"name": "p3", "components": [{"type": "probe"}]})"
 
 const BadScene kBadScenes[] = {
-    {"UnknownType", R"({"objects": [{"name": "a", "components": [{"type": "prob"}]}]})", rt::LoadError::unknown_component, "a"},
+    {"UnknownType", R"({"objects": [{"name": "a", "components": [{"type": "prob"}]}]})",
+     rt::LoadError::unknown_component, "a"},
     {"UnknownField", R"({"objects": [{"name": "a", "components": [{"type": "probe", "nmber": 3}]}]})",
      rt::LoadError::unknown_field, "a: probe.nmber"},
     {"WrongFieldType", R"({"objects": [{"name": "a", "components": [{"type": "probe", "number": "two"}]}]})",
@@ -40,28 +42,40 @@ const BadScene kBadScenes[] = {
      rt::LoadError::dangling_reference, "a: probe.buddy"},
     {"DuplicateSiblings", R"({"objects": [{"name": "a", "children": [{"name": "x"}, {"name": "x"}]}]})",
      rt::LoadError::duplicate_id, "a/x"},
-    {"TooFewEntries", R"({"objects": [)" PROBES R"(, {"name": "t", "components": [{"type": "triple", "items": ["p1", "p2"], "words": "words.txt"}]}]})",
+    {"TooFewEntries",
+     R"({"objects": [)" PROBES
+     R"(, {"name": "t", "components": [{"type": "triple", "items": ["p1", "p2"], "words": "words.txt"}]}]})",
      rt::LoadError::bad_size, "t: triple.items"},
-    {"EntryWithoutItsComponent", R"({"objects": [)" PROBES R"(, {"name": "t", "components": [{"type": "triple", "items": ["p1", "p2", "t"], "words": "words.txt"}]}]})",
+    {"EntryWithoutItsComponent",
+     R"({"objects": [)" PROBES
+     R"(, {"name": "t", "components": [{"type": "triple", "items": ["p1", "p2", "t"], "words": "words.txt"}]}]})",
      rt::LoadError::missing_component, "t: triple.items[2]"},
-    {"MissingAsset", R"({"objects": [)" PROBES R"(, {"name": "t", "components": [{"type": "triple", "items": ["p1", "p2", "p3"], "words": "nope.txt"}]}]})",
+    {"MissingAsset",
+     R"({"objects": [)" PROBES
+     R"(, {"name": "t", "components": [{"type": "triple", "items": ["p1", "p2", "p3"], "words": "nope.txt"}]}]})",
      rt::LoadError::missing_asset, "t: triple.words"},
-    {"AssetOutsideTheFolder", R"({"objects": [)" PROBES R"(, {"name": "t", "components": [{"type": "triple", "items": ["p1", "p2", "p3"], "words": "../data/words.txt"}]}]})",
+    {"AssetOutsideTheFolder",
+     R"({"objects": [)" PROBES
+     R"(, {"name": "t", "components": [{"type": "triple", "items": ["p1", "p2", "p3"], "words": "../data/words.txt"}]}]})",
      rt::LoadError::missing_asset, "t: triple.words"},
     {"UnknownPrefab", R"({"objects": [{"prefab": "card", "name": "c"}]})", rt::LoadError::unknown_prefab, "objects[0]"},
     {"UnknownMesh", R"({"objects": [{"name": "m", "components": [{"type": "mesh_holder", "mesh": "card"}]}]})",
      rt::LoadError::unknown_mesh, "m: mesh_holder.mesh"},
     {"ParseError", "{\"objects\": [\n{\"name\": }]}", rt::LoadError::parse_error, ""},
-    {"MisspelledObjectKey", R"({"objects": [{"name": "a", "postion": [0, 0, 0]}]})", rt::LoadError::bad_structure, "objects[0].postion"},
+    {"MisspelledObjectKey", R"({"objects": [{"name": "a", "postion": [0, 0, 0]}]})", rt::LoadError::bad_structure,
+     "objects[0].postion"},
     // Numbers past what the fields can hold.
     {"NumberBeyondADouble", R"({"objects": [], "x": 1e999})", rt::LoadError::parse_error, ""},
     {"IntegerBeyondAnInt", R"({"objects": [{"name": "a", "components": [{"type": "probe", "number": 4294967297}]}]})",
      rt::LoadError::bad_field_type, "a: probe.number"},
-    {"NumberBeyondAFloat", R"({"objects": [{"name": "a", "position": [0, 1e39, 0]}]})", rt::LoadError::bad_field_type, "a.position"},
-    {"ParticleRateBeyondAnyEffect", R"({"objects": [{"name": "a", "components": [{"type": "particle_effect", "rate": 3e38}]}]})",
+    {"NumberBeyondAFloat", R"({"objects": [{"name": "a", "position": [0, 1e39, 0]}]})", rt::LoadError::bad_field_type,
+     "a.position"},
+    {"ParticleRateBeyondAnyEffect",
+     R"({"objects": [{"name": "a", "components": [{"type": "particle_effect", "rate": 3e38}]}]})",
      rt::LoadError::bad_content, "a: particle_effect.rate"},
     // Prefabs of the wrong shape, and prefabs that hold themselves.
-    {"PrefabNotAnObject", R"({"prefabs": {"p": 5}, "objects": [{"prefab": "p", "name": "a", "overrides": {"probe": {"number": 1}}}]})",
+    {"PrefabNotAnObject",
+     R"({"prefabs": {"p": 5}, "objects": [{"prefab": "p", "name": "a", "overrides": {"probe": {"number": 1}}}]})",
      rt::LoadError::bad_structure, "prefabs.p"},
     {"PrefabComponentTypeNotAString",
      R"({"prefabs": {"p": {"name": "p", "components": [{"type": 5}, {"type": "probe"}]}},
@@ -92,7 +106,8 @@ const BadScene kBadScenes[] = {
      rt::LoadError::bad_structure, "meshes.m.indices"},
     {"MeshIndexPastTheVertices", R"({"meshes": {"m": {"positions": [[0,0,0]], "indices": [1]}}, "objects": []})",
      rt::LoadError::bad_structure, "meshes.m.indices"},
-    {"MeshSubmeshesNotAnArray", R"({"meshes": {"m": {"positions": [[0,0,0]], "indices": [0], "submeshes": {}}}, "objects": []})",
+    {"MeshSubmeshesNotAnArray",
+     R"({"meshes": {"m": {"positions": [[0,0,0]], "indices": [0], "submeshes": {}}}, "objects": []})",
      rt::LoadError::bad_structure, "meshes.m.submeshes"},
     {"MeshSubmeshFirstNotWhole",
      R"({"meshes": {"m": {"positions": [[0,0,0]], "indices": [0], "submeshes": [{"material": "color:#fff", "first": 0.5, "count": 1}]}}, "objects": []})",
@@ -129,7 +144,8 @@ TEST(SceneLoader, ParseErrorsNameTheLine) {
 TEST(SceneLoader, EveryIssueIsListedNotOnlyTheFirst) {
     test::TestEngine t{test::data_dir()};
     auto issues = t.engine().load_text_now(
-        R"({"objects": [{"name": "a", "components": [{"type": "nope"}, {"type": "text", "size": "big"}]}, {"name": "a"}]})", "bad");
+        R"({"objects": [{"name": "a", "components": [{"type": "nope"}, {"type": "text", "size": "big"}]}, {"name": "a"}]})",
+        "bad");
     EXPECT_EQ(issues.size(), 3u);
 }
 
@@ -161,7 +177,9 @@ TEST(SceneLoader, DeepOrMultiplyingFilesAreRefusedWithOneIssue) {
     };
     const Case cases[] = {
         {"5000 levels of children", nested_children(5000), ""},
-        {"objects 70 levels deep", nested_children(70), "n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/?"},
+        {"objects 70 levels deep", nested_children(70),
+         "n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/"
+         "n/n/n/n/n/n/n/n/n/n/?"},
         {"a prefab tree of 2^30 leaves", doubling_prefabs(30), ""},
     };
     for (const Case& c : cases) {
@@ -178,7 +196,8 @@ TEST(SceneLoader, DeepOrMultiplyingFilesAreRefusedWithOneIssue) {
 
 TEST(SceneLoader, IssuesQuoteSceneTextWithItsControlCharactersSpelledOut) {
     test::TestEngine t{test::data_dir()};
-    auto issues = t.engine().load_text_now(R"({"objects": [{"name": "a", "components": [{"type": "x\r\nerror: forged"}]}]})", "bad");
+    auto issues = t.engine().load_text_now(
+        R"({"objects": [{"name": "a", "components": [{"type": "x\r\nerror: forged"}]}]})", "bad");
     ASSERT_EQ(issues.size(), 1u);
     const std::string line = rt::format_issue(issues[0]);
     EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
@@ -205,7 +224,7 @@ TEST(SceneLoader, PrefabInstancesTakeTheirOverridesAndShareTheMesh) {
     uv[0] = {0.5f, 0.5f};
     m1->set_uvs(uv);
     EXPECT_EQ(m1->drawn_mesh().uvs[0], glm::vec2(0.5f, 0.5f));
-    EXPECT_EQ(m2->drawn_mesh().uvs[0], glm::vec2(0.0f, 0.0f));   // the other holder and the asset are untouched
+    EXPECT_EQ(m2->drawn_mesh().uvs[0], glm::vec2(0.0f, 0.0f));  // the other holder and the asset are untouched
     EXPECT_EQ(m1->shared_mesh().uvs[0], glm::vec2(0.0f, 0.0f));
 }
 

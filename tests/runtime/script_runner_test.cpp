@@ -1,8 +1,8 @@
-#include "runtime/builtin/particle_effect.h"
-#include "runtime/builtin/text.h"
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include "runtime/builtin/particle_effect.h"
+#include "runtime/builtin/text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,7 +27,8 @@ struct Runner : testing::Test {
 };
 
 TEST_F(Runner, ListAndDumpDescribeTheScene) {
-    std::istringstream script("list\ndump lantern   # the effect\npress ui/light\nframes 1\ndump lantern\nwait 0.5\nscene\n");
+    std::istringstream script(
+        "list\ndump lantern   # the effect\npress ui/light\nframes 1\ndump lantern\nwait 0.5\nscene\n");
     EXPECT_EQ(runner.run(script), rt::ScriptOutcome::finished);
     auto l = lines();
     EXPECT_NE(std::find(l.begin(), l.end(), "ui/light image button"), l.end());
@@ -39,7 +40,7 @@ TEST_F(Runner, ListAndDumpDescribeTheScene) {
     EXPECT_EQ(dumps[0]["path"], "lantern");
     EXPECT_EQ(dumps[0]["position"], nlohmann::json({0.0, 1.0, 0.0}));
     EXPECT_EQ(dumps[0]["components"]["particle_effect"]["playing"], false);
-    EXPECT_EQ(dumps[1]["components"]["particle_effect"]["playing"], true);   // the press reached the binding
+    EXPECT_EQ(dumps[1]["components"]["particle_effect"]["playing"], true);  // the press reached the binding
     EXPECT_EQ(dumps[2]["name"], "demo");
     EXPECT_NEAR(t.now(), 1.0 / 60 + 0.5, 1e-9);
 }
@@ -50,7 +51,7 @@ TEST_F(Runner, BadCommandsAndPathsStopTheScript) {
         std::istringstream script(std::string(bad) + "\nlist\n");
         EXPECT_EQ(runner.run(script), rt::ScriptOutcome::bad_command) << bad;
     }
-    EXPECT_EQ(out.str(), "");   // nothing after a bad line ran
+    EXPECT_EQ(out.str(), "");  // nothing after a bad line ran
 }
 
 // A line past the limit stops the script without reading the rest of it, so a stream with no
@@ -63,7 +64,7 @@ TEST_F(Runner, ALineLongerThanTheLimitIsABadCommand) {
 
     std::istringstream endless(std::string(1 << 20, '\0'));
     EXPECT_EQ(runner.run(endless), rt::ScriptOutcome::bad_command);
-    EXPECT_LT(endless.tellg(), 8192);   // it stopped reading soon after the limit
+    EXPECT_LT(endless.tellg(), 8192);  // it stopped reading soon after the limit
 }
 
 // The longest wait a run may ask for is a day of scene time, to the second.
@@ -72,8 +73,12 @@ TEST(ScriptParser, AWaitOfUpToADayIsReachable) {
         double seconds;
         bool reachable;
     };
-    const Case cases[] = {{0.0, true}, {86400.0, true}, {86400.001, false}, {-1e-9, false},
-                          {std::numeric_limits<double>::infinity(), false}, {std::nan(""), false}};
+    const Case cases[] = {{0.0, true},
+                          {86400.0, true},
+                          {86400.001, false},
+                          {-1e-9, false},
+                          {std::numeric_limits<double>::infinity(), false},
+                          {std::nan(""), false}};
     for (const Case& c : cases) EXPECT_EQ(rt::script::is_reachable_wait(c.seconds), c.reachable) << c.seconds;
 }
 

@@ -33,20 +33,20 @@ TEST_F(TaskTiming, FirstStepRunsBeforeTheStarterGoesOn) {
 
 TEST_F(TaskTiming, ShortWaitAtSixtyFpsResumesOnTheSecondFrameThenOneFrameWait) {
     t.frames(5);
-    t.scene().send(t.find("a"), "waits");   // waits 0.02 s, then one frame
+    t.scene().send(t.find("a"), "waits");  // waits 0.02 s, then one frame
     t.frames(4);
     EXPECT_EQ(steps("a"), (std::vector<std::string>{"first@5", "second@7", "third@8"}));
     EXPECT_EQ(probe("a").task_count(), 0u);
 }
 
 TEST_F(TaskTiming, ZeroWaitResumesOnTheNextFrameNeverTheSame) {
-    t.scene().send(t.find("b"), "waits");   // number 0: wait_seconds(0)
+    t.scene().send(t.find("b"), "waits");  // number 0: wait_seconds(0)
     t.frames(3);
     EXPECT_EQ(steps("b"), (std::vector<std::string>{"first@0", "second@1", "third@2"}));
 }
 
 TEST_F(TaskTiming, WholeSecondsOfFixedStepsAreExact) {
-    probe("a").number = 100;   // one second: 60 frames at 60 fps
+    probe("a").number = 100;  // one second: 60 frames at 60 fps
     t.frames(1);
     t.scene().send(t.find("a"), "waits");
     t.frames(61);
@@ -54,9 +54,9 @@ TEST_F(TaskTiming, WholeSecondsOfFixedStepsAreExact) {
 }
 
 TEST_F(TaskTiming, TwoTasksInterleaveAtTheirWaits) {
-    t.scene().send(t.find("a"), "ticks", 3);   // 0.05 s apart: frames 0, 3, 6
+    t.scene().send(t.find("a"), "ticks", 3);  // 0.05 s apart: frames 0, 3, 6
     t.frames(1);
-    t.scene().send(t.find("b"), "ticks", 2);   // from frame 1: frames 1, 4
+    t.scene().send(t.find("b"), "ticks", 2);  // from frame 1: frames 1, 4
     t.frames(8);
     EXPECT_EQ(steps("a"), (std::vector<std::string>{"tick 0@0", "tick 1@3", "tick 2@6"}));
     EXPECT_EQ(steps("b"), (std::vector<std::string>{"tick 0@1", "tick 1@4"}));

@@ -37,7 +37,7 @@ TEST(Transform, WorldValuesGoThroughTheParents) {
     t.load_text(R"({"objects": [{"name": "p", "position": [1, 0, 0], "euler": [0, 90, 0], "scale": [2, 2, 2],
                                  "children": [{"name": "c", "position": [0, 0, 1]}]}]})");
     rt::Transform& c = t.find("p/c").transform();
-    EXPECT_TRUE(near(c.position(), {3, 0, 0}));   // (0,0,1) scaled by 2, turned about Y onto +X, moved by 1
+    EXPECT_TRUE(near(c.position(), {3, 0, 0}));  // (0,0,1) scaled by 2, turned about Y onto +X, moved by 1
     c.set_position({1, 5, 0});
     EXPECT_TRUE(near(c.position(), {1, 5, 0}));
     EXPECT_TRUE(near(c.local_position(), {0, 2.5f, 0}));

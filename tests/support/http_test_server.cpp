@@ -25,7 +25,7 @@ void send_all(int fd, const std::string& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {
         ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;   // the client went away (as it does when it aborts a long body)
+        if (n <= 0) return;  // the client went away (as it does when it aborts a long body)
         sent += static_cast<std::size_t>(n);
     }
 }

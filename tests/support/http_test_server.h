@@ -54,7 +54,7 @@ class HttpTestServer {
 public:
     HttpTestServer();
     ~HttpTestServer();
-    HttpTestServer(const HttpTestServer&) = delete;   // owns a socket and a thread
+    HttpTestServer(const HttpTestServer&) = delete;  // owns a socket and a thread
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     /// The reply for every request from now on (default: 200 with an empty body).
@@ -78,7 +78,7 @@ private:
     void handle(int connection);
 
     int listener_ = -1;
-    int wake_[2] = {-1, -1};   // a pipe: writing to it stops the thread
+    int wake_[2] = {-1, -1};  // a pipe: writing to it stops the thread
     int port_ = 0;
     mutable std::mutex mutex_;
     HttpReply reply_;

@@ -136,9 +136,9 @@ void draw_icon(cairo_t* cr) {
     }
     cairo_save(cr);
     cairo_clip(cr);
-    for (auto [x, y, r] : {std::array{40.0, 52.0, 5.0}, std::array{214.0, 44.0, 6.0},
-                           std::array{30.0, 190.0, 4.0}, std::array{222.0, 200.0, 5.0},
-                           std::array{60.0, 226.0, 3.0}, std::array{200.0, 120.0, 3.0}}) {
+    for (auto [x, y, r] :
+         {std::array{40.0, 52.0, 5.0}, std::array{214.0, 44.0, 6.0}, std::array{30.0, 190.0, 4.0},
+          std::array{222.0, 200.0, 5.0}, std::array{60.0, 226.0, 3.0}, std::array{200.0, 120.0, 3.0}}) {
         sparkle(cr, x, y, r, pal::gold_light, 0.9);
     }
     glow(cr, c, c, 120, pal::gold_light, 0.35);

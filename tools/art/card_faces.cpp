@@ -17,12 +17,11 @@ namespace {
 
 constexpr double W = kCellWidth;
 constexpr double H = kCellHeight;
-constexpr double kWindowX = W / 2;   // centre of the arched window
+constexpr double kWindowX = W / 2;  // centre of the arched window
 constexpr double kWindowY = 162.0;
 
-constexpr std::array<const char*, 14> kRankNames = {
-    "Ace", "Two", "Three", "Four", "Five", "Six", "Seven",
-    "Eight", "Nine", "Ten", "Page", "Knight", "Queen", "King"};
+constexpr std::array<const char*, 14> kRankNames = {"Ace",   "Two",  "Three", "Four", "Five",   "Six",   "Seven",
+                                                    "Eight", "Nine", "Ten",   "Page", "Knight", "Queen", "King"};
 // The ace's "A" and the numbers read alike in Spanish, English and French; the courts' initials
 // would not, so the courts carry an emblem in their label instead (see `draw_court_emblem`).
 constexpr std::array<const char*, 10> kRankLabels = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
@@ -66,7 +65,7 @@ void draw_frame(cairo_t* cr, Rgb accent, int face) {
     }
 }
 
-constexpr double kLabelY = 32.0;   // centre of the label at the top
+constexpr double kLabelY = 32.0;  // centre of the label at the top
 
 // The label at the top: a small cartouche with flourishes either side, left empty.
 void draw_label_cartouche(cairo_t* cr, Rgb accent) {
@@ -143,8 +142,7 @@ void window_path(cairo_t* cr) {
 // Call `end_window` after drawing the contents.
 void begin_window(cairo_t* cr, Rgb top, Rgb bottom, int seed) {
     window_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, kWindowY - kWindowHalfHeight, 0,
-                                                     kWindowY + kWindowHalfHeight);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, kWindowY - kWindowHalfHeight, 0, kWindowY + kWindowHalfHeight);
     cairo_pattern_add_color_stop_rgb(p, 0.0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(p, 1.0, bottom.r, bottom.g, bottom.b);
     cairo_set_source(cr, p);
@@ -185,14 +183,13 @@ std::vector<Pip> pip_layout(int count) {
         case 5: return {{-1, 0}, {1, 0}, {0, 0.5}, {-1, 1}, {1, 1}};
         case 6: return {{-1, 0}, {1, 0}, {-1, 0.5}, {1, 0.5}, {-1, 1}, {1, 1}};
         case 7: return {{-1, 0}, {1, 0}, {0, 0.25}, {-1, 0.5}, {1, 0.5}, {-1, 1}, {1, 1}};
-        case 8:
-            return {{-1, 0}, {1, 0}, {0, 0.25}, {-1, 0.5}, {1, 0.5}, {0, 0.75}, {-1, 1}, {1, 1}};
+        case 8: return {{-1, 0}, {1, 0}, {0, 0.25}, {-1, 0.5}, {1, 0.5}, {0, 0.75}, {-1, 1}, {1, 1}};
         case 9:
-            return {{-1, 0}, {1, 0}, {-1, 1.0 / 3}, {1, 1.0 / 3}, {0, 0.5},
-                    {-1, 2.0 / 3}, {1, 2.0 / 3}, {-1, 1}, {1, 1}};
+            return {{-1, 0},       {1, 0},       {-1, 1.0 / 3}, {1, 1.0 / 3}, {0, 0.5},
+                    {-1, 2.0 / 3}, {1, 2.0 / 3}, {-1, 1},       {1, 1}};
         case 10:
-            return {{-1, 0}, {1, 0}, {0, 1.0 / 6}, {-1, 1.0 / 3}, {1, 1.0 / 3},
-                    {-1, 2.0 / 3}, {1, 2.0 / 3}, {0, 5.0 / 6}, {-1, 1}, {1, 1}};
+            return {{-1, 0},       {1, 0},       {0, 1.0 / 6}, {-1, 1.0 / 3}, {1, 1.0 / 3},
+                    {-1, 2.0 / 3}, {1, 2.0 / 3}, {0, 5.0 / 6}, {-1, 1},       {1, 1}};
         default: return {};
     }
 }

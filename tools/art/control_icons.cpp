@@ -3,8 +3,8 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <utility>
 #include <numbers>
+#include <utility>
 
 #include "art_pieces.h"
 #include "paint.h"

@@ -213,8 +213,8 @@ void draw_rewarded_ad(cairo_t* cr) {
     // The spell circle: rings, a seven-pointed star, and marks round the rim.
     glow(cr, cx, cy, 330, pal::teal_light, 0.35);
     glow(cr, cx, cy, 220, pal::gold_light, 0.35);
-    for (auto [r, px, c] : {std::array{250.0, 3.0, 0.0}, std::array{232.0, 1.4, 1.0},
-                            std::array{180.0, 2.0, 0.0}, std::array{80.0, 2.0, 1.0}}) {
+    for (auto [r, px, c] : {std::array{250.0, 3.0, 0.0}, std::array{232.0, 1.4, 1.0}, std::array{180.0, 2.0, 0.0},
+                            std::array{80.0, 2.0, 1.0}}) {
         circle_path(cr, cx, cy, r);
         stroke(cr, c > 0 ? pal::teal_light : pal::gold_light, px, 0.9);
     }

@@ -13,15 +13,15 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-constexpr std::array<const char*, 22> kNumerals = {
-    "0", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X",
-    "XI", "XII", "XIII", "XIV", "XV", "XVI", "XVII", "XVIII", "XIX", "XX", "XXI"};
+constexpr std::array<const char*, 22> kNumerals = {"0",    "I",    "II",    "III", "IV",  "V",    "VI",  "VII",
+                                                   "VIII", "IX",   "X",     "XI",  "XII", "XIII", "XIV", "XV",
+                                                   "XVI",  "XVII", "XVIII", "XIX", "XX",  "XXI"};
 
 constexpr std::array<const char*, 22> kNames = {
-    "The Fool", "The Magician", "The High Priestess", "The Empress", "The Emperor",
-    "The Hierophant", "The Lovers", "The Chariot", "Strength", "The Hermit",
-    "Wheel of Fortune", "Justice", "The Hanged Man", "Death", "Temperance",
-    "The Devil", "The Tower", "The Star", "The Moon", "The Sun", "Judgement", "The World"};
+    "The Fool",       "The Magician", "The High Priestess", "The Empress", "The Emperor",      "The Hierophant",
+    "The Lovers",     "The Chariot",  "Strength",           "The Hermit",  "Wheel of Fortune", "Justice",
+    "The Hanged Man", "Death",        "Temperance",         "The Devil",   "The Tower",        "The Star",
+    "The Moon",       "The Sun",      "Judgement",          "The World"};
 
 // ---------------------------------------------------------------------------------------------
 // Pieces several emblems share. Coordinates are window coordinates: origin at the window's
@@ -33,8 +33,7 @@ struct Hands {
 
 // A simple standing figure with its feet at (x, feet_y). Arm angles are measured from hanging
 // straight down (0) outwards (pi/2 horizontal, pi straight up); "left" is the viewer's left.
-Hands person(cairo_t* cr, double x, double feet_y, double h, Rgb cloth, double arm_left,
-             double arm_right) {
+Hands person(cairo_t* cr, double x, double feet_y, double h, Rgb cloth, double arm_left, double arm_right) {
     const double shoulders = feet_y - h * 0.76, hips = feet_y - h * 0.42, hem = feet_y - h * 0.26;
     const double head_r = h * 0.095;
     const double head_y = feet_y - h + head_r;
@@ -143,8 +142,8 @@ void infinity(cairo_t* cr, double cx, double cy, double a) {
 // A feathered wing from the root (x, y) towards `side` (-1 left, 1 right).
 void wing(cairo_t* cr, double x, double y, double side, double span, Rgb c) {
     cairo_move_to(cr, x, y);
-    cairo_curve_to(cr, x + side * span * 0.3, y - span * 0.55, x + side * span * 0.8, y - span * 0.6,
-                   x + side * span, y - span * 0.45);
+    cairo_curve_to(cr, x + side * span * 0.3, y - span * 0.55, x + side * span * 0.8, y - span * 0.6, x + side * span,
+                   y - span * 0.45);
     // Scalloped trailing edge: one bump per feather.
     const int feathers = 5;
     for (int i = 0; i < feathers; ++i) {
@@ -378,10 +377,9 @@ void fool(cairo_t* cr) {
     cairo_move_to(cr, dx - 13, dy - 3);
     cairo_curve_to(cr, dx - 22, dy - 10, dx - 22, dy - 18, dx - 18, dy - 20);
     stroke(cr, pal::ink, 2.4);
-    for (auto [x0, y0, x1, y1] : {std::array{dx - 10, dy + 2, dx - 16, dy + 14},
-                                  std::array{dx - 6, dy + 3, dx - 8, dy + 16},
-                                  std::array{dx + 8, dy + 2, dx + 14, dy + 12},
-                                  std::array{dx + 11, dy + 1, dx + 20, dy + 8}}) {
+    for (auto [x0, y0, x1, y1] :
+         {std::array{dx - 10, dy + 2, dx - 16, dy + 14}, std::array{dx - 6, dy + 3, dx - 8, dy + 16},
+          std::array{dx + 8, dy + 2, dx + 14, dy + 12}, std::array{dx + 11, dy + 1, dx + 20, dy + 8}}) {
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y1);
     }
@@ -910,9 +908,8 @@ void hanged_man(cairo_t* cr) {
     }
     cairo_rectangle(cr, -56, -92, 112, 11);
     fill_stroke(cr, wood, pal::ink, 1.0);
-    for (auto [x, y, a] : {std::array{-48.0, -40.0, -0.8}, std::array{48.0, -10.0, 0.8},
-                           std::array{-48.0, 30.0, -0.9}, std::array{48.0, 60.0, 0.7},
-                           std::array{-20.0, -92.0, -0.3}, std::array{24.0, -92.0, 0.3}}) {
+    for (auto [x, y, a] : {std::array{-48.0, -40.0, -0.8}, std::array{48.0, -10.0, 0.8}, std::array{-48.0, 30.0, -0.9},
+                           std::array{48.0, 60.0, 0.7}, std::array{-20.0, -92.0, -0.3}, std::array{24.0, -92.0, 0.3}}) {
         cairo_save(cr);
         cairo_translate(cr, x + (a < 0 ? -6 : 6), y - 4);
         cairo_rotate(cr, a);
@@ -1228,8 +1225,8 @@ void tower_struck(cairo_t* cr) {
     cairo_rotate(cr, -2.5);
     person(cr, 0, 20, 40, pal::teal, 2.2, 2.5);
     cairo_restore(cr);
-    for (auto [x, y] : {std::pair{-60.0, -40.0}, {-38.0, -20.0}, {44.0, -30.0}, {58.0, -6.0},
-                        {-56.0, 56.0}, {60.0, 66.0}}) {
+    for (auto [x, y] :
+         {std::pair{-60.0, -40.0}, {-38.0, -20.0}, {44.0, -30.0}, {58.0, -6.0}, {-56.0, 56.0}, {60.0, 66.0}}) {
         teardrop(cr, x, y, 8, pal::gold_light, pal::gold_dark);
     }
 }
@@ -1240,8 +1237,13 @@ void star_card(cairo_t* cr) {
     fill_gold_stroke(cr, -94, -14, pal::gold_dark, 1.2);
     star_path(cr, 0, -54, 24, 9, 8, pi / 8);
     fill_stroke(cr, pal::white, pal::gold, 1.0);
-    for (auto [x, y] : {std::pair{-50.0, -84.0}, {-60.0, -46.0}, {-44.0, -12.0}, {50.0, -84.0},
-                        {60.0, -46.0}, {44.0, -12.0}, {0.0, -4.0}}) {
+    for (auto [x, y] : {std::pair{-50.0, -84.0},
+                        {-60.0, -46.0},
+                        {-44.0, -12.0},
+                        {50.0, -84.0},
+                        {60.0, -46.0},
+                        {44.0, -12.0},
+                        {0.0, -4.0}}) {
         glow(cr, x, y, 12, pal::white, 0.6);
         star_path(cr, x, y, 8, 2.6, 8);
         fill_stroke(cr, pal::cream, pal::gold, 0.6);
@@ -1288,8 +1290,7 @@ void moon(cairo_t* cr) {
     fill_stroke(cr, mix(pal::gold_light, pal::indigo_light, 0.35), pal::gold, 1.4);
     crescent_path(cr, 0, -62, 28, 12, -4, 24);
     fill_stroke(cr, pal::white, pal::gold, 1.0);
-    for (auto [x, y] : {std::pair{-22.0, -18.0}, {-8.0, -12.0}, {8.0, -16.0}, {22.0, -10.0},
-                        {-2.0, 2.0}}) {
+    for (auto [x, y] : {std::pair{-22.0, -18.0}, {-8.0, -12.0}, {8.0, -16.0}, {22.0, -10.0}, {-2.0, 2.0}}) {
         teardrop(cr, x, y, 9, pal::gold_light, pal::gold_dark, pi);
     }
 }
@@ -1503,9 +1504,10 @@ Rgb major_sky_bottom(int number) {
 void draw_major_emblem(cairo_t* cr, int number) {
     using Draw = void (*)(cairo_t*);
     static constexpr std::array<Draw, 22> kEmblems = {
-        fool, magician, high_priestess, empress, emperor, hierophant, lovers, chariot,
-        strength, hermit, wheel_of_fortune, justice, hanged_man, death, temperance, devil,
-        tower_struck, star_card, moon, sun, judgement, world};
+        fool,       magician, high_priestess, empress, emperor,          hierophant,
+        lovers,     chariot,  strength,       hermit,  wheel_of_fortune, justice,
+        hanged_man, death,    temperance,     devil,   tower_struck,     star_card,
+        moon,       sun,      judgement,      world};
     kEmblems.at(static_cast<std::size_t>(number))(cr);
 }
 

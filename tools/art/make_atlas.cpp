@@ -57,21 +57,19 @@ int main(int argc, char** argv) {
     for (const char* sub : {"textures", "ads"}) {
         fs::create_directories(root / sub, ec);
         if (ec) {
-            std::fprintf(stderr, "make_atlas: cannot create %s: %s\n", (root / sub).c_str(),
-                         ec.message().c_str());
+            std::fprintf(stderr, "make_atlas: cannot create %s: %s\n", (root / sub).c_str(), ec.message().c_str());
             return 1;
         }
     }
 
     using namespace art;
     bool ok = true;
-    ok &= render(root / "textures/faces.png", kCellWidth * kAtlasColumns, kCellHeight * kAtlasRows,
-                 CAIRO_FORMAT_RGB24, [](cairo_t* cr, cairo_surface_t*) {
+    ok &= render(root / "textures/faces.png", kCellWidth * kAtlasColumns, kCellHeight * kAtlasRows, CAIRO_FORMAT_RGB24,
+                 [](cairo_t* cr, cairo_surface_t*) {
                      // Face f sits at column f % 13, row f / 13 counted from the top.
                      for (int face = 0; face < kFaceCount; ++face) {
                          cairo_save(cr);
-                         cairo_translate(cr, (face % kAtlasColumns) * kCellWidth,
-                                         (face / kAtlasColumns) * kCellHeight);
+                         cairo_translate(cr, (face % kAtlasColumns) * kCellWidth, (face / kAtlasColumns) * kCellHeight);
                          draw_face(cr, face);
                          cairo_restore(cr);
                      }

@@ -66,8 +66,8 @@ constexpr int kChordCount = 8;
 constexpr double kLoopSeconds = kChordSeconds * kChordCount;  // 40 s
 
 struct Chord {
-    int bass;                  // MIDI note of the bass
-    std::array<int, 4> pad;    // MIDI notes of the pad (0: none)
+    int bass;                // MIDI note of the bass
+    std::array<int, 4> pad;  // MIDI notes of the pad (0: none)
 };
 
 // A gentle walk in A minor that comes home through E, so the end leads back into the start:
@@ -85,8 +85,7 @@ constexpr std::array<Chord, kChordCount> kProgression = {{
 
 // One sustained pad note: three slightly detuned voices of a soft additive tone, spread across
 // the stereo field, swelling in and fading out.
-void pad_note(Stereo& out, double start_s, double length_s, double note, double gain, double pan,
-              art::SeededRng& rng) {
+void pad_note(Stereo& out, double start_s, double length_s, double note, double gain, double pan, art::SeededRng& rng) {
     const double attack = 1.8, release = 2.6;
     const double f0 = midi_hz(note);
     const std::array<double, 3> detune_cents = {-6.0, 0.0, 6.5};
@@ -121,8 +120,8 @@ void chime(Stereo& out, double start_s, double note, double gain, double pan) {
     struct Partial {
         double ratio, amp, decay_s;
     };
-    constexpr std::array<Partial, 4> partials = {{{1.0, 1.0, 2.4}, {2.0, 0.35, 1.4},
-                                                  {2.76, 0.22, 0.9}, {5.4, 0.06, 0.4}}};
+    constexpr std::array<Partial, 4> partials = {
+        {{1.0, 1.0, 2.4}, {2.0, 0.35, 1.4}, {2.76, 0.22, 0.9}, {5.4, 0.06, 0.4}}};
     const double f0 = midi_hz(note);
     double gl, gr;
     pan_gains(pan, gl, gr);
@@ -226,8 +225,8 @@ Stereo compose_music() {
         pad_note(mix, start, length, chord.bass, 0.11, 0.0, rng);
         pad_note(mix, start, length, chord.bass - 12, 0.05, 0.0, rng);
         // Chord notes fanned evenly from left to right.
-        const auto voices = static_cast<int>(std::count_if(chord.pad.begin(), chord.pad.end(),
-                                                           [](int note) { return note != 0; }));
+        const auto voices =
+            static_cast<int>(std::count_if(chord.pad.begin(), chord.pad.end(), [](int note) { return note != 0; }));
         int voice = 0;
         for (int note : chord.pad) {
             if (note == 0) continue;
@@ -278,8 +277,8 @@ std::vector<double> compose_click() {
     struct Mode {
         double hz, amp, decay_s;
     };
-    constexpr std::array<Mode, 4> modes = {{{820.0, 0.55, 0.018}, {1730.0, 1.0, 0.011},
-                                            {2650.0, 0.55, 0.007}, {4100.0, 0.3, 0.004}}};
+    constexpr std::array<Mode, 4> modes = {
+        {{820.0, 0.55, 0.018}, {1730.0, 1.0, 0.011}, {2650.0, 0.55, 0.007}, {4100.0, 0.3, 0.004}}};
     for (std::size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kClickRate;
         double s = 0.0;
@@ -329,9 +328,7 @@ void put_u32(std::string& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-std::int16_t to_pcm(double v) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
-}
+std::int16_t to_pcm(double v) { return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0)); }
 
 // Writes 16-bit PCM; `channels` holds one vector per channel, all the same length.
 bool write_wav(const fs::path& file, int rate, const std::vector<const std::vector<double>*>& channels) {

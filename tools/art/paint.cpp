@@ -69,8 +69,7 @@ void rounded_rect_path(cairo_t* cr, double x, double y, double w, double h, doub
     cairo_close_path(cr);
 }
 
-void star_path(cairo_t* cr, double cx, double cy, double r_out, double r_in, int points,
-               double turn_rad) {
+void star_path(cairo_t* cr, double cx, double cy, double r_out, double r_in, int points, double turn_rad) {
     const double step = std::numbers::pi / points;
     cairo_new_sub_path(cr);
     for (int i = 0; i < 2 * points; ++i) {
@@ -140,8 +139,8 @@ void glow(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
     cairo_pattern_destroy(p);
 }
 
-void rays(cairo_t* cr, double cx, double cy, double r0, double r1, int count, Rgb c,
-          double line_px, double alpha, double turn_rad) {
+void rays(cairo_t* cr, double cx, double cy, double r0, double r1, int count, Rgb c, double line_px, double alpha,
+          double turn_rad) {
     for (int i = 0; i < count; ++i) {
         const double a = turn_rad + i * 2 * std::numbers::pi / count;
         cairo_move_to(cr, cx + r0 * std::cos(a), cy + r0 * std::sin(a));
@@ -156,8 +155,8 @@ void sparkle(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
     cairo_fill(cr);
 }
 
-double text_centred(cairo_t* cr, const char* text, double cx, double baseline, double size,
-                    bool bold, Rgb c, double max_width) {
+double text_centred(cairo_t* cr, const char* text, double cx, double baseline, double size, bool bold, Rgb c,
+                    double max_width) {
     cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);

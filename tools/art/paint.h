@@ -13,9 +13,7 @@ struct Rgb {
     double r, g, b;
 };
 
-constexpr Rgb hex(unsigned v) {
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
+constexpr Rgb hex(unsigned v) { return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0}; }
 
 /// Linear mix of two colours; t = 0 gives a, t = 1 gives b.
 constexpr Rgb mix(Rgb a, Rgb b, double t) {
@@ -23,8 +21,8 @@ constexpr Rgb mix(Rgb a, Rgb b, double t) {
 }
 
 namespace pal {
-inline constexpr Rgb night = hex(0x0F0C26);          // deepest sky, the Death card's ground
-inline constexpr Rgb indigo_deep = hex(0x17143A);    // card border and backs
+inline constexpr Rgb night = hex(0x0F0C26);        // deepest sky, the Death card's ground
+inline constexpr Rgb indigo_deep = hex(0x17143A);  // card border and backs
 inline constexpr Rgb indigo = hex(0x262262);
 inline constexpr Rgb indigo_light = hex(0x3E3C8C);
 inline constexpr Rgb gold_dark = hex(0x9A7424);
@@ -38,9 +36,9 @@ inline constexpr Rgb crimson_light = hex(0xC8464F);
 inline constexpr Rgb teal_dark = hex(0x125456);
 inline constexpr Rgb teal = hex(0x1E7F82);
 inline constexpr Rgb teal_light = hex(0x5FB8B2);
-inline constexpr Rgb steel = hex(0xC9D0E3);          // sword blades, silver keys
-inline constexpr Rgb stone = hex(0x8C88B0);          // towers, thrones, rock
-inline constexpr Rgb ink = hex(0x2B2140);            // outlines and lettering
+inline constexpr Rgb steel = hex(0xC9D0E3);  // sword blades, silver keys
+inline constexpr Rgb stone = hex(0x8C88B0);  // towers, thrones, rock
+inline constexpr Rgb ink = hex(0x2B2140);    // outlines and lettering
 inline constexpr Rgb white = hex(0xFFFBF0);
 }  // namespace pal
 
@@ -65,8 +63,7 @@ void circle_path(cairo_t* cr, double cx, double cy, double r);
 void ellipse_path(cairo_t* cr, double cx, double cy, double rx, double ry);
 void rounded_rect_path(cairo_t* cr, double x, double y, double w, double h, double r);
 /// A star with `points` points; the first point is straight up, turned by `turn_rad`.
-void star_path(cairo_t* cr, double cx, double cy, double r_out, double r_in, int points,
-               double turn_rad = 0.0);
+void star_path(cairo_t* cr, double cx, double cy, double r_out, double r_in, int points, double turn_rad = 0.0);
 /// A crescent: the disc (cx, cy, r) less the disc of radius r2 shifted by (dx, dy). The two
 /// circles must cross; otherwise the full disc is added.
 void crescent_path(cairo_t* cr, double cx, double cy, double r, double dx, double dy, double r2);
@@ -75,14 +72,14 @@ void rose(cairo_t* cr, double cx, double cy, double r, Rgb petals, Rgb heart);
 /// A round glow: a radial gradient from `c` at `alpha` in the centre to transparent at `r`.
 void glow(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha);
 /// Straight rays from r0 to r1 around (cx, cy).
-void rays(cairo_t* cr, double cx, double cy, double r0, double r1, int count, Rgb c,
-          double line_px, double alpha, double turn_rad = 0.0);
+void rays(cairo_t* cr, double cx, double cy, double r0, double r1, int count, Rgb c, double line_px, double alpha,
+          double turn_rad = 0.0);
 /// A small twinkle: a four-pointed sparkle.
 void sparkle(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha = 1.0);
 
 /// Draws `text` centred on `cx` with its baseline at `baseline`, in DejaVu Serif, shrinking the
 /// size below `size` when needed so that it fits `max_width` (0: no limit). Returns the width used.
-double text_centred(cairo_t* cr, const char* text, double cx, double baseline, double size,
-                    bool bold, Rgb c, double max_width = 0.0);
+double text_centred(cairo_t* cr, const char* text, double cx, double baseline, double size, bool bold, Rgb c,
+                    double max_width = 0.0);
 
 }  // namespace art

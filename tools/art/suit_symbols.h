@@ -18,7 +18,6 @@ const char* suit_name(Suit s);
 
 /// Draws the symbol upright, centred on (cx, cy), `height` pixels tall (a pentacle is a coin of
 /// that diameter). `turn_rad` tilts it around its centre.
-void draw_suit_symbol(cairo_t* cr, Suit s, double cx, double cy, double height,
-                      double turn_rad = 0.0);
+void draw_suit_symbol(cairo_t* cr, Suit s, double cx, double cy, double height, double turn_rad = 0.0);
 
 }  // namespace art

@@ -15,7 +15,10 @@ Texture::~Texture() {
 }
 
 Texture::Texture(Texture&& other) noexcept
-    : id_(std::exchange(other.id_, 0)), width_(other.width_), height_(other.height_), translucent_(other.translucent_) {}
+    : id_(std::exchange(other.id_, 0)),
+      width_(other.width_),
+      height_(other.height_),
+      translucent_(other.translucent_) {}
 
 Texture& Texture::operator=(Texture&& other) noexcept {
     if (this != &other) {
@@ -34,10 +37,10 @@ namespace {
 // from GL 4.2 and ES 3.0, and an extension before.
 bool has_texture_storage() {
 #ifdef __EMSCRIPTEN__
-    return true;   // WebGL 2 is ES 3.0
+    return true;  // WebGL 2 is ES 3.0
 #else
-    static const bool has = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 42 ||
-                            epoxy_has_gl_extension("GL_ARB_texture_storage");
+    static const bool has =
+        !epoxy_is_desktop_gl() || epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     return has;
 #endif
 }
@@ -166,8 +169,7 @@ Sampler& Sampler::operator=(Sampler&& other) noexcept {
 
 Sampler Sampler::anisotropic(float max_anisotropy) {
     Sampler s;
-    if (!has_extension("GL_EXT_texture_filter_anisotropic") &&
-        !has_extension("GL_ARB_texture_filter_anisotropic"))
+    if (!has_extension("GL_EXT_texture_filter_anisotropic") && !has_extension("GL_ARB_texture_filter_anisotropic"))
         return s;
     glGenSamplers(1, &s.id_);
     glSamplerParameteri(s.id_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

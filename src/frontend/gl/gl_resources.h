@@ -17,7 +17,7 @@ public:
     ~Texture();
     Texture(Texture&& other) noexcept;
     Texture& operator=(Texture&& other) noexcept;
-    Texture(const Texture&) = delete;   // one owner per GL name
+    Texture(const Texture&) = delete;  // one owner per GL name
     Texture& operator=(const Texture&) = delete;
 
     enum class Wrap { clamp, repeat };
@@ -64,7 +64,7 @@ public:
     ~Sampler();
     Sampler(Sampler&& other) noexcept;
     Sampler& operator=(Sampler&& other) noexcept;
-    Sampler(const Sampler&) = delete;   // one owner per GL name
+    Sampler(const Sampler&) = delete;  // one owner per GL name
     Sampler& operator=(const Sampler&) = delete;
 
     /// Trilinear filtering with anisotropy up to `max_anisotropy`, repeating; invalid when the
@@ -86,7 +86,7 @@ public:
     ~Buffer();
     Buffer(Buffer&& other) noexcept;
     Buffer& operator=(Buffer&& other) noexcept;
-    Buffer(const Buffer&) = delete;   // one owner per GL name
+    Buffer(const Buffer&) = delete;  // one owner per GL name
     Buffer& operator=(const Buffer&) = delete;
 
     /// Replaces the whole contents (the old storage is orphaned, so a draw in flight is safe).
@@ -108,7 +108,7 @@ public:
     ~VertexArray();
     VertexArray(VertexArray&& other) noexcept;
     VertexArray& operator=(VertexArray&& other) noexcept;
-    VertexArray(const VertexArray&) = delete;   // one owner per GL name
+    VertexArray(const VertexArray&) = delete;  // one owner per GL name
     VertexArray& operator=(const VertexArray&) = delete;
 
     void bind() const;
@@ -127,7 +127,7 @@ public:
     ~Program();
     Program(Program&& other) noexcept;
     Program& operator=(Program&& other) noexcept;
-    Program(const Program&) = delete;   // one owner per GL name
+    Program(const Program&) = delete;  // one owner per GL name
     Program& operator=(const Program&) = delete;
 
     /// Compiles and links; on failure the program is invalid and `error` holds the GL log.

@@ -19,7 +19,7 @@ namespace fe {
 namespace {
 
 struct StbFace {
-    std::vector<unsigned char> data;   // the font file; stbtt reads it in place
+    std::vector<unsigned char> data;  // the font file; stbtt reads it in place
     stbtt_fontinfo info{};
 };
 
@@ -54,7 +54,7 @@ bool FontAtlas::load(const std::string& regular_path, const std::string& bold_pa
 bool FontAtlas::select_size(bool bold) {
     int i = bold ? 1 : 0;
     if (!faces_[i]) return false;
-    face_pixels_[i] = pixels_;   // stbtt takes the scale with every call
+    face_pixels_[i] = pixels_;  // stbtt takes the scale with every call
     return true;
 }
 
@@ -97,7 +97,8 @@ LineMetrics line_metrics(const stbtt_fontinfo& info, int pixels) {
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     // FreeType rounds the scaled metrics to whole pixels: the ascender up, the height to nearest.
-    return {std::ceil(static_cast<float>(ascent) * scale), std::round(static_cast<float>(ascent - descent + gap) * scale)};
+    return {std::ceil(static_cast<float>(ascent) * scale),
+            std::round(static_cast<float>(ascent - descent + gap) * scale)};
 }
 
 }  // namespace

@@ -12,15 +12,15 @@ struct NamedKey {
 
 // DOM `key` values whose runtime name differs from the value in lower case.
 constexpr NamedKey kRenamed[] = {
-    {"Enter", "return"},     {" ", "space"},        {"Spacebar", "space"},  {"Esc", "escape"},
-    {"ArrowLeft", "left"},   {"ArrowRight", "right"}, {"ArrowUp", "up"},    {"ArrowDown", "down"},
-    {"PageUp", "pageup"},    {"PageDown", "pagedown"}, {"Del", "delete"},   {"BrowserBack", "escape"},
+    {"Enter", "return"},   {" ", "space"},           {"Spacebar", "space"}, {"Esc", "escape"},
+    {"ArrowLeft", "left"}, {"ArrowRight", "right"},  {"ArrowUp", "up"},     {"ArrowDown", "down"},
+    {"PageUp", "pageup"},  {"PageDown", "pagedown"}, {"Del", "delete"},     {"BrowserBack", "escape"},
     {"GoBack", "escape"},
 };
 
 // Keys that name no key of their own for the app.
-constexpr std::string_view kUnnamed[] = {"Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock",
-                                         "Dead", "Process", "Unidentified", "Compose"};
+constexpr std::string_view kUnnamed[] = {"Shift",    "Control", "Alt",     "Meta",         "AltGraph",
+                                         "CapsLock", "Dead",    "Process", "Unidentified", "Compose"};
 
 std::string lower(std::string_view text) {
     std::string out(text);

@@ -63,7 +63,7 @@ namespace {
 
 constexpr const char* canvas_selector = "#canvas";
 constexpr double scripted_step_seconds = 1.0 / 60.0;
-constexpr double max_frame_seconds = 0.1;   // a hidden tab's pause is not a leap in time
+constexpr double max_frame_seconds = 0.1;  // a hidden tab's pause is not a leap in time
 constexpr const char* capture_folder = "/captures";
 
 // clang-format off
@@ -126,7 +126,8 @@ public:
           router_(engine_),
           audio_backend_(engine_.assets_dir()),
           audio_(audio_backend_),
-          runner_(engine_, [this] { run_frame(scripted_step_seconds); }, runner_out_) {}
+          runner_(
+              engine_, [this] { run_frame(scripted_step_seconds); }, runner_out_) {}
 
     /// Opens the context and the renderers; false (after saying why) when the page cannot draw.
     bool start(std::string& error);
@@ -152,7 +153,7 @@ private:
     static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* self);
 
     rt::Engine& engine_;
-    rt::ScriptRunner::CommandList room_commands_;   // a copy: the page outlives the caller's list
+    rt::ScriptRunner::CommandList room_commands_;  // a copy: the page outlives the caller's list
     bool scripted_;
     std::int64_t max_frames_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context_ = 0;
@@ -172,13 +173,13 @@ private:
     glm::ivec2 drawable_{1280, 720};
     glm::dvec2 css_size_{1280, 720};
     std::optional<ViewCamera> view_;
-    std::optional<std::string> pending_capture_;   // the file name the game asked for
+    std::optional<std::string> pending_capture_;  // the file name the game asked for
 };
 
 bool WebApp::start(std::string& error) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
-    attrs.majorVersion = 2;   // WebGL 2 is OpenGL ES 3.0, the shaders' es_300 dialect
+    attrs.majorVersion = 2;  // WebGL 2 is OpenGL ES 3.0, the shaders' es_300 dialect
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
@@ -228,7 +229,8 @@ void WebApp::update_canvas_size() {
     emscripten_get_element_css_size(canvas_selector, &css_w, &css_h);
     css_size_ = {std::max(css_w, 1.0), std::max(css_h, 1.0)};
     const double ratio = emscripten_get_device_pixel_ratio();
-    glm::ivec2 wanted{static_cast<int>(std::lround(css_size_.x * ratio)), static_cast<int>(std::lround(css_size_.y * ratio))};
+    glm::ivec2 wanted{static_cast<int>(std::lround(css_size_.x * ratio)),
+                      static_cast<int>(std::lround(css_size_.y * ratio))};
     wanted = glm::max(wanted, glm::ivec2(1));
     glm::ivec2 now{0, 0};
     emscripten_get_canvas_element_size(canvas_selector, &now.x, &now.y);
@@ -248,15 +250,15 @@ EM_BOOL WebApp::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
     auto* app = static_cast<WebApp*>(self);
     glm::vec2 p = app->css_to_drawable(e->targetX, e->targetY);
     switch (type) {
-    case EMSCRIPTEN_EVENT_MOUSEMOVE: app->router_.pointer_moved(p); break;
-    case EMSCRIPTEN_EVENT_MOUSEDOWN:
-        if (e->button == 0) app->router_.pointer_down(p);
-        break;
-    case EMSCRIPTEN_EVENT_MOUSEUP:
-        if (e->button == 0) app->router_.pointer_up(p);
-        break;
-    case EMSCRIPTEN_EVENT_MOUSELEAVE: app->router_.pointer_left(); break;
-    default: return EM_FALSE;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE: app->router_.pointer_moved(p); break;
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            if (e->button == 0) app->router_.pointer_down(p);
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (e->button == 0) app->router_.pointer_up(p);
+            break;
+        case EMSCRIPTEN_EVENT_MOUSELEAVE: app->router_.pointer_left(); break;
+        default: return EM_FALSE;
     }
     return EM_TRUE;
 }
@@ -270,16 +272,16 @@ EM_BOOL WebApp::on_touch(int type, const EmscriptenTouchEvent* e, void* self) {
     if (!touch) return EM_FALSE;
     glm::vec2 p = app->css_to_drawable(touch->targetX, touch->targetY);
     switch (type) {
-    case EMSCRIPTEN_EVENT_TOUCHSTART:
-        app->router_.pointer_moved(p);
-        app->router_.pointer_down(p);
-        break;
-    case EMSCRIPTEN_EVENT_TOUCHMOVE: app->router_.pointer_moved(p); break;
-    case EMSCRIPTEN_EVENT_TOUCHEND:
-        app->router_.pointer_up(p);
-        app->router_.pointer_left();   // a lifted finger hovers nothing
-        break;
-    default: app->router_.pointer_left(); break;
+        case EMSCRIPTEN_EVENT_TOUCHSTART:
+            app->router_.pointer_moved(p);
+            app->router_.pointer_down(p);
+            break;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE: app->router_.pointer_moved(p); break;
+        case EMSCRIPTEN_EVENT_TOUCHEND:
+            app->router_.pointer_up(p);
+            app->router_.pointer_left();  // a lifted finger hovers nothing
+            break;
+        default: app->router_.pointer_left(); break;
     }
     // Handled here, so the browser neither scrolls nor makes a second (mouse) click of it.
     return EM_TRUE;
@@ -344,7 +346,7 @@ void WebApp::animation_frame() {
     if (stopped_) return;
     const double now_ms = emscripten_get_now();
     if (scripted_) {
-        draw_now(0.0f);   // the commands step the engine; this only shows where they left it
+        draw_now(0.0f);  // the commands step the engine; this only shows where they left it
     } else {
         double dt = last_frame_ms_ > 0 ? (now_ms - last_frame_ms_) / 1000.0 : scripted_step_seconds;
         run_frame(std::clamp(dt, 0.0, max_frame_seconds));
@@ -373,7 +375,7 @@ void WebApp::add_runner_commands() {
             rt::log_error("locate: no object \"" + (args.empty() ? std::string() : args[0]) + "\"");
             return false;
         }
-        draw_now(0.0f);   // the view and canvas of the current page size
+        draw_now(0.0f);  // the view and canvas of the current page size
         nlohmann::json j{{"path", object->path()}, {"active", object->active_in_hierarchy()}};
         if (auto* box = object->get_component<rt::BoxCollider>(); box && view_) {
             glm::mat4 world = object->transform().local_to_world();

@@ -38,7 +38,7 @@ public:
         if (handler) handlers_.push_back(std::move(handler));
     }
     void raise(Args... args) const {
-        const std::vector<Handler> now = handlers_;   // a handler may subscribe during the raise
+        const std::vector<Handler> now = handlers_;  // a handler may subscribe during the raise
         for (const auto& h : now) h(args...);
     }
     std::size_t handler_count() const { return handlers_.size(); }
@@ -86,9 +86,7 @@ struct AdError {
     std::string message;
 
     /// The error's text form: "<message> (code <code>, <domain>)".
-    std::string to_string() const {
-        return message + " (code " + std::to_string(code) + ", " + domain + ")";
-    }
+    std::string to_string() const { return message + " (code " + std::to_string(code) + ", " + domain + ")"; }
 };
 
 /// What an impression earned, for paid events: an ISO 4217 currency code and an amount in

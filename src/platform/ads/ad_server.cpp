@@ -56,11 +56,11 @@ ServeAnswer AdServer::answer(const ServeJob& job) const {
     ServeAnswer a;
     a.id = job.id;
     switch (job.kind) {
-        case ServeJob::Kind::initialize:
-            break;
+        case ServeJob::Kind::initialize: break;
         case ServeJob::Kind::inspector:
             if (!options_.inspector_opens)
-                a.error = offline_error(OfflineError::show_refused, "The ad inspector is set to fail (inspector=fail).");
+                a.error =
+                    offline_error(OfflineError::show_refused, "The ad inspector is set to fail (inspector=fail).");
             break;
         case ServeJob::Kind::load: {
             const std::string format_name(to_string(job.format));
@@ -77,8 +77,8 @@ ServeAnswer AdServer::answer(const ServeJob& job) const {
                                             std::string(to_string(static_cast<AdFormat>(unit_format))) + " ads, not " +
                                             format_name + " ads.");
             } else if (!options_.fills_format(job.format)) {
-                a.error = offline_error(OfflineError::no_fill,
-                                        "No fill: " + format_name + " loads are set to fail (" + format_name + "=fail).");
+                a.error = offline_error(OfflineError::no_fill, "No fill: " + format_name + " loads are set to fail (" +
+                                                                   format_name + "=fail).");
             } else if (!inventory_.find(job.format)) {
                 a.error = offline_error(OfflineError::no_fill,
                                         "No fill: there is no " + format_name + " house ad (see ads/house_ads.json).");

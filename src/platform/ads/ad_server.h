@@ -34,11 +34,11 @@ inline constexpr const char* kOfflineDomain = "orvanthe-offline";
 /// Error codes of this network (shared by loads, shows and the inspector).
 enum class OfflineError {
     internal = 0,
-    invalid_request = 1,   // unknown ad unit, or a unit of another format
+    invalid_request = 1,  // unknown ad unit, or a unit of another format
     no_fill = 3,
-    not_ready = 4,         // show of an ad that has not loaded or was shown already
-    already_showing = 5,   // another full-screen ad covers the screen
-    show_refused = 6,      // the settings make this format's shows fail
+    not_ready = 4,        // show of an ad that has not loaded or was shown already
+    already_showing = 5,  // another full-screen ad covers the screen
+    show_refused = 6,     // the settings make this format's shows fail
 };
 
 /// Makes an error of this network.
@@ -48,20 +48,20 @@ struct ServeJob {
     enum class Kind { load, initialize, inspector };
     std::uint64_t id = 0;
     Kind kind = Kind::load;
-    AdFormat format = AdFormat::banner;   // loads only
-    std::string ad_unit_id;               // loads only
+    AdFormat format = AdFormat::banner;  // loads only
+    std::string ad_unit_id;              // loads only
 };
 
 struct ServeAnswer {
     std::uint64_t id = 0;
-    std::optional<AdError> error;   // none: filled (load), ready (initialize), opened (inspector)
+    std::optional<AdError> error;  // none: filled (load), ready (initialize), opened (inspector)
 };
 
 class AdServer {
 public:
     AdServer(NetworkOptions options, HouseAds inventory);
     ~AdServer();
-    AdServer(const AdServer&) = delete;   // owns a running thread
+    AdServer(const AdServer&) = delete;  // owns a running thread
     AdServer& operator=(const AdServer&) = delete;
 
     /// Queues a job for the worker.
@@ -88,7 +88,7 @@ private:
     std::deque<ServeJob> jobs_;
     std::map<std::uint64_t, ServeAnswer> answers_;
     bool stopping_ = false;
-    std::thread worker_;   // last: started once everything above exists
+    std::thread worker_;  // last: started once everything above exists
 };
 
 }  // namespace platform::ads

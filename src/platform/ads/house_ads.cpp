@@ -25,8 +25,7 @@ std::optional<HouseAd> read_format(AdFormat format, const json& j, std::vector<s
     if (!j.contains("image") || !j["image"].is_string() || j["image"].get<std::string>().empty())
         return bad("image must be a path under the assets folder");
     ad.image = j["image"].get<std::string>();
-    if (!rt::is_asset_path(ad.image))
-        return bad("image must stay inside the assets folder");
+    if (!rt::is_asset_path(ad.image)) return bad("image must stay inside the assets folder");
 
     if (!j.contains("lines") || !j["lines"].is_object()) return bad("lines must map languages to lists of texts");
     for (const auto& [language, list] : j["lines"].items()) {

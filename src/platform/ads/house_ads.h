@@ -35,13 +35,13 @@ namespace platform::ads {
 
 struct HouseAd {
     std::string image;
-    std::map<std::string, std::vector<std::string>> lines;   // language -> lines; "en" always
+    std::map<std::string, std::vector<std::string>> lines;  // language -> lines; "en" always
     double duration_seconds = 0;
     double close_after_seconds = 0;
     Reward reward;
     std::int64_t paid_value = 0;
 
-    std::map<std::string, std::string> early_close_note;   // language -> text; may be empty
+    std::map<std::string, std::string> early_close_note;  // language -> text; may be empty
 
     /// The `index`-th line (modulo the count) in `language`, else in English.
     const std::string& line(const std::string& language, std::size_t index) const;

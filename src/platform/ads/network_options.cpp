@@ -59,8 +59,7 @@ NetworkOptions NetworkOptions::parse(const std::string& text, std::vector<std::s
                 fail(entry, "expected fill or fail");
             }
         } else if (key.size() > kShowSuffix.size() && key.ends_with(kShowSuffix) &&
-                   format_from_string(key.substr(0, key.size() - kShowSuffix.size())) &&
-                   key != "banner_show") {
+                   format_from_string(key.substr(0, key.size() - kShowSuffix.size())) && key != "banner_show") {
             const auto shown = *format_from_string(key.substr(0, key.size() - kShowSuffix.size()));
             if (auto v = two_valued(value, "ok", "fail")) {
                 options.shows[static_cast<int>(shown)] = *v;

@@ -119,7 +119,7 @@ private:
 class OfflineFullScreenAd : public std::enable_shared_from_this<OfflineFullScreenAd> {
 public:
     virtual ~OfflineFullScreenAd() = default;
-    OfflineFullScreenAd(const OfflineFullScreenAd&) = delete;   // the network's hooks point at it
+    OfflineFullScreenAd(const OfflineFullScreenAd&) = delete;  // the network's hooks point at it
     OfflineFullScreenAd& operator=(const OfflineFullScreenAd&) = delete;
 
 protected:
@@ -146,7 +146,7 @@ private:
 
     NetworkRef network_;
     AdFormat format_;
-    std::string label_;   // the format as error messages name it
+    std::string label_;  // the format as error messages name it
     std::string ad_unit_id_;
     std::uint64_t load_token_ = 0;
     AdState state_;
@@ -307,7 +307,7 @@ OfflineAdNetwork::OfflineAdNetwork(rt::Engine& engine, OfflineNetworkConfig conf
 
 OfflineAdNetwork::~OfflineAdNetwork() {
     alive_.reset();
-    server_.reset();   // stops and joins the worker
+    server_.reset();  // stops and joins the worker
 }
 
 double OfflineAdNetwork::now() const { return engine_.clock().time(); }
@@ -336,7 +336,9 @@ void OfflineAdNetwork::initialize(std::function<void(const InitializationStatus&
     });
 }
 
-void OfflineAdNetwork::main_thread_queue(std::function<void()> action) { engine_.main_thread().post(std::move(action)); }
+void OfflineAdNetwork::main_thread_queue(std::function<void()> action) {
+    engine_.main_thread().post(std::move(action));
+}
 
 std::shared_ptr<BannerView> OfflineAdNetwork::create_banner(const std::string& ad_unit_id, AdSize /*size*/,
                                                             AdPosition /*position*/) {
@@ -484,7 +486,7 @@ void OfflineAdNetwork::update_full_screen() {
     const double duration = showing_->ad->duration_seconds;
     if (is_rewarded(showing_->format) && !showing_->reward_granted && elapsed + kTimeEpsilon >= duration) {
         showing_->reward_granted = true;
-        const auto rewarded = showing_->hooks.rewarded;   // the handler may change what shows
+        const auto rewarded = showing_->hooks.rewarded;  // the handler may change what shows
         if (rewarded) rewarded();
     }
     if (config_.auto_close && showing_ && now() - showing_->started + kTimeEpsilon >= duration) end_full_screen();

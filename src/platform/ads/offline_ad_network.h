@@ -71,14 +71,14 @@ struct RequestRecord {
     std::string ad_unit_id;
     std::vector<std::string> keywords;
     std::map<std::string, std::string> extras;
-    double time_seconds = 0;   // scene time of the request
+    double time_seconds = 0;  // scene time of the request
 };
 
 class OfflineAdNetwork final : public AdSdk, public platform::AdDisplay {
 public:
     OfflineAdNetwork(rt::Engine& engine, OfflineNetworkConfig config);
     ~OfflineAdNetwork() override;
-    OfflineAdNetwork(const OfflineAdNetwork&) = delete;   // ad objects and queued ticks point at it
+    OfflineAdNetwork(const OfflineAdNetwork&) = delete;  // ad objects and queued ticks point at it
     OfflineAdNetwork& operator=(const OfflineAdNetwork&) = delete;
 
     // AdSdk
@@ -86,8 +86,7 @@ public:
     void set_request_configuration(const RequestConfiguration& configuration) override;
     void initialize(std::function<void(const InitializationStatus&)> on_complete) override;
     void main_thread_queue(std::function<void()> action) override;
-    std::shared_ptr<BannerView> create_banner(const std::string& ad_unit_id, AdSize size,
-                                              AdPosition position) override;
+    std::shared_ptr<BannerView> create_banner(const std::string& ad_unit_id, AdSize size, AdPosition position) override;
     std::shared_ptr<InterstitialAd> create_interstitial(const std::string& ad_unit_id) override;
     std::shared_ptr<RewardedAd> create_rewarded(const std::string& ad_unit_id) override;
     void load_rewarded_interstitial(const std::string& ad_unit_id, const AdRequest& request,
@@ -126,11 +125,11 @@ private:
     friend class detail::OfflineFullScreenAd;
 
     struct FullScreenHooks {
-        std::function<void()> opened;                  // raise the opening events
-        std::function<void()> rewarded;                // the countdown has passed
-        std::function<void()> closed;                  // raise the closed event
-        std::function<void(const AdError&)> failed;    // raise the failed-to-show event
-        std::function<bool()> alive;                   // false once the ad was destroyed or dropped
+        std::function<void()> opened;                // raise the opening events
+        std::function<void()> rewarded;              // the countdown has passed
+        std::function<void()> closed;                // raise the closed event
+        std::function<void(const AdError&)> failed;  // raise the failed-to-show event
+        std::function<bool()> alive;                 // false once the ad was destroyed or dropped
     };
     /// Records the request and asks the server; `on_answer` runs on the main thread after the
     /// latency with the server's answer.
@@ -152,8 +151,8 @@ private:
     struct Delivery {
         std::uint64_t seq = 0;
         double due_time = 0;
-        std::int64_t after_frame = 0;   // never delivered in this frame or before
-        std::uint64_t job = 0;          // the server answer it waits for; 0 for none
+        std::int64_t after_frame = 0;  // never delivered in this frame or before
+        std::uint64_t job = 0;         // the server answer it waits for; 0 for none
         std::function<void(const ServeAnswer*)> deliver;
     };
     struct Showing {
@@ -181,18 +180,18 @@ private:
     rt::Engine& engine_;
     OfflineNetworkConfig config_;
     std::unique_ptr<AdServer> server_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);   // queued ticks hold a weak copy
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // queued ticks hold a weak copy
 
     bool app_pause_ = false;
     RequestConfiguration configuration_;
     int initialize_count_ = 0;
-    std::deque<RequestRecord> requests_;   // the latest kRequestHistory
+    std::deque<RequestRecord> requests_;  // the latest kRequestHistory
 
     std::vector<Delivery> deliveries_;
     std::uint64_t next_seq_ = 1;
     std::uint64_t next_job_ = 1;
     bool tick_posted_ = false;
-    std::minstd_rand latency_random_{20261223};   // the network's own: the game's generator stays untouched
+    std::minstd_rand latency_random_{20261223};  // the network's own: the game's generator stays untouched
 
     std::optional<Showing> showing_;
     std::function<bool()> banner_shown_;

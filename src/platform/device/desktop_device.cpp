@@ -76,7 +76,8 @@ DesktopDevice::DesktopDevice(rt::Engine& engine, SystemLocale locale, std::optio
 
 void DesktopDevice::open_url(const std::string& url) {
     if (!is_openable_url(url)) {
-        rt::log_error("[device] refused to open \"" + rt::escape_for_log(url) + "\": only https:, http: and file: addresses open");
+        rt::log_error("[device] refused to open \"" + rt::escape_for_log(url) +
+                      "\": only https:, http: and file: addresses open");
         return;
     }
     record_opened(url);

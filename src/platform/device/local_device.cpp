@@ -35,7 +35,8 @@ void LocalDevice::request_screen_capture(const std::string& file_name) {
         capture_(file_name);
         return;
     }
-    rt::log("[device] screen capture \"" + rt::escape_for_log(file_name) + "\" requested (no window to capture in a headless run)");
+    rt::log("[device] screen capture \"" + rt::escape_for_log(file_name) +
+            "\" requested (no window to capture in a headless run)");
 }
 
 }  // namespace platform

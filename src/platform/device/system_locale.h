@@ -9,8 +9,8 @@
 namespace platform {
 
 struct SystemLocale {
-    std::string language;   // "es", or "" when none is set
-    std::string culture;    // ICU locale id "es_ES", "en", or "" when none is set
+    std::string language;  // "es", or "" when none is set
+    std::string culture;   // ICU locale id "es_ES", "en", or "" when none is set
 };
 
 /// Parses one locale text ("es_ES.UTF-8@euro", "fr", "pt_BR:en") into language and culture.

@@ -46,7 +46,7 @@ bool is_plain_host(std::string_view host) {
         std::string_view after = host.substr(close + 1);
         if (!after.empty() && after.front() != ':') return false;
         if (!after.empty()) port = after.substr(1);
-        if (after.size() == 1) return false;   // a colon with no port
+        if (after.size() == 1) return false;  // a colon with no port
         name = {};
     } else if (const std::size_t colon = host.find(':'); colon != std::string_view::npos) {
         name = host.substr(0, colon);

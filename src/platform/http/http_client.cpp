@@ -23,7 +23,7 @@ struct CurlApi {
     decltype(&::curl_easy_perform) easy_perform = nullptr;
     decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
     decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    std::string error;   // why the library is not there; empty once it is
+    std::string error;  // why the library is not there; empty once it is
 };
 
 template <class F>
@@ -144,7 +144,7 @@ Response HttpClient::get(const std::string& url) {
 
     const CURLcode code = api.easy_perform(curl);
     api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);   // `error_text` is about to go
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);  // `error_text` is about to go
 
     if (sink.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
         r.failure = Failure::too_large;

@@ -38,13 +38,13 @@ struct Options {
 /// Why a request failed.
 enum class Failure {
     none,
-    bad_address,    // not an http:/https: address, or white space/control characters in it; not sent
-    no_client,      // libcurl could not make a handle
-    connect,        // name lookup or connection failed (refused, unreachable...)
-    timeout,        // the connect or the total time-out passed
-    http_status,    // the status was 400 or more
-    too_large,      // the body passed `max_body_bytes`
-    transfer,       // anything else: a broken connection, a refused redirect, bad TLS...
+    bad_address,  // not an http:/https: address, or white space/control characters in it; not sent
+    no_client,    // libcurl could not make a handle
+    connect,      // name lookup or connection failed (refused, unreachable...)
+    timeout,      // the connect or the total time-out passed
+    http_status,  // the status was 400 or more
+    too_large,    // the body passed `max_body_bytes`
+    transfer,     // anything else: a broken connection, a refused redirect, bad TLS...
 };
 
 struct Response {
@@ -63,7 +63,7 @@ class HttpClient {
 public:
     explicit HttpClient(Options options = {});
     ~HttpClient();
-    HttpClient(const HttpClient&) = delete;   // owns one libcurl handle
+    HttpClient(const HttpClient&) = delete;  // owns one libcurl handle
     HttpClient& operator=(const HttpClient&) = delete;
 
     /// Downloads `url` with a GET, blocking until the body is complete or a limit is hit.
@@ -75,7 +75,7 @@ public:
 
 private:
     Options options_;
-    void* handle_;   // CURL*, kept out of the header
+    void* handle_;  // CURL*, kept out of the header
 };
 
 /// Downloads `url` with a GET and hands the response to `done`, exactly once, on the calling

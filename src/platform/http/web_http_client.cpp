@@ -90,7 +90,7 @@ void fetch_text(const std::string& url, Options options, std::function<void(Resp
         return;
     }
     // Node (the headless runs of the tests) has no XMLHttpRequest, which this fetch is built on.
-    if (!EM_ASM_INT({ return typeof XMLHttpRequest !== 'undefined'; })) {
+    if (!EM_ASM_INT({ return typeof XMLHttpRequest != = 'undefined'; })) {
         done(failure(Failure::no_client, "this JavaScript host has no XMLHttpRequest"));
         return;
     }

@@ -19,17 +19,17 @@ namespace platform {
 struct JournalCard {
     int position = 0;
     int face = 0;
-    std::string answer;   // "1", "0", "-1" (or any text the card gave) on a yes/no card, else ""
+    std::string answer;  // "1", "0", "-1" (or any text the card gave) on a yes/no card, else ""
 
     bool operator==(const JournalCard&) const = default;
 };
 
 struct JournalEntry {
-    std::int64_t id = 0;       // given by the store when the entry is added
-    std::string local_time;    // "2026-12-23T10:00:00"
-    int spread = 0;            // 0 cross, 1 love, 2 yes/no, 3 day
-    int pile = 0;              // 0..2
-    std::vector<JournalCard> cards;   // in position order
+    std::int64_t id = 0;             // given by the store when the entry is added
+    std::string local_time;          // "2026-12-23T10:00:00"
+    int spread = 0;                  // 0 cross, 1 love, 2 yes/no, 3 day
+    int pile = 0;                    // 0..2
+    std::vector<JournalCard> cards;  // in position order
 
     bool operator==(const JournalEntry&) const = default;
 };
@@ -62,7 +62,7 @@ public:
     bool clear() override;
 
 private:
-    std::vector<JournalEntry> entries_;   // oldest first
+    std::vector<JournalEntry> entries_;  // oldest first
     std::int64_t next_id_ = 1;
 };
 

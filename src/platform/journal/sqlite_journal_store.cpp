@@ -60,7 +60,7 @@ class Statement {
 public:
     Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
     ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;   // owns the statement
+    Statement(const Statement&) = delete;  // owns the statement
     Statement& operator=(const Statement&) = delete;
 
     bool ok() const { return code_ == SQLITE_OK || code_ == SQLITE_ROW || code_ == SQLITE_DONE; }
@@ -260,7 +260,8 @@ std::vector<JournalEntry> SqliteJournalStore::entries() const {
             {static_cast<int>(cards.integer(1)), static_cast<int>(cards.integer(2)), cards.text(3)});
     }
     if (!readings.ok() || !cards.ok())
-        rt::log_warning("[journal] " + path_ + ": cannot read the journal: " + describe(cards.ok() ? readings.code() : cards.code(), db_));
+        rt::log_warning("[journal] " + path_ +
+                        ": cannot read the journal: " + describe(cards.ok() ? readings.code() : cards.code(), db_));
     return out;
 }
 

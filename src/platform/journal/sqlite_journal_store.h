@@ -25,7 +25,7 @@ public:
     /// Opens the journal at `path`, creating the file and its folders when missing.
     explicit SqliteJournalStore(std::string path);
     ~SqliteJournalStore() override;
-    SqliteJournalStore(const SqliteJournalStore&) = delete;   // owns the connection
+    SqliteJournalStore(const SqliteJournalStore&) = delete;  // owns the connection
     SqliteJournalStore& operator=(const SqliteJournalStore&) = delete;
 
     bool is_available() const override { return db_ != nullptr; }

@@ -13,7 +13,8 @@ void Animator::describe(ComponentSchema<Animator>& s) {
     s.field("model", &Animator::model);
     s.check([](const Animator& a, CheckContext& ctx) {
         if (!a.default_clip.empty() && !a.has_clip(a.default_clip))
-            ctx.issue(LoadError::bad_content, "animator.default_clip", "\"" + a.default_clip + "\" is not one of its clips");
+            ctx.issue(LoadError::bad_content, "animator.default_clip",
+                      "\"" + a.default_clip + "\" is not one of its clips");
     });
 }
 
@@ -30,11 +31,12 @@ void Animator::awake() {
 
 void Animator::cross_fade(const std::string& clip) {
     if (!has_clip(clip)) {
-        log_error("[animator] \"" + escape_for_log(object().path()) + "\" has no clip \"" + escape_for_log(clip) + "\"");
+        log_error("[animator] \"" + escape_for_log(object().path()) + "\" has no clip \"" + escape_for_log(clip) +
+                  "\"");
         return;
     }
     history_.push_back("fade:" + clip);
-    if (clip == current_) return;   // fading to the clip that plays keeps it playing
+    if (clip == current_) return;  // fading to the clip that plays keeps it playing
     previous_ = current_;
     previous_time_ = clip_time_;
     current_ = clip;
@@ -45,7 +47,8 @@ void Animator::cross_fade(const std::string& clip) {
 
 void Animator::play(const std::string& clip) {
     if (!has_clip(clip)) {
-        log_error("[animator] \"" + escape_for_log(object().path()) + "\" has no clip \"" + escape_for_log(clip) + "\"");
+        log_error("[animator] \"" + escape_for_log(object().path()) + "\" has no clip \"" + escape_for_log(clip) +
+                  "\"");
         return;
     }
     history_.push_back("play:" + clip);

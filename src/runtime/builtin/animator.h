@@ -14,8 +14,8 @@ class Animator : public Component {
 public:
     static void describe(ComponentSchema<Animator>& s);
 
-    std::vector<std::string> clips;     // the names this animator knows
-    std::string default_clip;           // played from awake; "" for none
+    std::vector<std::string> clips;  // the names this animator knows
+    std::string default_clip;        // played from awake; "" for none
     float fade_seconds = 0.25f;
     /// The model the front-end draws at this object and animates with the clips ("figure" for
     /// the fortune-teller); "" when the animator drives nothing visible.

@@ -26,7 +26,7 @@ std::vector<std::uint8_t> paint_texture(const BackdropTexture& texture, int size
     unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     if (size < 64) workers = 1;
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    workers = 1;   // the browser build has no threads: the main thread paints every row
+    workers = 1;  // the browser build has no threads: the main thread paints every row
 #endif
     std::vector<std::thread> threads;
     int step = (size + static_cast<int>(workers) - 1) / static_cast<int>(workers);

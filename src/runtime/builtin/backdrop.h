@@ -26,10 +26,10 @@ struct BackdropVertex {
 
 /// A texture painted by code: `paint` gives the colour at texture coordinates (u, v) in [0, 1).
 struct BackdropTexture {
-    std::string name;       // pieces that share a name share one texture
-    int size = 256;         // pixels across and down
-    bool repeat = true;     // tiles across the piece; false clamps at its edges
-    std::function<glm::vec3(float u, float v)> paint;   // none: plain white
+    std::string name;                                  // pieces that share a name share one texture
+    int size = 256;                                    // pixels across and down
+    bool repeat = true;                                // tiles across the piece; false clamps at its edges
+    std::function<glm::vec3(float u, float v)> paint;  // none: plain white
 };
 
 /// Geometry drawn with one texture.

@@ -17,7 +17,7 @@ public:
     static void describe(ComponentSchema<Button>& s);
 
     glm::vec4 rect{0.0f, 0.0f, 160.0f, 48.0f};
-    glm::vec2 anchor = default_anchor;     // where in the window the rect keeps its place (ui_rect.h)
+    glm::vec2 anchor = default_anchor;  // where in the window the rect keeps its place (ui_rect.h)
     Binding on_press;
     bool interactable = true;
     /// Key names (as the runtime names keys: "space"...) that press this button while it can be

@@ -10,7 +10,7 @@ class Camera : public Component {
 public:
     static void describe(ComponentSchema<Camera>& s);
 
-    float fov_degrees = 50.0f;      // vertical field of view
+    float fov_degrees = 50.0f;  // vertical field of view
     float near_plane = 0.05f;
     float far_plane = 50.0f;
     glm::vec4 clear_color{0.05f, 0.03f, 0.06f, 1.0f};

@@ -16,14 +16,14 @@ public:
     static void describe(ComponentSchema<Image>& s);
 
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
-    std::string texture;                    // "" draws the plain colour
+    std::string texture;  // "" draws the plain colour
     /// Drawn instead of `texture` while the colour's alpha is below `dimmed_below`; "" never.
     std::string texture_dimmed;
     static constexpr float dimmed_below = 0.5f;
-    glm::vec4 region{0.0f, 0.0f, 1.0f, 1.0f};   // u0, v0, u1, v1 of the texture
+    glm::vec4 region{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1 of the texture
     glm::vec4 rect{0.0f, 0.0f, 100.0f, 100.0f};
-    glm::vec2 anchor = default_anchor;     // where in the window the rect keeps its place (ui_rect.h)
-    float corner_radius = 0.0f;             // canvas units; rounded panels
+    glm::vec2 anchor = default_anchor;  // where in the window the rect keeps its place (ui_rect.h)
+    float corner_radius = 0.0f;         // canvas units; rounded panels
     /// 0 draws the image over the 3D scene like every interface element. A positive value (metres)
     /// stands it that far in front of the camera instead, as an opaque panel: it hides what lies
     /// beyond and spares its drawing, and whatever comes nearer (a card brought up to the

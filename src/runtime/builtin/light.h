@@ -14,16 +14,16 @@ class Light : public Component {
 public:
     static void describe(ComponentSchema<Light>& s);
 
-    std::string kind = "point";   // "point" or "ambient"
+    std::string kind = "point";  // "point" or "ambient"
     glm::vec3 color{1.0f};
     float intensity = 1.0f;
-    float range = 3.0f;           // metres (point lights)
+    float range = 3.0f;  // metres (point lights)
     /// How unsteady the light is: 0 steady, 1 a candle flame's flicker (its brightness wanders
     /// between about 72% and 100% of `intensity`).
     float flicker = 0.0f;
     /// Offsets the flicker in time, so that neighbouring flames do not flicker in step.
     float flicker_phase = 0.0f;
-    bool flame = false;           // the front-end draws a small flame at the light
+    bool flame = false;  // the front-end draws a small flame at the light
 
     bool is_ambient() const { return kind == "ambient"; }
     /// The light's strength at `seconds` of scene time: `intensity` times its flicker.

@@ -8,7 +8,8 @@ void MeshHolder::describe(ComponentSchema<MeshHolder>& s) {
         [](MeshHolder& m, const nlohmann::json& j, FieldContext& ctx) {
             if (!j.is_string()) return ctx.issue(LoadError::bad_field_type, "expected the name of a mesh of the scene");
             auto shared = ctx.scene().shared_mesh(j.get<std::string>());
-            if (!shared) return ctx.issue(LoadError::unknown_mesh, "the scene defines no mesh \"" + j.get<std::string>() + "\"");
+            if (!shared)
+                return ctx.issue(LoadError::unknown_mesh, "the scene defines no mesh \"" + j.get<std::string>() + "\"");
             m.mesh_name_ = j.get<std::string>();
             m.shared_ = std::move(shared);
         },

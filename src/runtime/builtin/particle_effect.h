@@ -14,11 +14,11 @@ public:
     static constexpr float max_rate = 10000.0f;
 
     glm::vec4 color{1.0f, 0.8f, 0.4f, 1.0f};
-    float rate = 40.0f;          // particles per second while playing
-    float lifetime = 0.6f;       // seconds a particle lives
-    float size = 0.01f;          // scene units
-    float speed = 0.05f;         // scene units per second
-    float radius = 0.02f;        // emission sphere radius, scene units
+    float rate = 40.0f;     // particles per second while playing
+    float lifetime = 0.6f;  // seconds a particle lives
+    float size = 0.01f;     // scene units
+    float speed = 0.05f;    // scene units per second
+    float radius = 0.02f;   // emission sphere radius, scene units
     bool play_on_awake = false;
 
     void awake() override;

@@ -15,15 +15,15 @@ public:
     static void describe(ComponentSchema<Text>& s);
 
     std::string text;
-    float size = 24.0f;                     // canvas units per line of type
+    float size = 24.0f;  // canvas units per line of type
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
-    std::string align = "left";             // "left", "center" or "right"
-    std::string valign = "top";             // "top", "middle" or "bottom"
+    std::string align = "left";  // "left", "center" or "right"
+    std::string valign = "top";  // "top", "middle" or "bottom"
     bool bold = false;
     bool rich_text = true;
     bool wrap = true;
     glm::vec4 rect{0.0f, 0.0f, 200.0f, 40.0f};
-    glm::vec2 anchor = default_anchor;     // where in the window the rect keeps its place (ui_rect.h)
+    glm::vec2 anchor = default_anchor;  // where in the window the rect keeps its place (ui_rect.h)
 
     /// Above 0: the first word is a headline, drawn bold at this size on a line of its own above
     /// the rest (a yes/no answer that opens its paragraph). The text itself is unchanged.
@@ -36,8 +36,8 @@ public:
     std::string plain_text() const;
 
     struct Lead {
-        std::string word;   // the headline
-        std::string rest;   // what follows it, its leading blanks dropped
+        std::string word;  // the headline
+        std::string rest;  // what follows it, its leading blanks dropped
     };
     /// The headline and the rest when one shows now: `lead_size` is set, `lead_unless` (if any)
     /// holds an empty text, and the text opens with a word that is not markup.

@@ -17,7 +17,7 @@ enum class LogLevel { info, warning, error };
 
 struct LogLine {
     LogLevel level;
-    std::string text;   // without the "warning: " / "error: " mark
+    std::string text;  // without the "warning: " / "error: " mark
 };
 
 /// Writes one plain line.
@@ -39,7 +39,7 @@ class LogCapture {
 public:
     explicit LogCapture(bool echo = false);
     ~LogCapture();
-    LogCapture(const LogCapture&) = delete;             // it registers its own address
+    LogCapture(const LogCapture&) = delete;  // it registers its own address
     LogCapture& operator=(const LogCapture&) = delete;
 
     /// A copy of the lines recorded so far.

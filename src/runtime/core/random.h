@@ -32,7 +32,7 @@ public:
     static std::uint64_t entropy_seed();
 
 private:
-    std::uint32_t below(std::uint32_t bound);   // uniform in [0, bound), bound > 0
+    std::uint32_t below(std::uint32_t bound);  // uniform in [0, bound), bound > 0
 
     std::mt19937 engine_;
     std::uint64_t draws_ = 0;

@@ -70,13 +70,13 @@ private:
     struct Pending {
         Component* component;
         json fields;
-        std::string where;   // "table: principal"
+        std::string where;  // "table: principal"
         bool fields_ok = true;
     };
 
     void read_mesh(const std::string& name, const json& m);
-    void build_object(const json& j, SceneObject* parent, const std::string& where_in_file, std::set<std::string>& siblings,
-                      int depth);
+    void build_object(const json& j, SceneObject* parent, const std::string& where_in_file,
+                      std::set<std::string>& siblings, int depth);
     json expand_prefab(const json& j, const std::string& name, const std::string& where);
     void read_transform(const json& j, SceneObject& o, const std::string& where);
 
@@ -87,7 +87,7 @@ private:
     const std::string& file_;
     Scene& scene_;
     const json* prefabs_ = nullptr;
-    std::vector<std::string> expanding_;   // prefabs being built, outermost first
+    std::vector<std::string> expanding_;  // prefabs being built, outermost first
     std::size_t object_count_ = 0;
     bool object_limit_reported_ = false;
     std::vector<Pending> pending_;
@@ -127,7 +127,8 @@ public:
     }
     bool asset_exists(const std::string& path) override {
         std::error_code ec;
-        return is_asset_path(path) && std::filesystem::is_regular_file(std::filesystem::path(b_.assets_dir_) / path, ec);
+        return is_asset_path(path) &&
+               std::filesystem::is_regular_file(std::filesystem::path(b_.assets_dir_) / path, ec);
     }
     Scene& scene() override { return b_.scene_; }
 
@@ -213,7 +214,8 @@ void Build::read_mesh(const std::string& name, const json& m) {
                     (!is_asset_path(sub.material) ||
                      !std::filesystem::is_regular_file(std::filesystem::path(assets_dir_) / sub.material, ec))) {
                     ok = false;
-                    issue(LoadError::missing_asset, where + ".submeshes", "no texture \"" + sub.material + "\" under the assets folder");
+                    issue(LoadError::missing_asset, where + ".submeshes",
+                          "no texture \"" + sub.material + "\" under the assets folder");
                 }
                 mesh.submeshes.push_back(sub);
             }
@@ -260,7 +262,9 @@ json Build::expand_prefab(const json& j, const std::string& name, const std::str
                 break;
             }
         }
-        if (!applied) issue(LoadError::unknown_component, where + ".overrides." + type, "the prefab has no " + type + " component");
+        if (!applied)
+            issue(LoadError::unknown_component, where + ".overrides." + type,
+                  "the prefab has no " + type + " component");
     }
     return out;
 }
@@ -269,7 +273,8 @@ void Build::read_transform(const json& j, SceneObject& o, const std::string& whe
     auto vec = [&](const char* key, int n, glm::vec4& out) {
         const json& a = j.at(key);
         if (!a.is_array() || static_cast<int>(a.size()) != n) {
-            issue(LoadError::bad_field_type, where + "." + key, "expected an array of " + std::to_string(n) + " numbers");
+            issue(LoadError::bad_field_type, where + "." + key,
+                  "expected an array of " + std::to_string(n) + " numbers");
             return false;
         }
         for (int i = 0; i < n; ++i) {
@@ -283,7 +288,8 @@ void Build::read_transform(const json& j, SceneObject& o, const std::string& whe
     glm::vec4 v{};
     if (j.contains("position") && vec("position", 3, v)) o.transform().set_local_position(glm::vec3(v));
     if (j.contains("euler") && vec("euler", 3, v)) o.transform().set_local_euler(glm::vec3(v));
-    if (j.contains("rotation") && vec("rotation", 4, v)) o.transform().set_local_rotation(glm::quat(v.w, v.x, v.y, v.z));
+    if (j.contains("rotation") && vec("rotation", 4, v))
+        o.transform().set_local_rotation(glm::quat(v.w, v.x, v.y, v.z));
     if (j.contains("scale") && vec("scale", 3, v)) o.transform().set_local_scale(glm::vec3(v));
 }
 
@@ -324,7 +330,8 @@ void Build::build_object(const json& source, SceneObject* parent, const std::str
     } unwind{expanding_, prefab.has_value()};
     const json& j = *chosen;
 
-    static const std::set<std::string> keys{"name", "active", "position", "euler", "rotation", "scale", "components", "children"};
+    static const std::set<std::string> keys{"name",     "active", "position",   "euler",
+                                            "rotation", "scale",  "components", "children"};
     for (const auto& [key, value] : j.items()) {
         (void)value;
         if (!keys.count(key)) issue(LoadError::bad_structure, where_in_file + "." + key, "unknown key \"" + key + "\"");
@@ -443,7 +450,8 @@ bool is_asset_path(const std::string& p) {
 SceneLoader::SceneLoader(const ComponentRegistry& registry, std::string assets_dir)
     : registry_(registry), assets_dir_(std::move(assets_dir)) {}
 
-LoadResult SceneLoader::load_file(Engine& engine, const std::string& name, int build_index, std::uint64_t serial) const {
+LoadResult SceneLoader::load_file(Engine& engine, const std::string& name, int build_index,
+                                  std::uint64_t serial) const {
     LoadResult result;
     std::string file = "assets/scenes/" + name + ".json";
     if (!valid_scene_name(name)) {
@@ -458,8 +466,8 @@ LoadResult SceneLoader::load_file(Engine& engine, const std::string& name, int b
     return load_text(engine, text, file, name, build_index, serial);
 }
 
-LoadResult SceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file, const std::string& name,
-                                  int build_index, std::uint64_t serial) const {
+LoadResult SceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file,
+                                  const std::string& name, int build_index, std::uint64_t serial) const {
     LoadResult result;
     json root;
     bool too_deep = false;
@@ -473,7 +481,8 @@ LoadResult SceneLoader::load_text(Engine& engine, const std::string& text, const
     try {
         root = json::parse(text, limit_depth);
     } catch (const json::parse_error& e) {
-        result.issues.push_back({LoadError::parse_error, file, "", "line " + std::to_string(line_of(text, e.byte)) + ": " + e.what()});
+        result.issues.push_back(
+            {LoadError::parse_error, file, "", "line " + std::to_string(line_of(text, e.byte)) + ": " + e.what()});
         return result;
     } catch (const json::exception& e) {
         // A number too large for a double, and the like.

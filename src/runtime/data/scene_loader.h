@@ -32,7 +32,7 @@ class ComponentRegistry;
 class Engine;
 
 struct LoadResult {
-    std::unique_ptr<Scene> scene;   // null when there are issues
+    std::unique_ptr<Scene> scene;  // null when there are issues
     LoadIssues issues;
 };
 

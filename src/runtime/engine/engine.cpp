@@ -15,8 +15,7 @@
 
 namespace rt {
 
-Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), random_(config_.seed), prefs_(config_.prefs_path) {
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed), prefs_(config_.prefs_path) {
     registry_.add_builtins();
 }
 
@@ -52,7 +51,8 @@ LoadIssues Engine::load_scene(const SceneRef& ref) {
     if (std::holds_alternative<int>(ref)) {
         index = std::get<int>(ref);
         if (index < 0 || static_cast<std::size_t>(index) >= build_list_.size())
-            return {{LoadError::unknown_scene, "assets/scenes/build.json", "", "no scene at build index " + std::to_string(index)}};
+            return {{LoadError::unknown_scene, "assets/scenes/build.json", "",
+                     "no scene at build index " + std::to_string(index)}};
         name = build_list_[static_cast<std::size_t>(index)];
     } else {
         name = std::get<std::string>(ref);

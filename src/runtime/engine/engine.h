@@ -27,15 +27,15 @@
 #include "runtime/engine/main_thread_queue.h"
 #include "runtime/engine/services.h"
 #include "runtime/prefs/preferences.h"
-#include "runtime/schema/component_registry.h"
 #include "runtime/scene/scene.h"
+#include "runtime/schema/component_registry.h"
 #include "runtime/tasks/task.h"
 
 namespace rt {
 
 struct EngineConfig {
-    std::string assets_dir;          // the folder holding scenes/, textures/, texts/...
-    std::string prefs_path;          // "" keeps preferences in memory
+    std::string assets_dir;  // the folder holding scenes/, textures/, texts/...
+    std::string prefs_path;  // "" keeps preferences in memory
     std::uint64_t seed = 0;
 };
 
@@ -43,7 +43,7 @@ class Engine {
 public:
     explicit Engine(EngineConfig config);
     ~Engine();
-    Engine(const Engine&) = delete;   // scenes and components point back at it
+    Engine(const Engine&) = delete;  // scenes and components point back at it
     Engine& operator=(const Engine&) = delete;
 
     ComponentRegistry& registry() { return registry_; }

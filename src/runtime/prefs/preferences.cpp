@@ -155,7 +155,8 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
     }
     if (!S_ISREG(st.st_mode)) {
         state_ = FileState::refused;
-        log_error("[prefs] " + in_quotes(path_) + " is not a regular file; it is left as it is and preferences last for this run only");
+        log_error("[prefs] " + in_quotes(path_) +
+                  " is not a regular file; it is left as it is and preferences last for this run only");
         return;
     }
     int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -175,13 +176,14 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
     try {
         j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception&) {
-        j = nlohmann::json();   // reported below with the other shapes that hold no preferences
+        j = nlohmann::json();  // reported below with the other shapes that hold no preferences
     }
     if (!j.is_object()) {
         // Nothing in it can be trusted, but it is the user's: the first write keeps it aside.
         state_ = FileState::unreadable;
         unreadable_text_ = std::move(text);
-        log_error("[prefs] " + in_quotes(path_) + " holds no preferences object; starting with none, and the first change keeps the file as " +
+        log_error("[prefs] " + in_quotes(path_) +
+                  " holds no preferences object; starting with none, and the first change keeps the file as " +
                   in_quotes(path_ + ".bad"));
         return;
     }
@@ -212,12 +214,13 @@ bool Preferences::set(std::string_view key, int value) {
 
 bool Preferences::write_file() {
     if (path_.empty()) return true;
-    if (state_ == FileState::refused) return false;   // said once, when the file was opened
+    if (state_ == FileState::refused) return false;  // said once, when the file was opened
     const fs::path target = write_target(path_);
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         state_ = FileState::refused;
-        log_error("[prefs] " + in_quotes(path_) + " is not a regular file; it is left as it is and preferences last for this run only");
+        log_error("[prefs] " + in_quotes(path_) +
+                  " is not a regular file; it is left as it is and preferences last for this run only");
         return false;
     }
     std::string why;

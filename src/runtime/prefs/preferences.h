@@ -41,9 +41,9 @@ public:
 
 private:
     enum class FileState {
-        ok,           // missing or read: written on each change
-        unreadable,   // held no preferences: kept aside before the first write
-        refused,      // cannot be read or is no regular file: never written
+        ok,          // missing or read: written on each change
+        unreadable,  // held no preferences: kept aside before the first write
+        refused,     // cannot be read or is no regular file: never written
     };
 
     bool write_file();
@@ -51,7 +51,7 @@ private:
     std::string path_;
     std::map<std::string, int, std::less<>> values_;
     FileState state_ = FileState::ok;
-    std::string unreadable_text_;   // what an unreadable file held, until it is kept aside
+    std::string unreadable_text_;  // what an unreadable file held, until it is kept aside
 };
 
 }  // namespace rt

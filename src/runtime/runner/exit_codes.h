@@ -8,26 +8,22 @@
 
 namespace rt::exit_code {
 
-constexpr int done = 0;        // the end of the script, or the app quit
-constexpr int usage = 2;       // a bad command line (an unreadable script included)
-constexpr int script = 3;      // a bad script command or path
-constexpr int scene = 4;       // a scene that cannot start
-constexpr int no_window = 5;   // no window could be opened
-constexpr int no_assets = 6;   // the assets folder could not be found
+constexpr int done = 0;       // the end of the script, or the app quit
+constexpr int usage = 2;      // a bad command line (an unreadable script included)
+constexpr int script = 3;     // a bad script command or path
+constexpr int scene = 4;      // a scene that cannot start
+constexpr int no_window = 5;  // no window could be opened
+constexpr int no_assets = 6;  // the assets folder could not be found
 
 /// The exit code for a script that ended with `outcome`. A bad command also prints, on `err`,
 /// the line the script stopped at (`line`); a bad scene is reported by the caller, which knows
 /// the issues.
 inline int for_script(ScriptOutcome outcome, int line, std::ostream& err) {
     switch (outcome) {
-    case ScriptOutcome::finished:
-    case ScriptOutcome::quit:
-        return done;
-    case ScriptOutcome::bad_command:
-        err << "orvanthe: the script stopped at line " << line << '\n';
-        return script;
-    case ScriptOutcome::bad_scene:
-        return scene;
+        case ScriptOutcome::finished:
+        case ScriptOutcome::quit: return done;
+        case ScriptOutcome::bad_command: err << "orvanthe: the script stopped at line " << line << '\n'; return script;
+        case ScriptOutcome::bad_scene: return scene;
     }
     return done;
 }

@@ -55,6 +55,8 @@ bool parse_int(const std::string& text, long long& out) {
     }
 }
 
-bool is_reachable_wait(double seconds) { return std::isfinite(seconds) && seconds >= 0.0 && seconds <= max_wait_seconds; }
+bool is_reachable_wait(double seconds) {
+    return std::isfinite(seconds) && seconds >= 0.0 && seconds <= max_wait_seconds;
+}
 
 }  // namespace rt::script

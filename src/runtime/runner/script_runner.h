@@ -62,7 +62,7 @@ public:
 private:
     struct Entry {
         Command run;
-        bool is_built_in = false;   // logs its own refusal, with the line number
+        bool is_built_in = false;  // logs its own refusal, with the line number
     };
 
     void add_built_ins();

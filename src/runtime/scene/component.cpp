@@ -24,7 +24,7 @@ bool is_due(const Wait& wait, double waited_seconds) {
 
 }  // namespace
 
-Component::~Component() = default;   // tasks_ destroys every waiting coroutine without resuming it
+Component::~Component() = default;  // tasks_ destroys every waiting coroutine without resuming it
 
 Transform& Component::transform() const { return object_->transform(); }
 Scene& Component::scene() const { return object_->scene(); }

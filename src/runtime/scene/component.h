@@ -30,7 +30,7 @@ class Component {
 public:
     Component() = default;
     virtual ~Component();
-    Component(const Component&) = delete;   // owned by its object; moved around by pointer only
+    Component(const Component&) = delete;  // owned by its object; moved around by pointer only
     Component& operator=(const Component&) = delete;
 
     SceneObject& object() const { return *object_; }

@@ -31,7 +31,8 @@ SceneObject* Scene::find(std::string_view path) const {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!current) {
             for (const auto& r : roots_)
                 if (r->name() == part) current = r.get();

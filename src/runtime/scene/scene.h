@@ -25,7 +25,7 @@ class Scene {
 public:
     Scene(Engine& engine, std::string name, int build_index, std::uint64_t serial);
     ~Scene();
-    Scene(const Scene&) = delete;   // components point back at their scene
+    Scene(const Scene&) = delete;  // components point back at their scene
     Scene& operator=(const Scene&) = delete;
 
     Engine& engine() const { return *engine_; }
@@ -66,7 +66,7 @@ private:
     Engine* engine_;
     std::string name_;
     int build_index_;
-    mutable std::size_t last_object_count_ = 0;   // the size of the last `all_objects`
+    mutable std::size_t last_object_count_ = 0;  // the size of the last `all_objects`
     std::uint64_t serial_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> meshes_;

@@ -22,7 +22,7 @@ class SceneObject {
 public:
     SceneObject(Scene& scene, std::string name);
     ~SceneObject();
-    SceneObject(const SceneObject&) = delete;   // identity matters: references point at it
+    SceneObject(const SceneObject&) = delete;  // identity matters: references point at it
     SceneObject& operator=(const SceneObject&) = delete;
 
     const std::string& name() const { return name_; }

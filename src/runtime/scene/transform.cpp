@@ -13,8 +13,7 @@ float wrap_degrees(float a) {
     float w = std::fmod(a, 360.0f);
     if (w < 0) w += 360.0f;
     if (w >= 360.0f) w -= 360.0f;
-    return w + 0.0f;   // never -0
-
+    return w + 0.0f;  // never -0
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ glm::vec3 quat_to_euler(glm::quat q);
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
-    Transform(const Transform&) = delete;   // it belongs to exactly one object
+    Transform(const Transform&) = delete;  // it belongs to exactly one object
     Transform& operator=(const Transform&) = delete;
 
     SceneObject& object() const { return *owner_; }

@@ -273,8 +273,8 @@ SceneObject* referenced_object(Transform* t) { return t ? &t->object() : nullptr
 
 }  // namespace detail
 
-void check_text_lines(const TextAsset& asset, std::size_t lines, std::size_t fields, char separator,
-                      CheckContext& ctx, const std::string& place) {
+void check_text_lines(const TextAsset& asset, std::size_t lines, std::size_t fields, char separator, CheckContext& ctx,
+                      const std::string& place) {
     std::vector<std::string_view> split;
     std::string_view text = asset.text;
     std::size_t start = 0;
@@ -285,8 +285,9 @@ void check_text_lines(const TextAsset& asset, std::size_t lines, std::size_t fie
         start = end + 1;
     }
     if (split.size() < lines) {
-        ctx.issue(LoadError::bad_size, place,
-                  asset.path + " has " + std::to_string(split.size()) + " lines, needs at least " + std::to_string(lines));
+        ctx.issue(
+            LoadError::bad_size, place,
+            asset.path + " has " + std::to_string(split.size()) + " lines, needs at least " + std::to_string(lines));
         return;
     }
     if (fields == 0) return;
@@ -296,8 +297,8 @@ void check_text_lines(const TextAsset& asset, std::size_t lines, std::size_t fie
             if (ch == separator) ++n;
         if (n < fields) {
             ctx.issue(LoadError::bad_content, place,
-                      asset.path + " line " + std::to_string(i + 1) + " has " + std::to_string(n) + " fields, needs at least " +
-                          std::to_string(fields));
+                      asset.path + " line " + std::to_string(i + 1) + " has " + std::to_string(n) +
+                          " fields, needs at least " + std::to_string(fields));
         }
     }
 }

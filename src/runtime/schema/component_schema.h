@@ -154,7 +154,9 @@ RT_DECLARE_CODEC(EventHook)
 // Size of a field's value for size constraints: elements of an array, lines of a text asset.
 std::size_t element_count(const std::vector<std::string>& v);
 template <class E>
-std::size_t element_count(const std::vector<E>& v) { return v.size(); }
+std::size_t element_count(const std::vector<E>& v) {
+    return v.size();
+}
 
 SceneObject* referenced_object(SceneObject* o);
 SceneObject* referenced_object(Transform* t);
@@ -224,21 +226,21 @@ private:
 };
 
 /// Checks the lines and fields of text assets; used by `FieldBuilder::text_lines`.
-void check_text_lines(const TextAsset& asset, std::size_t lines, std::size_t fields, char separator,
-                      CheckContext& ctx, const std::string& place);
+void check_text_lines(const TextAsset& asset, std::size_t lines, std::size_t fields, char separator, CheckContext& ctx,
+                      const std::string& place);
 
 template <class T, class M>
 FieldBuilder<T, M>& FieldBuilder<T, M>::text_lines(std::size_t lines, std::size_t fields, char separator) {
-    add_check([member = member_, lines, fields, separator](const Component& c, CheckContext& ctx,
-                                                           const std::string& field) {
-        const M& v = static_cast<const T&>(c).*member;
-        if constexpr (std::is_same_v<M, TextAsset>) {
-            check_text_lines(v, lines, fields, separator, ctx, field);
-        } else {
-            for (std::size_t i = 0; i < v.size(); ++i)
-                check_text_lines(v[i], lines, fields, separator, ctx, field + "[" + std::to_string(i) + "]");
-        }
-    });
+    add_check(
+        [member = member_, lines, fields, separator](const Component& c, CheckContext& ctx, const std::string& field) {
+            const M& v = static_cast<const T&>(c).*member;
+            if constexpr (std::is_same_v<M, TextAsset>) {
+                check_text_lines(v, lines, fields, separator, ctx, field);
+            } else {
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    check_text_lines(v[i], lines, fields, separator, ctx, field + "[" + std::to_string(i) + "]");
+            }
+        });
     return *this;
 }
 

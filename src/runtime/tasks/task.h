@@ -57,7 +57,7 @@ public:
         }
         return *this;
     }
-    Task(const Task&) = delete;   // a coroutine frame has one owner
+    Task(const Task&) = delete;  // a coroutine frame has one owner
     Task& operator=(const Task&) = delete;
     ~Task() { reset(); }
 
@@ -86,9 +86,7 @@ struct WaitAwaiter {
 }  // namespace detail
 
 /// Suspends the task until `seconds` of scene time have passed (0 or less: the next frame).
-inline detail::WaitAwaiter wait_seconds(double seconds) {
-    return {Wait{Wait::Kind::seconds, seconds, nullptr}};
-}
+inline detail::WaitAwaiter wait_seconds(double seconds) { return {Wait{Wait::Kind::seconds, seconds, nullptr}}; }
 
 /// Suspends the task until the next frame.
 inline detail::WaitAwaiter next_frame() { return {Wait{Wait::Kind::frame, 0, nullptr}}; }

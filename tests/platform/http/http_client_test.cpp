@@ -46,7 +46,7 @@ TEST(HttpClient, OneClientServesSeveralRequests) {
     server.reply_with(test::answer(200, "second"));
     auto r = client.get(server.host() + "/b");
     EXPECT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.body, "second");   // nothing of the failed request is left over
+    EXPECT_EQ(r.body, "second");  // nothing of the failed request is left over
 }
 
 class HttpClientErrorStatus : public testing::TestWithParam<int> {};
@@ -101,15 +101,14 @@ TEST_P(HttpClientBodyCap, RefusesABodyPastTheCap) {
         EXPECT_LE(r.body.size(), quick().max_body_bytes);
     }
 }
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, HttpClientBodyCap,
-    testing::Values(BodySizeCase{"AtTheCapWithLength", 1024, true, true},
-                    BodySizeCase{"AtTheCapUntilClose", 1024, false, true},
-                    BodySizeCase{"OverWithLength", 1025, true, false},
-                    // No length announced: only the write callback can stop it.
-                    BodySizeCase{"OverUntilClose", 1025, false, false},
-                    BodySizeCase{"FarOverUntilClose", 4 << 20, false, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, HttpClientBodyCap,
+                         testing::Values(BodySizeCase{"AtTheCapWithLength", 1024, true, true},
+                                         BodySizeCase{"AtTheCapUntilClose", 1024, false, true},
+                                         BodySizeCase{"OverWithLength", 1025, true, false},
+                                         // No length announced: only the write callback can stop it.
+                                         BodySizeCase{"OverUntilClose", 1025, false, false},
+                                         BodySizeCase{"FarOverUntilClose", 4 << 20, false, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(HttpClient, ARefusedConnectionIsAConnectFailure) {
     HttpClient client(quick());
@@ -124,9 +123,9 @@ TEST(HttpClient, RefusesAddressesItMustNotFetchWithoutSendingAnything) {
     const std::string bad[] = {
         "ftp://" + at + "/x",
         "file:///etc/passwd",
-        at + "/x",                                   // no scheme
+        at + "/x",  // no scheme
         "",
-        "http://" + at + "/x\r\nX-Extra: 1",         // a second header line smuggled in
+        "http://" + at + "/x\r\nX-Extra: 1",  // a second header line smuggled in
         "http://" + at + "/a b",
         "http://" + at + "/x\t",
     };
@@ -181,16 +180,25 @@ TEST(UrlAtHost, PutsHttpsInFrontOnlyWhenNoSchemeIsGiven) {
         {"HTTP://Ads.Example.org", "HTTP://Ads.Example.org/getconfig/pubvendors"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::http::url_at_host(c.host, "/getconfig/pubvendors"), c.url) << c.host;
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::http::url_at_host(c.host, "/getconfig/pubvendors"), c.url) << c.host;
 }
 
 TEST(PlainHost, TakesASchemeANameAndAPortOnly) {
     for (const char* good : {"ads.example.org", "127.0.0.1:8080", "http://127.0.0.1:8080", "https://ads.example.org/",
                              "HTTP://Ads.Example.org", "http://[::1]:8080", "[2001:db8::1]", "localhost:65535"})
         EXPECT_TRUE(platform::http::is_plain_host(good)) << good;
-    for (const char* bad : {"", "http://", "h?", "h#x", "h/path", "http://h/getconfig?q=", "user:pw@h", "http://u@h:80",
-                            "h:", "h:0", "h:65536", "h:80x", "h:123456", "ftp://h", "h h", "h\r\nX: y", "[::1", "[::1]x",
-                            "[]:80", "-h", ".h", "h\xff"})
+    for (const char* bad : {"",          "http://",
+                            "h?",        "h#x",
+                            "h/path",    "http://h/getconfig?q=",
+                            "user:pw@h", "http://u@h:80",
+                            "h:",        "h:0",
+                            "h:65536",   "h:80x",
+                            "h:123456",  "ftp://h",
+                            "h h",       "h\r\nX: y",
+                            "[::1",      "[::1]x",
+                            "[]:80",     "-h",
+                            ".h",        "h\xff"})
         EXPECT_FALSE(platform::http::is_plain_host(bad)) << bad;
 }
 

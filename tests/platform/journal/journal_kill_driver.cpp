@@ -10,6 +10,8 @@
 // run stops early after 45 seconds (a slow sanitizer build on a busy machine); it then passes
 // when at least 100 rounds were done.
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,16 +22,14 @@
 #include <map>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/journal/sqlite_journal_store.h"
 
 namespace {
 
 constexpr int cards_per_spread[4] = {10, 3, 1, 1};
-constexpr std::time_t base_time = 1798000000;   // late 2026
+constexpr std::time_t base_time = 1798000000;  // late 2026
 
 // The reading that number `n` stands for; its time carries the number.
 platform::JournalEntry reading_number(long long n) {

@@ -44,9 +44,7 @@ std::string read_all(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void write_all(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_all(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A second connection of our own, as another program would hold the file.
 class OtherConnection {
@@ -80,10 +78,10 @@ JournalEntry reading(int spread, int pile, std::vector<int> faces, const std::st
 
 TEST(SqliteJournalStore, KeepsEntriesAcrossOpensNewestFirst) {
     TempFolder dir;
-    const std::string path = dir.file("sub/folder/journal.sqlite3");   // folders are made
+    const std::string path = dir.file("sub/folder/journal.sqlite3");  // folders are made
     std::vector<JournalEntry> written = {reading(0, 1, {3, 7, 11, 15, 19, 23, 27, 31, 35, 39}),
-                                         reading(1, 2, {2, 5, 8}, "2026-12-24T09:30:00"),
-                                         reading(2, 0, {69}), reading(3, 1, {77})};
+                                         reading(1, 2, {2, 5, 8}, "2026-12-24T09:30:00"), reading(2, 0, {69}),
+                                         reading(3, 1, {77})};
     {
         SqliteJournalStore store(path);
         ASSERT_TRUE(store.is_available());
@@ -117,7 +115,7 @@ TEST(SqliteJournalStore, RemovesOneEntryWithItsCardsAndClearsAll) {
     auto second = store.add(reading(0, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ASSERT_TRUE(first && second);
     EXPECT_TRUE(store.remove(*second));
-    EXPECT_FALSE(store.remove(*second));   // already gone
+    EXPECT_FALSE(store.remove(*second));  // already gone
     ASSERT_EQ(store.entries().size(), 1u);
     EXPECT_EQ(store.entries()[0].id, *first);
     EXPECT_EQ(OtherConnection(path).number("SELECT count(*) FROM reading_cards"), 3);
@@ -162,7 +160,8 @@ struct DamagedFile {
 const DamagedFile kDamagedFiles[] = {
     {"Garbage", [](const std::string& p) { write_all(p, std::string(4096, '\x5a') + "not a database"); }},
     {"Truncated", [](const std::string& p) { fs::resize_file(p, 1000); }},
-    {"OverwrittenPages", [](const std::string& p) {
+    {"OverwrittenPages",
+     [](const std::string& p) {
          std::string bytes = read_all(p);
          for (std::size_t i = 100; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
          write_all(p, bytes);

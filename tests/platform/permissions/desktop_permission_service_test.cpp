@@ -35,14 +35,14 @@ TEST_F(DesktopPermissions, GrantsLaterOnTheMainThreadNotDuringTheRequest) {
                    std::shared_ptr<platform::PermissionListener>(listener)});
     EXPECT_TRUE(listener->answers.empty());
     queue_.run();
-    EXPECT_EQ(listener->answers, (std::vector<std::string>{"granted android.permission.INTERNET",
-                                                           "granted android.permission.CAMERA"}));
+    EXPECT_EQ(listener->answers,
+              (std::vector<std::string>{"granted android.permission.INTERNET", "granted android.permission.CAMERA"}));
     EXPECT_EQ(service_.requested().size(), 2u);
 }
 
 TEST_F(DesktopPermissions, HoldsEveryPermission) {
     ASSERT_NE(permissions_, nullptr);
-    EXPECT_EQ(service_.current_activity(), activity_);   // one activity for the run
+    EXPECT_EQ(service_.current_activity(), activity_);  // one activity for the run
     EXPECT_TRUE(service_.call_bool(permissions_, "IsPermissionGranted", {activity_, std::string("any.permission")}));
 }
 
@@ -55,9 +55,9 @@ TEST_F(DesktopPermissions, RefusesCallsItDoesNotKnow) {
         std::vector<BridgeArgument> args;
     };
     const std::vector<Bad> bad_bool = {
-        {"IsPermissionGranted", {std::string("name"), activity_}},     // arguments swapped
-        {"IsPermissionGranted", {activity_}},                         // one missing
-        {"HasPermission", {activity_, std::string("name")}},          // no such method
+        {"IsPermissionGranted", {std::string("name"), activity_}},  // arguments swapped
+        {"IsPermissionGranted", {activity_}},                       // one missing
+        {"HasPermission", {activity_, std::string("name")}},        // no such method
     };
     for (const auto& b : bad_bool) EXPECT_FALSE(service_.call_bool(permissions_, b.method, b.args)) << b.method;
     EXPECT_FALSE(service_.call_bool(nullptr, "IsPermissionGranted", {activity_, std::string("name")}));
