@@ -50,6 +50,7 @@
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/image.h"
 #include "runtime/builtin/text.h"
+#include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 #include "runtime/data/load_issue.h"
 #include "runtime/engine/engine.h"
@@ -382,17 +383,17 @@ void WebApp::add_runner_commands() {
             if (auto p = view_->project(glm::vec3(world * glm::vec4(box->center, 1.0f))))
                 j["collider"] = point_json(drawable_to_css(*p));
         }
-        std::optional<glm::vec4> rect;
-        if (auto* b = object->get_component<rt::Button>()) rect = b->rect;
-        else if (auto* i = object->get_component<rt::Image>()) rect = i->rect;
-        else if (auto* t = object->get_component<rt::Text>()) rect = t->rect;
+        std::optional<AnchoredRect> rect;
+        if (auto* b = object->get_component<rt::Button>()) rect = AnchoredRect{b->rect, b->anchor};
+        else if (auto* i = object->get_component<rt::Image>()) rect = AnchoredRect{i->rect, i->anchor};
+        else if (auto* t = object->get_component<rt::Text>()) rect = AnchoredRect{t->rect, t->anchor};
         if (rect) {
             glm::vec4 px = Canvas(drawable_).rect_to_pixels(*rect);
             glm::vec2 a = drawable_to_css({px.x, px.y});
             glm::vec2 b = drawable_to_css({px.x + px.z, px.y + px.w});
             j["rect"] = {a.x, a.y, b.x - a.x, b.y - a.y};
         }
-        out << j.dump() << '\n';
+        out << rt::json_text(j) << '\n';
         return true;
     });
 }
