@@ -90,7 +90,9 @@ void fetch_text(const std::string& url, Options options, std::function<void(Resp
         return;
     }
     // Node (the headless runs of the tests) has no XMLHttpRequest, which this fetch is built on.
-    if (!EM_ASM_INT({ return typeof XMLHttpRequest != = 'undefined'; })) {
+    // clang-format off
+    if (!EM_ASM_INT({ return typeof XMLHttpRequest !== 'undefined'; })) {
+        // clang-format on
         done(failure(Failure::no_client, "this JavaScript host has no XMLHttpRequest"));
         return;
     }
