@@ -160,8 +160,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     if (auto issues = engine.read_build_list(); !issues.empty()) return report_scene_issues(issues, err);
     auto load_first_scene = [&engine, &o] { return o.scene.empty() ? engine.load_now(0) : engine.load_now(o.scene); };
-#ifdef ORVANTHE_HAS_FRONTEND
-    // A windowed run loads the first scene while its window opens.
+#if defined(ORVANTHE_HAS_FRONTEND) && !defined(__EMSCRIPTEN__)
+    // A desktop window loads the first scene while it opens; the page loads it before.
     const bool load_in_window = !o.headless;
 #else
     const bool load_in_window = false;
@@ -190,8 +190,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     wo.fullscreen = o.fullscreen;
     wo.script = script;
     rt::LoadIssues load_issues;
-    wo.load_scene = load_first_scene;
-    wo.load_issues = &load_issues;
+    if (load_in_window) {
+        wo.load_scene = load_first_scene;
+        wo.load_issues = &load_issues;
+    }
 #ifdef __EMSCRIPTEN__
     // The page's main loop leaves `main` at once and calls the frames from the browser for as
     // long as the page is open: the engine and the context stay alive for it.
