@@ -8,9 +8,10 @@
 #include <string>
 
 #include "ads/ad_controller.h"
-#include "app/app_context.h"
 #include "cards/room.h"
+#include "journal/room.h"
 #include "launch/room.h"
+#include "platform/room_context.h"
 #include "reading/room.h"
 #include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
@@ -23,13 +24,14 @@ namespace {
 struct Game {
     rt::LogCapture quiet;  // issues and component logs stay off the fuzzer's output
     rt::Engine engine{rt::EngineConfig{ORVANTHE_ASSETS_DIR, "", 1}};
-    app::AppContext context{engine, platform::Settings::defaults(ORVANTHE_ASSETS_DIR), true, {}, {}};
+    platform::RoomContext context{engine, platform::Settings::defaults(ORVANTHE_ASSETS_DIR), true, {}, {}};
     rt::SceneLoader loader{engine.registry(), ORVANTHE_ASSETS_DIR};
 
     Game() {
         game::cards::install(context);
         game::reading::install(context);
         game::launch::install(context);
+        game::journal::install(context);
         // The ad room would start the offline network's worker; its component type is enough.
         engine.registry().add<game::AdController>("AdController");
     }
