@@ -241,7 +241,8 @@ bool project(const WindowSurface& window, const Args& args, std::ostream& out) {
     return true;
 }
 
-// ad_view: what the ad network shows now and where its close control is (window coordinates);
+// ad_view: what the ad network shows now and where its close control, banner and countdown are
+// (window coordinates);
 // "ads" is the ad room's own command (its record of requests).
 bool ad_view(rt::Engine& engine, const WindowSurface& window, std::ostream& out) {
     auto* ads = engine.services().find<platform::AdDisplay>();
@@ -258,6 +259,11 @@ bool ad_view(rt::Engine& engine, const WindowSurface& window, std::ostream& out)
         j["banner_rect"] = v.banner_visible && !v.full_screen
                                ? window_rect(window, canvas.rect_to_pixels(ad_layout().banner))
                                : nlohmann::json(nullptr);
+        // Where a rewarded format's countdown shows, and what it says of closing early.
+        const bool counting = v.full_screen && countdown_whole_seconds(v.seconds_left) > 0;
+        j["countdown_rect"] =
+            counting ? window_rect(window, canvas.rect_to_pixels(ad_layout().countdown)) : nlohmann::json(nullptr);
+        j["countdown_note"] = v.countdown_note;
     }
     out << rt::json_text({{"ad_view", j}}) << '\n';
     return true;

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""The spell video in a real window: its countdown shows on a line of its own, clear of the close
+control, with the note that closing early gives no spell (ink measured on a screenshot); a real
+click on the close control before the end brings the offer panel back with the error text.
+
+usage: spell_video_check.py ORVANTHE RENDER_CHECKER ASSETS_DIR
+"""
+import json
+import os
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(__file__))
+import render_check as rc  # noqa: E402
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def main():
+    orvanthe, checker, assets = sys.argv[1:4]
+    with tempfile.TemporaryDirectory() as workdir:
+        w = rc.Window(orvanthe, assets, workdir)
+        try:
+            w.send("wait 6")
+            w.send("press ui/home/spell")
+            w.send("frames 2")
+            w.send("press ui/offer/accept")
+            w.send("frames 30")
+            ads = w.ask("ad_view")["ad_view"]
+            if rc.check(ads and ads["full_screen"] and ads["seconds_left"] > 0, f"no rewarded countdown: {ads}"):
+                countdown, close = ads["countdown_rect"], ads["close"]
+                rc.check(countdown is not None and not overlaps(countdown, close),
+                         f"the countdown {countdown} meets the close control {close}")
+                rc.check("no spell" in ads["countdown_note"], f"the countdown says {ads['countdown_note']!r}")
+                shot = os.path.join(workdir, "video.png")
+                w.ask(f"screenshot {shot}")
+                rc.measure(checker, shot, [{"kind": "ink", "rect": [round(v) for v in countdown],
+                                            "min_fraction": 0.02}], workdir, "countdown")
+                w.click(*rc.centre(close))
+                w.send("wait 1")
+                offer = w.ask("dump ui/offer")
+                text = w.ask("dump ui/offer/message")["components"]["text"]["text"]
+                with open(os.path.join(assets, "texts", "strings_en.json"), encoding="utf-8") as f:
+                    error_text = json.load(f)["menu"][14]
+                rc.check(offer["active"] and text == error_text,
+                         f"after an early close the offer panel shows {offer['active']}, {text!r}")
+            w.send("key escape")
+            w.send("frames 2")
+        except Exception as e:  # the window died or answered nonsense
+            rc.check(False, f"the run broke off: {e}")
+        rc.check_clean_exit(w)
+        rc.keep_for_a_look(workdir)
+    for f in rc.failures:
+        print("FAILED:", f)
+    print("ok" if not rc.failures else f"{len(rc.failures)} failure(s)")
+    return 1 if rc.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
