@@ -11,16 +11,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/install-deps.sh
-tools=(desktop-file-utils appstream lintian dpkg-dev file man-db x11-utils)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=$([ "$(id -u)" -ne 0 ] && echo sudo || true)
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-deps.sh desktop-file-utils appstream lintian dpkg-dev file man-db x11-utils
 
 app_id=org.orvanthe.Orvanthe
 cmake --preset package >/dev/null
