@@ -11,6 +11,8 @@ jobs=$(nproc)
 
 # Every C++ file laid out as .clang-format says.
 bash scripts/check-format.sh
+# Every #include runs down the rooms' graph in src/rooms.txt (about a second).
+python3 scripts/check-includes.py
 
 cmake --preset default
 cmake --build --preset default -j "$jobs"
