@@ -47,6 +47,8 @@ stage packages bash scripts/install-deps.sh
 
 # Every C++ file laid out as .clang-format says.
 stage format bash scripts/check-format.sh
+# Every #include runs down the rooms' graph in src/rooms.txt (about a second).
+stage format python3 scripts/check-includes.py
 
 stage build cmake --preset default
 stage build cmake --build --preset default -j "$jobs"
