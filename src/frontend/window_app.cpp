@@ -113,6 +113,8 @@ public:
             device_->set_clipboard_handler(nullptr);
         }
         audio_.stop_all();
+        // No job thread outlives the window (their results are dropped).
+        BackgroundJobs::join_all();
         if (gl_context_) {
             // The GL objects must go while their context is still current.
             ui_renderer_.reset();
