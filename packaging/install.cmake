@@ -64,10 +64,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tarot reading at a candle-lit table")
 # Debian's extended description: lines under 80 columns.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "A fortune-teller gathers, shuffles and deals the 78 tarot cards into"
-       "three piles; the player taps one, and the cards are laid out and read"
-       "one by one on a parchment sheet, in Spanish, English or French. Four"
-       "readings: a ten-card cross, love (past, present and future), yes or no,"
-       "and the card of the day.")
+       "three piles; the player chooses one, and the cards are laid out and"
+       "read one by one on a parchment sheet, in Spanish, English or French."
+       "Four readings: the Celtic Cross, the Love Reading (past, present and"
+       "future), Yes or No, and the Card of the Day.")
 # The package installs where this build was configured to (the package preset says /usr), so
 # the desktop entry's full path to the program holds.
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
