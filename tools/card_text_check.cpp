@@ -684,7 +684,8 @@ std::vector<Fault> check_card_style(std::string_view name, std::string_view byte
         for (const auto& [opening, numbers] : tally) {
             if (numbers.size() <= static_cast<std::size_t>(limit)) continue;
             const Tally& column = openings[yes_no_meaning_field];
-            auto whole = std::find_if(column.begin(), column.end(), [&](const auto& t) { return t.first == opening; });
+            const std::string& key = opening;  // clang 14 lets no lambda capture a structured binding
+            auto whole = std::find_if(column.begin(), column.end(), [&](const auto& t) { return t.first == key; });
             if (whole->second.size() > static_cast<std::size_t>(max_shared_openings)) continue;  // reported above
             opening_fault(yes_no_meaning_field, opening, numbers,
                           " among the " + std::to_string(answer_sizes[answer]) + " with answer \"" + answer + "\"",

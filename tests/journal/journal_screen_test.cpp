@@ -141,13 +141,13 @@ struct CopiedEntry {
 const CopiedEntry kCopied[] = {
     {"SpanishNo", 0, 2, 69, "0", {"1. S\u00ED o no: {name}", "{field 6}"}},
     {"EnglishUndecided", 1, 2, 6, "-1", {"1. Yes or no: {name}", "Maybe", "{field 6}"}},
-    {"FrenchYes", 2, 2, 76, "1", {"1. Oui ou non\u00A0: {name}", "{field 6}"}},
+    {"FrenchYes", 2, 2, 76, "1", {"1. Oui ou non\u202F: {name}", "{field 6}"}},
     {"FrenchLove",
      2,
      1,
      21,
      "",
-     {"1. Pass\u00E9\u00A0: {name}", "{field 3}", "", "Interpr\u00E9tations cl\u00E9s\u00A0:"}},
+     {"1. Pass\u00E9\u202F: {name}", "{field 3}", "", "Interpr\u00E9tations cl\u00E9s\u202F:"}},
     {"SpanishLove", 0, 1, 21, "", {"1. Pasado: {name}", "{field 3}", "", "Interpretaciones clave:"}},
 };
 
