@@ -289,7 +289,7 @@ JournalScreen::PositionTexts JournalScreen::position_texts(const platform::Journ
 }
 
 std::string JournalScreen::entry_text(const platform::JournalEntry& e) const {
-    std::string out = spread_name(e.spread) + " - " + when_text(e.local_time) + "\n";
+    std::string out = spread_name(e.spread) + " \u2013 " + when_text(e.local_time) + "\n";
     for (std::size_t k = 0; k < e.cards.size(); ++k) {
         PositionTexts t = position_texts(e, static_cast<int>(k));
         out += "\n" + std::to_string(k + 1) + ". " + label(t.title, t.card_name) + "\n";
@@ -403,7 +403,13 @@ std::string JournalScreen::when_text(const std::string& local_time) const {
     localtime_r(&*t, &local);
     char clock[8];
     std::strftime(clock, sizeof clock, "%H:%M", &local);
-    return platform::format_long_date(*t, platform::device(engine()).ui_culture()) + ", " + clock;
+    // The table's "date_and_time" says how the language joins the two ("{date}, {time}",
+    // "{date} à {time}").
+    std::string text = word("date_and_time");
+    if (text.find("{date}") == std::string::npos || text.find("{time}") == std::string::npos) text = "{date}, {time}";
+    text.replace(text.find("{time}"), 6, clock);
+    text.replace(text.find("{date}"), 6, platform::format_long_date(*t, platform::device(engine()).ui_culture()));
+    return text;
 }
 
 nlohmann::json JournalScreen::entry_json(const platform::JournalEntry& e) {

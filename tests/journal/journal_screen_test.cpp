@@ -178,6 +178,9 @@ TEST_P(CopiesEntry, WithTheInterfaceLabelsAndOneAnswer) {
     std::stringstream in(device.copied[0]);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_GT(lines.size(), c.lines.size() + 1) << device.copied[0];
+    // The heading: the reading's name, then the date and the time joined as the language joins them.
+    EXPECT_TRUE(lines[0].ends_with(c.language == 2 ? " \u00E0 10:00" : ", 10:00")) << lines[0];
+    EXPECT_NE(lines[0].find(" \u2013 "), std::string::npos) << lines[0];
     for (std::size_t k = 0; k < c.lines.size(); ++k) {
         std::string want = c.lines[k];
         if (auto at = want.find("{name}"); at != std::string::npos) want.replace(at, 6, f[0]);
