@@ -40,6 +40,7 @@ add_custom_command(OUTPUT "${orvanthe_privacy_page}"
                            "${CMAKE_CURRENT_LIST_DIR}/fill_privacy_page.cmake"
                    VERBATIM)
 add_custom_target(orvanthe_privacy_page ALL DEPENDS "${orvanthe_privacy_page}")
+add_dependencies(orvanthe orvanthe_privacy_page)  # a build of the program alone brings it up to date
 install(FILES "${orvanthe_privacy_page}" DESTINATION "${ORVANTHE_INSTALL_DATADIR}/privacy")
 
 set(orvanthe_packaging_out "${PROJECT_BINARY_DIR}/packaging")
