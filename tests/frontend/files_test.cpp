@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,11 @@ TEST(AppDataDir, CaptureNamesStayInTheFolder) {
 class TempDir : public testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("fe_files_" + std::to_string(::getpid()));
+        // Named by the test and a random number as well as the process: test programs run side
+        // by side, and under node every one of them has the same process id.
+        dir = std::filesystem::temp_directory_path() /
+              ("fe_files_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -84,6 +89,7 @@ TEST_F(PngFiles, FailuresAreReportedNotThrown) {
     EXPECT_TRUE(fe::read_image((dir / "missing.png").string(), error).empty());
     EXPECT_FALSE(error.empty());
     std::FILE* f = std::fopen((dir / "junk.png").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
     std::fputs("not a picture", f);
     std::fclose(f);
     EXPECT_TRUE(fe::read_image((dir / "junk.png").string(), error).empty());
