@@ -279,7 +279,9 @@ void Build::read_transform(const json& j, SceneObject& o, const std::string& whe
         }
         for (int i = 0; i < n; ++i) {
             if (!float_value(a[i], out[i])) {
-                issue(LoadError::bad_field_type, where + "." + key, "expected numbers");
+                issue(LoadError::bad_field_type, where + "." + key,
+                      a[i].is_number() ? "the number " + a[i].dump() + " is out of range (a float holds up to 3.4e38)"
+                                       : std::string("expected numbers"));
                 return false;
             }
         }
