@@ -28,6 +28,14 @@ public:
     /// Logs each step with the frame it ran in: "wait@F" for a wait of `number` hundredths.
     rt::Task waits();
     rt::Task ticks(int n);
+    /// Waits a frame, then starts `waits` on itself and on `buddy` from inside its own step, and
+    /// waits for its own to end (a task nested in a task).
+    rt::Task spawns();
+    /// "holds@F", a wait of `number` hundredths, "held@F"; counts the frames of these tasks
+    /// destroyed (whether or not they ran to their end) and those that got past their wait.
+    rt::Task holds();
+    static inline int frames_destroyed = 0;
+    static inline int frames_held = 0;
 
     std::int64_t frame() const;
 };
