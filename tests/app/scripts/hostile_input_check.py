@@ -45,6 +45,7 @@ CASES = [
     ("--ads with an unknown key", dict(args=["--ads", "bogus=1"]), 2, "--ads", "bogus=1"),
     ("--ads with a negative latency", dict(args=["--ads", "latency=-5"]), 2, "latency=-5"),
     ("--ads with no value", dict(args=["--ads", "rewarded="]), 2, "rewarded="),
+    ("--now on a day April lacks, in a leap year", dict(args=["--now", "2024-04-31"]), 2, "--now"),
     ("an unknown key name", dict(args=[], script="frames 1\nkey nosuchkey\nscene\n"), 3, "key NAME",
      "stopped at line 2"),
     ("a scroll that is not a number", dict(args=[], script="frames 1\nscroll nan\n"), 3, "scroll",
