@@ -32,6 +32,7 @@
 #include "frontend/ui_renderer.h"
 #include "frontend/view_camera.h"
 #include "frontend/window_commands.h"
+#include "platform/ad_display.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/desktop_device.h"
 #include "platform/device/device_services.h"
@@ -422,7 +423,11 @@ void WindowApp::run_one_frame() {
     textures_->upload_some(upload_bytes_per_frame);
     set_icon_when_decoded();
     // Sounds start once the mixer, opened in the background, is there.
-    if (rt::Scene* scene = engine_.scene(); scene && mixer_.is_open()) audio_.sync(*scene);
+    if (rt::Scene* scene = engine_.scene(); scene && mixer_.is_open()) {
+        // A full-screen ad covers the table: the table is silent until it closes.
+        const auto* ads = engine_.services().find<platform::AdDisplay>();
+        audio_.sync(*scene, ads && ads->view().full_screen);
+    }
     ++frames_run_;
     if (options_.max_frames > 0 && frames_run_ >= options_.max_frames) engine_.request_quit();
 }
