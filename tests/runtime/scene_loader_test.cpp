@@ -273,6 +273,36 @@ TEST(SceneLoader, ValuesPastTheirRangeAreNamedAsSuch) {
     }
 }
 
+// A bad colour inside a component, given in place or through a prefab's overrides, is an issue
+// at its object and field (and the element, when one number is what is wrong).
+TEST(SceneLoader, ABadColourInAComponentIsAnIssueAtItsPlace) {
+    struct Case {
+        std::string json;
+        rt::LoadError code;
+        const char* where;
+    };
+    auto with = [](const char* component) {
+        return std::string(R"({"objects": [{"name": "lamp", "children": [{"name": "a", "components": [)") + component +
+               "]}]}]}";
+    };
+    const Case cases[] = {
+        {with(R"({"type": "text", "color": [1, "red", 0, 1]})"), rt::LoadError::bad_field_type, "lamp/a: text.color"},
+        {with(R"({"type": "image", "color": [1, 0, 0]})"), rt::LoadError::bad_field_type, "lamp/a: image.color"},
+        {with(R"({"type": "light", "color": "#ff0000"})"), rt::LoadError::bad_field_type, "lamp/a: light.color"},
+        {with(R"({"type": "light", "color": [1, 1e39, 0]})"), rt::LoadError::bad_field_type, "lamp/a: light.color[1]"},
+        {R"({"prefabs": {"p": {"name": "p", "components": [{"type": "text"}]}},
+             "objects": [{"prefab": "p", "name": "a", "overrides": {"text": {"color": [0, 0, "blue", 1]}}}]})",
+         rt::LoadError::bad_field_type, "a: text.color"},
+    };
+    for (const Case& c : cases) {
+        test::TestEngine t{test::data_dir()};
+        rt::LoadIssues issues = t.engine().load_text_now(c.json, "colours");
+        ASSERT_EQ(issues.size(), 1u) << c.json;
+        EXPECT_EQ(issues[0].code, c.code) << c.json;
+        EXPECT_EQ(issues[0].where, c.where) << c.json;
+    }
+}
+
 // One field of a text asset's line is bounded like a scene text: at the limit it loads, a byte
 // more is an issue naming the line and field.
 TEST(SceneLoader, ATextAssetFieldPastTheLimitIsAnIssue) {
