@@ -16,7 +16,8 @@ public:
     std::vector<std::string> calls;  // "awake", "start", "ping", "poke 3", "step 1"...
     rt::SceneObject* buddy = nullptr;
 
-    static inline int destroyed = 0;  // a static survives scene loads
+    static inline int destroyed = 0;       // a static survives scene loads
+    static inline std::vector<int> poked;  // the `number` of each probe poked, in the order poked
     static inline int statics_kept = 0;
 
     ~Probe() override { ++destroyed; }
@@ -24,7 +25,10 @@ public:
     void start() override { calls.push_back("start"); }
 
     void ping() { calls.push_back("ping"); }
-    void poke(int n) { calls.push_back("poke " + std::to_string(n)); }
+    void poke(int n) {
+        calls.push_back("poke " + std::to_string(n));
+        poked.push_back(number);
+    }
     /// Logs each step with the frame it ran in: "wait@F" for a wait of `number` hundredths.
     rt::Task waits();
     rt::Task ticks(int n);
