@@ -10,7 +10,7 @@ import subprocess
 import sys
 import tempfile
 
-ORVANTHE = sys.argv[1]
+ORVANTHE = os.path.abspath(sys.argv[1])
 failures = []
 
 
@@ -108,7 +108,32 @@ with tempfile.TemporaryDirectory() as home:
             '"showing":null' not in showing[1] or not any('"build_index"' in line for line in lines):
         failures.append("key escape during the spell's video:\n" + "\n".join(lines) + "\n" + p.stderr.decode()[-2000:])
 
+# The very first run has no folders yet: the preferences land in the config folder it makes,
+# the journal in the data folder; a relative XDG value is ignored for both, in favour of HOME.
+for relative in (False, True):
+    with tempfile.TemporaryDirectory() as tmp:
+        env = dict(os.environ, HOME=os.path.join(tmp, "home"))
+        if relative:
+            env.update(XDG_CONFIG_HOME="cfg", XDG_DATA_HOME="data")
+            prefs = os.path.join(tmp, "home", ".config", "orvanthe", "prefs.json")
+            journal = os.path.join(tmp, "home", ".local", "share", "orvanthe", "journal.sqlite3")
+        else:
+            env.update(XDG_CONFIG_HOME=os.path.join(tmp, "cfg"), XDG_DATA_HOME=os.path.join(tmp, "data"))
+            prefs = os.path.join(tmp, "cfg", "orvanthe", "prefs.json")
+            journal = os.path.join(tmp, "data", "orvanthe", "journal.sqlite3")
+        p = subprocess.run([ORVANTHE, "--headless", "--scene", "main", "--seed", "1", "--frames", "120"], env=env,
+                           cwd=tmp, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=120)
+        placed = os.path.isfile(prefs) and '"primera":1' in open(prefs).read().replace(" ", "")
+        # A relative value would have made its folder in the current one.
+        stray = relative and (os.path.exists(os.path.join(tmp, "cfg")) or os.path.exists(os.path.join(tmp, "data")))
+        if p.returncode != 0 or not placed or not os.path.isfile(journal) or stray:
+            failures.append(f"first run (relative XDG values: {relative}): exit {p.returncode}, "
+                            f"prefs at {prefs}: {placed}, journal at {journal}: {os.path.isfile(journal)}, "
+                            f"folders in the current one: {stray}\n"
+                            + p.stderr.decode()[-1500:])
+
 if failures:
     print("\n\n".join(failures))
     sys.exit(1)
-print(f"{len(CASES) + 2} checks passed")
+print(f"{len(CASES) + 4} checks passed")
