@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "reading/table_backdrop.h"
 #include "reading/table_fixture.h"
-#include "reading/table_room.h"
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/light.h"
 
 namespace {
 
-TEST(TableRoom, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
-    rt::Backdrop room = game::reading::build_table_room();
+TEST(TableBackdrop, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
+    rt::Backdrop room = game::reading::build_table_backdrop();
     ASSERT_TRUE(room.shadow_area);
     const rt::ShadowArea& table = *room.shadow_area;
     // The home fan (radius 0.4 around (0, 0.9214, 0.78)) and the piles lie on the table.
@@ -19,7 +19,7 @@ TEST(TableRoom, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
                         glm::vec3(0, 0.92f, 0.38f), glm::vec3(0, 0.92f, 1.18f)})
         EXPECT_TRUE(table.contains(p));
     EXPECT_FALSE(table.contains({0, 0.92f, 0.05f}));  // the figure sits behind it
-    EXPECT_EQ(game::reading::table_room_flames().size(), 2u);
+    EXPECT_EQ(game::reading::table_backdrop_flames().size(), 2u);
 
     bool has_cloth = false;
     for (const rt::BackdropPiece& piece : room.pieces) {
@@ -33,9 +33,9 @@ TEST(TableRoom, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
     EXPECT_TRUE(has_cloth);
 }
 
-TEST(TableRoom, TexturesArePaintedTheSameEveryTime) {
+TEST(TableBackdrop, TexturesArePaintedTheSameEveryTime) {
     int painted = 0;
-    for (const rt::BackdropPiece& piece : game::reading::build_table_room().pieces) {
+    for (const rt::BackdropPiece& piece : game::reading::build_table_backdrop().pieces) {
         if (!piece.texture.paint) continue;  // plain white
         ++painted;
         const std::string& name = piece.texture.name;
@@ -49,14 +49,14 @@ TEST(TableRoom, TexturesArePaintedTheSameEveryTime) {
     EXPECT_GE(painted, 5);  // wall, floor, cloth, drape, wood
 }
 
-using TableRoomScene = test::TableTest;
+using TableBackdropScene = test::TableTest;
 
 // The cards rest on the cloth: none sinks into the table top and none floats above it by more
 // than the deck's own height, wherever the home fan lays them.
-TEST_F(TableRoomScene, TheCardsLieOnTheTableTop) {
+TEST_F(TableBackdropScene, TheCardsLieOnTheTableTop) {
     start();
     until_home();
-    const rt::ShadowArea top = *game::reading::build_table_room().shadow_area;
+    const rt::ShadowArea top = *game::reading::build_table_backdrop().shadow_area;
     std::size_t on_table = 0;
     for (rt::SceneObject* card : table().cartas) {
         const glm::vec3 at = card->transform().position();
@@ -70,7 +70,7 @@ TEST_F(TableRoomScene, TheCardsLieOnTheTableTop) {
 
 // The camera's backdrop is the one the reading room adds, and the scene's flame lights burn on
 // the room's candles.
-TEST_F(TableRoomScene, TheCameraNamesTheRoomAndTheFlamesBurnOnItsCandles) {
+TEST_F(TableBackdropScene, TheCameraNamesTheRoomAndTheFlamesBurnOnItsCandles) {
     start();
     auto* camera = t.find("camera").get_component<rt::Camera>();
     ASSERT_NE(camera, nullptr);
@@ -81,7 +81,7 @@ TEST_F(TableRoomScene, TheCameraNamesTheRoomAndTheFlamesBurnOnItsCandles) {
         auto* light = object->get_component<rt::Light>();
         if (light && light->flame) flames.push_back(object->transform().position());
     }
-    std::vector<glm::vec3> candles = game::reading::table_room_flames();
+    std::vector<glm::vec3> candles = game::reading::table_backdrop_flames();
     ASSERT_EQ(flames.size(), candles.size());
     for (std::size_t i = 0; i < flames.size(); ++i) EXPECT_LT(glm::length(flames[i] - candles[i]), 1e-5f) << i;
 }
