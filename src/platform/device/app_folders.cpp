@@ -45,7 +45,7 @@ std::optional<std::string> app_folder(AppFolder which, const FolderSources& sour
     if (!home) return std::nullopt;
     std::string base = without_trailing_slashes(*home);
     if (base == "/") base.clear();
-    return base + (config ? "/.config/orvanthe" : "/.local/share/orvanthe");
+    return base + (config ? "/.config" : "/.local/share") + "/orvanthe";
 }
 
 std::optional<std::string> app_file(AppFolder which, const std::string& file_name, const FolderSources& sources) {
