@@ -360,7 +360,9 @@ void JournalScreen::handle_input() {
     const float row_height = rows.size() > 1 ? rect_of(rows[1]).y - rect_of(rows[0]).y : 60.0f;
     scroll_carry_ += engine().input().scroll();
     if (row_height > 0.0f && std::abs(scroll_carry_) >= row_height) {
-        int whole = static_cast<int>(scroll_carry_ / row_height);
+        // Clamped before the conversion: no journal has that many rows, and a float past the
+        // int range has no int to become.
+        int whole = static_cast<int>(std::clamp(scroll_carry_ / row_height, -1.0e6f, 1.0e6f));
         scroll_carry_ -= static_cast<float>(whole) * row_height;
         const int wanted = first_row_ + whole;
         first_row_ = wanted;

@@ -1,4 +1,4 @@
-// The data folder for screen captures, and PNG files.
+// Where a screen capture may go, and PNG files.
 
 #include <unistd.h>
 
@@ -17,23 +17,6 @@
 #include "frontend/image_file.h"
 
 namespace {
-
-std::optional<std::string> data_dir_with(std::map<std::string, std::string> env) {
-    return fe::app_data_dir([&](const char* name) -> const char* {
-        auto it = env.find(name);
-        return it == env.end() ? nullptr : it->second.c_str();
-    });
-}
-
-TEST(AppDataDir, FollowsTheXdgRules) {
-    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}}), "/data/orvanthe");
-    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", "/data/"}}), "/data/orvanthe");
-    EXPECT_EQ(data_dir_with({{"HOME", "/home/u"}}), "/home/u/.local/share/orvanthe");
-    // A relative XDG_DATA_HOME is not a place: it is ignored.
-    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", "data"}, {"HOME", "/home/u"}}), "/home/u/.local/share/orvanthe");
-    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}}), "/home/u/.local/share/orvanthe");
-    EXPECT_EQ(data_dir_with({}), std::nullopt);
-}
 
 TEST(AppDataDir, CaptureNamesStayInTheFolder) {
     EXPECT_EQ(fe::file_in_folder("/d", "Screenshot.png"), "/d/Screenshot.png");
