@@ -27,7 +27,7 @@
 #include "frontend/interface_strings.h"
 #include "frontend/picking.h"
 #include "frontend/scene_renderer.h"
-#include "frontend/sdl_mixer_backend.h"
+#include "frontend/sdl_audio_backend.h"
 #include "frontend/texture_cache.h"
 #include "frontend/ui_renderer.h"
 #include "frontend/view_camera.h"
@@ -179,7 +179,7 @@ private:
     Slot<SceneRenderer> scene_renderer_;
     Slot<UiRenderer> ui_renderer_;
     InputRouter router_;
-    SdlMixerBackend mixer_;
+    SdlAudioBackend mixer_;
     AudioFollower audio_;
     platform::DesktopDevice* device_ = nullptr;
 
