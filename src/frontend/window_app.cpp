@@ -153,6 +153,9 @@ private:
         std::optional<T> value;
     };
 
+    /// Starts SDL's video (the display connection); false with the reason when there is none.
+    bool start_video(std::string& error);
+    /// Opens the window and its GL context once the video is started.
     bool open_window(std::string& error);
     void finish_start_up();
     void open_upload_context();
@@ -198,7 +201,7 @@ private:
     double note_since_ = -1.0;  // scene seconds, or < 0 for no note
 };
 
-bool WindowApp::open_window(std::string& error) {
+bool WindowApp::start_video(std::string& error) {
     // SDL falls back to its offscreen driver when there is no display; a desktop program
     // should say so instead. An explicit SDL_VIDEODRIVER (tests, benchmarks) is respected.
     bool explicit_driver = env_set("SDL_VIDEODRIVER");
@@ -215,6 +218,10 @@ bool WindowApp::open_window(std::string& error) {
         error = "there is no display to open a window on (only SDL's \"" + driver + "\" driver works here)";
         return false;
     }
+    return true;
+}
+
+bool WindowApp::open_window(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -465,10 +472,13 @@ int WindowApp::run() {
         }
         return true;
     };
+    // The loader thread starts only once SDL's video is up: the X library does its one-time
+    // set-up (its Compose table among it) far slower once the process has a second thread.
+    std::string error;
+    bool window_open = start_video(error);
     bool scene_ready = true;
     std::thread loader([&] { scene_ready = prepare_scene(); });
-    std::string error;
-    bool window_open = open_window(error);
+    window_open = window_open && open_window(error);
     loader.join();
     // A scene that cannot start is the first thing to tell, as it is without a window.
     if (!scene_ready) return rt::exit_code::scene;
