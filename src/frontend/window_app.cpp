@@ -28,7 +28,7 @@
 #include "frontend/interface_strings.h"
 #include "frontend/picking.h"
 #include "frontend/scene_renderer.h"
-#include "frontend/sdl_mixer_backend.h"
+#include "frontend/sdl_audio_backend.h"
 #include "frontend/texture_cache.h"
 #include "frontend/ui_renderer.h"
 #include "frontend/view_camera.h"
@@ -159,6 +159,9 @@ private:
         std::optional<T> value;
     };
 
+    /// Starts SDL's video (the display connection); false with the reason when there is none.
+    bool start_video(std::string& error);
+    /// Opens the window and its GL context once the video is started.
     bool open_window(std::string& error);
     void finish_start_up();
     void open_upload_context();
@@ -185,7 +188,7 @@ private:
     Slot<SceneRenderer> scene_renderer_;
     Slot<UiRenderer> ui_renderer_;
     InputRouter router_;
-    SdlMixerBackend mixer_;
+    SdlAudioBackend mixer_;
     AudioFollower audio_;
     platform::DesktopDevice* device_ = nullptr;
 
@@ -206,7 +209,7 @@ private:
     double note_since_ = -1.0;  // scene seconds, or < 0 for no note
 };
 
-bool WindowApp::open_window(std::string& error) {
+bool WindowApp::start_video(std::string& error) {
     // SDL falls back to its offscreen driver when there is no display; a desktop program
     // should say so instead. An explicit SDL_VIDEODRIVER (tests, benchmarks) is respected.
     bool explicit_driver = env_set("SDL_VIDEODRIVER");
@@ -223,6 +226,10 @@ bool WindowApp::open_window(std::string& error) {
         error = "there is no display to open a window on (only SDL's \"" + driver + "\" driver works here)";
         return false;
     }
+    return true;
+}
+
+bool WindowApp::open_window(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -492,10 +499,13 @@ int WindowApp::run_windowed() {
         }
         return true;
     };
+    // The loader thread starts only once SDL's video is up: the X library does its one-time
+    // set-up (its Compose table among it) far slower once the process has a second thread.
+    std::string error;
+    bool window_open = start_video(error);
     bool scene_ready = true;
     std::thread loader([&] { scene_ready = prepare_scene(); });
-    std::string error;
-    bool window_open = open_window(error);
+    window_open = window_open && open_window(error);
     loader.join();
     // A scene that cannot start is the first thing to tell, as it is without a window.
     if (!scene_ready) return rt::exit_code::scene;

@@ -284,6 +284,14 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
         return false;
     }
     glFinish();
+    // Where the driver counts fragment shader runs, the frames' overdraw comes with them: shaded
+    // fragments per pixel of the drawable, a frame that is skipped counting as none.
+    const bool count_fragments = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+    GLuint query = 0;
+    if (count_fragments) {
+        glGenQueries(1, &query);
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+    }
     double wall0 = monotonic_seconds(), thread0 = thread_cpu_seconds(), process0 = process_cpu_seconds();
     double worst_thread = 0;  // the costliest single frame on the main thread: a stall shows here
     for (int i = 0; i < n && !engine.quit_requested(); ++i) {
@@ -295,16 +303,23 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
     double wall = monotonic_seconds() - wall0, thread = thread_cpu_seconds() - thread0;
     double process = process_cpu_seconds() - process0;
     glm::ivec2 size = window.drawable_size();
-    out << nlohmann::json{{"frames", n},
+    nlohmann::json answer{{"frames", n},
                           {"width", size.x},
                           {"height", size.y},
                           {"wall_ms", wall * 1000.0 / n},
                           {"main_thread_cpu_ms", thread * 1000.0 / n},
                           {"worst_main_thread_cpu_ms", worst_thread * 1000.0},
                           {"process_cpu_ms", process * 1000.0 / n},
-                          {"draw_calls_3d", window.scene_renderer().last_draw_calls()}}
-               .dump()
-        << '\n';
+                          {"draw_calls_3d", window.scene_renderer().last_draw_calls()}};
+    if (count_fragments) {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        GLuint64 fragments = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &fragments);
+        glDeleteQueries(1, &query);
+        const double pixels = static_cast<double>(size.x) * size.y * n;
+        answer["fragments_per_pixel"] = pixels > 0 ? static_cast<double>(fragments) / pixels : 0.0;
+    }
+    out << answer.dump() << '\n';
     return true;
 }
 

@@ -337,7 +337,7 @@ def build_scene():
     objects.append(build_ui(strings))
 
     objects.append(obj("table", [
-        {"type": "audio_source", "clip": "audio/music.wav", "loop": True},
+        {"type": "audio_source", "clip": "audio/music.ogg", "loop": True},
         principal_fields(strings),
         # A spell video that closes or fails to show without its reward brings the offer panel
         # back with the error text, so the user is never left at an empty table.

@@ -1,5 +1,7 @@
 #include "runtime/schema/component_schema.h"
 
+#include "runtime/core/log.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -239,10 +241,18 @@ void FieldCodec<AudioClip>::read(AudioClip& out, const json& j, FieldContext& c)
     }
     if (!j.is_string()) return wrong(c, j, "an audio clip path or null");
     AudioClip clip{j.get<std::string>(), 0};
-    // Only the header is read: the music runs to megabytes that the front-end streams itself.
+    // A sound that is not there is silence, not a scene that cannot start: the one warning names
+    // it, and the clip is left empty so that nothing tries to play it.
+    if (is_asset_path(clip.path) && !c.asset_exists(clip.path)) {
+        log_warning("sound \"" + escape_for_log(clip.path) + "\" is missing from the assets folder; it stays silent");
+        out = {};
+        return;
+    }
+    // Only the header is read (and checked): a damaged one gives no length, and the front-end
+    // refuses the file when it is asked to play it.
     std::unique_ptr<std::istream> in = c.open_asset(clip.path);
     if (!in) return;
-    clip.duration_seconds = wav_duration(*in);
+    clip.duration_seconds = sound_duration(*in);
     out = std::move(clip);
 }
 json FieldCodec<AudioClip>::write(const AudioClip& v) { return v.path.empty() ? json(nullptr) : json(v.path); }
