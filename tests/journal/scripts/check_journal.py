@@ -6,6 +6,7 @@
     check_journal.py ORVANTHE ASSETS delete     # deleting an entry and clearing, after confirming
     check_journal.py ORVANTHE ASSETS deck       # the gallery's texts in es/en/fr, keys, scrolling
     check_journal.py ORVANTHE ASSETS storage    # damaged, locked and read-only journals
+    check_journal.py ORVANTHE ASSETS together   # four copies starting at once on a new journal
 
 Expected values come from the program's own dumps (the table's cards of the spread) and the
 shipped card texts and string tables, never from numbers written here.
@@ -298,10 +299,37 @@ def storage(orvanthe, assets, tmp):
     check(len(journal_lines(out)) == 1, "read-only: the earlier reading did not survive")
 
 
+def together(orvanthe, assets, tmp):
+    """Four copies start at once on a journal that does not exist yet; each finishes one reading
+    and every reading is kept (none of them runs without the journal)."""
+    journal = os.path.join(tmp, "new", "journal.sqlite3")
+    copies = 4
+    procs = []
+    for k in range(copies):
+        script = os.path.join(tmp, f"script_{k}.txt")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write("\n".join(["wait 6"] + reading_lines("day", k % 3)) + "\n")
+        cmd = [orvanthe, "--headless", "--scene", "main", "--seed", str(20 + k), "--lang", "en",
+               "--now", "2026-12-23T10:00:00", "--prefs", os.path.join(tmp, f"prefs_{k}.json"),
+               "--journal", journal, "--script", script]
+        procs.append(subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                      env=dict(os.environ, ORVANTHE_ASSETS=assets)))
+    for k, p in enumerate(procs):
+        _, log = p.communicate(timeout=300)
+        check(p.returncode == 0, f"copy {k} exited with {p.returncode}")
+        lines = [line for line in log.splitlines() if "[journal]" in line]
+        check(not lines, f"copy {k} ran without the journal: {lines}")
+    db = sqlite3.connect(journal)
+    count = db.execute("SELECT count(*) FROM readings").fetchone()[0]
+    db.close()
+    check(count == copies, f"{count} readings kept of {copies}")
+
+
 def main():
     orvanthe, assets, case = sys.argv[1], sys.argv[2], sys.argv[3]
     with tempfile.TemporaryDirectory() as tmp:
-        {"readings": readings, "midway": midway, "delete": delete, "deck": deck, "storage": storage}[case](
+        {"readings": readings, "midway": midway, "delete": delete, "deck": deck, "storage": storage,
+     "together": together}[case](
             orvanthe, assets, tmp)
     for f in failures:
         print("FAIL:", f)
