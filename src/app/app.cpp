@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -149,6 +150,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     ctx.keep_alive.push_back(device);
 
     auto journal = app_journal(o);
+#ifndef __EMSCRIPTEN__
+    // Exports of the journal are saved beside it (the data folder, unless --journal says elsewhere).
+    if (auto* file = dynamic_cast<platform::SqliteJournalStore*>(journal.get()))
+        device->set_documents_folder(std::filesystem::path(file->path()).parent_path().string());
+#endif
     engine.services().provide<platform::JournalStore>(journal.get());
     ctx.keep_alive.push_back(journal);
 

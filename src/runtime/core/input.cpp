@@ -32,6 +32,8 @@ void Input::begin_frame(std::vector<Target>& taps, std::vector<Target>& presses)
     queued_presses_.clear();
     scroll_ = queued_scroll_;
     queued_scroll_ = 0.0f;
+    text_ = std::move(queued_text_);
+    queued_text_.clear();
 }
 
 }  // namespace rt

@@ -28,6 +28,19 @@ public:
     /// a finger dragged upward).
     void queue_scroll(float canvas_units);
 
+    /// Text typed (committed by the keyboard or an input method, or pasted), UTF-8, in order.
+    void queue_text(std::string_view utf8) { queued_text_ += utf8; }
+    /// The text an input method is composing (a dead key's accent, a candidate), "" when none;
+    /// it replaces what was there and lasts until the next call.
+    void set_composition(std::string utf8) { composition_ = std::move(utf8); }
+    /// The text typed in the current frame.
+    const std::string& text() const { return text_; }
+    const std::string& composition() const { return composition_; }
+    /// Set by a text box while it has the keyboard: the window then turns its text input on
+    /// (with the input method), and keys reach the text box instead of the controls.
+    void want_text(bool wanted) { text_wanted_ = wanted; }
+    bool text_wanted() const { return text_wanted_; }
+
     /// True if the key went down in the current frame and no component took it.
     bool key_down(std::string_view name) const;
     /// Takes a key that went down in this frame: true if it did, and from then on `key_down`
@@ -53,6 +66,10 @@ private:
     std::vector<Target> queued_presses_;
     float queued_scroll_ = 0.0f;
     float scroll_ = 0.0f;
+    std::string queued_text_;
+    std::string text_;
+    std::string composition_;
+    bool text_wanted_ = false;
 };
 
 }  // namespace rt
