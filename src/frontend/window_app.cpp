@@ -262,10 +262,7 @@ void WindowApp::finish_start_up() {
 void WindowApp::open_upload_context() {
     // A second context sharing the drawing one's names lets the texture cache upload on a thread
     // of its own; without one, it uploads a slice a frame on this thread.
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-    upload_context_ = SDL_GL_CreateContext(window_);
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-    SDL_GL_MakeCurrent(window_, gl_context_);
+    upload_context_ = gl::create_upload_context(window_, gl_context_);
     if (!upload_context_) return;
     SDL_Window* window = window_;
     SDL_GLContext context = upload_context_;
