@@ -866,7 +866,11 @@ std::string JournalScreen::journal_markdown(const std::vector<platform::JournalE
             out += std::to_string(k + 1) + ". **" + t.title + "**: " + t.card_name;
             if (e.spread == yes_no_spread && !t.subtitle.empty()) out += " — " + t.subtitle;
             out += "\n";
-            if (!t.meaning.empty()) out += "   " + t.meaning + "\n";
+            // The meaning stays inside its list item, every line of it.
+            std::string lines = t.meaning;
+            for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 4))
+                lines.replace(at, 1, "\n   ");
+            if (!lines.empty()) out += "   " + lines + "\n";
         }
         if (!e.note.empty()) {
             out += "\n**" + word("note") + "**\n\n";

@@ -554,12 +554,12 @@ def build_journal_screen(strings):
         obj("empty", [text("", (140, 300, 1000, 100), size=24, color=LIGHT, align="center", valign="middle")]),
         button("clear", (40, 646, 300, 52), "ask_clear", None, "", label_size=22, target=target),
         obj("filter", children=[
-            obj("text", [text("", (40, 646, 440, 52), size=19, color=GOLD, valign="middle")]),
-            button("show_all", (490, 646, 240, 52), "show_all", None, "", label_size=20, target=target),
+            obj("text", [text("", (150, 646, 330, 52), size=19, color=GOLD, valign="middle")]),
+            button("show_all", (490, 646, 200, 52), "show_all", None, "", label_size=19, target=target),
         ], active=False),
-        button("stats", (760, 646, 180, 52), "show_stats", None, "", label_size=20, target=target),
-        button("export", (950, 646, 140, 52), "ask_export", None, "", label_size=20, target=target),
-        button("import", (1100, 646, 140, 52), "import_journal", None, "", label_size=20, target=target),
+        button("stats", (700, 646, 170, 52), "show_stats", None, "", label_size=19, target=target),
+        button("export", (880, 646, 125, 52), "ask_export", None, "", label_size=18, target=target),
+        button("import", (1015, 646, 125, 52), "import_journal", None, "", label_size=18, target=target),
     ])
 
     slots = [obj(f"slot_{k}", [textured((70, 330, 64, 110), FACES),
@@ -575,12 +575,12 @@ def build_journal_screen(strings):
         obj("position_subtitle", [text("", (664, 172, 552, 66), size=17, color=INK)]),
         obj("card_name", [text("", (664, 244, 552, 40), size=26, color=INK, bold=True)]),
         obj("meaning", [text("", (664, 292, 552, 340), size=17, color=INK)]),
-        obj("note", [text("", (40, 560, 420, 84), size=16, color=LIGHT)]),
-        button("filter_card", (40, 650, 300, 50), "filter_by_card", None, "", label_size=19, target=target),
-        button("copy", (640, 650, 130, 50), "copy_entry", None, "", label_size=20, target=target),
-        button("note_control", (778, 650, 170, 50), "edit_note", None, "", label_size=19, target=target),
-        button("export", (956, 650, 140, 50), "ask_export_entry", None, "", label_size=20, target=target),
-        button("delete", (1104, 650, 140, 50), "ask_delete", None, "", label_size=20, target=target),
+        obj("note", [text("", (150, 560, 420, 84), size=16, color=LIGHT)]),
+        button("filter_card", (150, 650, 260, 50), "filter_by_card", None, "", label_size=17, target=target),
+        button("copy", (640, 650, 118, 50), "copy_entry", None, "", label_size=17, pad=8, target=target),
+        button("note_control", (764, 650, 150, 50), "edit_note", None, "", label_size=17, pad=8, target=target),
+        button("export", (920, 650, 106, 50), "ask_export_entry", None, "", label_size=17, pad=8, target=target),
+        button("delete", (1032, 650, 108, 50), "ask_delete", None, "", label_size=17, pad=8, target=target),
     ], active=False)
 
     editor = obj("editor", children=[
@@ -606,7 +606,7 @@ def build_journal_screen(strings):
 
     panel = obj("panel", children=screen_frame("journal", "journal", strings) + [entries_list, entry, stats, editor,
                                                                                  confirm], active=False)
-    notice = obj("notice", [image((290, 566, 700, 58), PANEL[:3] + [0.96], radius=14.0)], [
+    notice = obj("notice", [image((290, 566, 700, 58), BUTTON[:3] + [0.97], radius=14.0)], [
         obj("text", [text("", (306, 566, 668, 58), size=19, color=LIGHT, align="center", valign="middle")]),
     ], active=False)
     component = screen_component("journal_screen", "journal")
@@ -660,8 +660,9 @@ def build_journal_screen(strings):
 
 
 # The statistics view: bars for the spreads and the suits, rings of dots for the major arcana's
-# share and the yes/no answers, the faces of the cards drawn most often.
-STATS_BAR = 250.0
+# share and the yes/no answers, the faces of the cards drawn most often. It keeps within x 150 to
+# 1130, the part of the reference canvas a 4:3 window shows.
+STATS_BAR = 170.0
 RING_DOTS = 36
 TOP_CARDS = 5
 SPREAD_ROW_Y = 204
@@ -684,39 +685,39 @@ def build_journal_stats(target):
         rows = []
         for k in range(4):
             y = y0 + k * ROW_STEP
-            components = [image((40, y, 580, 44), BUTTON, radius=12.0)]
+            components = [image((150, y, 440, 44), BUTTON, radius=12.0)]
             if message:
-                components.append({"type": "button", "rect": vec(40, y, 580, 44),
+                components.append({"type": "button", "rect": vec(150, y, 440, 44),
                                    "on_press": {"target": target, "message": message, "arg": k}})
             rows.append(obj(f"{prefix}_{k}", components, [
-                obj("name", [text("", (56, y, 222, 44), size=18, color=LIGHT, valign="middle")]),
-                obj("bar", [image((286, y + 10, STATS_BAR, 24), GOLD, radius=6.0)]),
-                obj("count", [text("", (540, y, 66, 44), size=19, color=GOLD, align="right", valign="middle",
+                obj("name", [text("", (164, y, 190, 44), size=17, color=LIGHT, valign="middle")]),
+                obj("bar", [image((356, y + 10, STATS_BAR, 24), GOLD, radius=6.0)]),
+                obj("count", [text("", (526, y, 52, 44), size=19, color=GOLD, align="right", valign="middle",
                                    bold=True)]),
             ]))
         return rows
 
-    periods = [button(f"period_{k}", (660 + k * 196, 112, 186, 42), "stats_period", k, "", label_size=17,
+    periods = [button(f"period_{k}", (640 + k * 166, 112, 158, 42), "stats_period", k, "", label_size=15, pad=6,
                       target=target) for k in range(3)]
     headings = [obj(f"heading_{k}", [text("", rect, size=20, color=GOLD, bold=True, valign="middle")])
-                for k, rect in enumerate([(40, 166, 580, 32), (660, 166, 270, 32), (40, 428, 580, 32),
-                                          (660, 428, 580, 32), (960, 166, 280, 32)])]
+                for k, rect in enumerate([(150, 166, 440, 32), (640, 166, 230, 32), (150, 428, 440, 32),
+                                          (640, 428, 490, 32), (880, 166, 250, 32)])]
     tops = []
     for k in range(TOP_CARDS):
-        x = 660 + k * 116
-        tops.append(obj(f"top_{k}", [textured((x, 466, 92, 158), FACES, radius=6.0),
-                                     {"type": "button", "rect": vec(x, 466, 92, 158),
+        x = 640 + k * 100
+        tops.append(obj(f"top_{k}", [textured((x, 466, 86, 148), FACES, radius=6.0),
+                                     {"type": "button", "rect": vec(x, 466, 86, 148),
                                       "on_press": {"target": target, "message": "stats_card", "arg": k}}], [
-            obj("count", [text("", (x, 628, 92, 28), size=18, color=GOLD, align="center", valign="middle", bold=True)]),
+            obj("count", [text("", (x, 618, 86, 28), size=18, color=GOLD, align="center", valign="middle", bold=True)]),
         ]))
     return obj("stats", children=[
-        obj("total", [text("", (40, 112, 600, 42), size=21, color=LIGHT, valign="middle")]),
+        obj("total", [text("", (150, 112, 440, 42), size=21, color=LIGHT, valign="middle")]),
     ] + periods + headings + bar_rows("spread", SPREAD_ROW_Y, "stats_spread") + bar_rows("suit", SUIT_ROW_Y, None) + [
-        ring("major_ring", (795, 300), 92),
-        obj("major_value", [text("", (695, 276, 200, 48), size=32, color=LIGHT, align="center", valign="middle")]),
-        obj("major_chance", [text("", (660, 398, 270, 26), size=16, color=LIGHT, align="center", valign="middle")]),
-        ring("answer_ring", (1100, 296), 82),
-        obj("answer_legend", [text("", (950, 398, 300, 26), size=15, color=LIGHT, align="center", valign="middle")]),
+        ring("major_ring", (745, 296), 80),
+        obj("major_value", [text("", (655, 272, 180, 48), size=30, color=LIGHT, align="center", valign="middle")]),
+        obj("major_chance", [text("", (635, 390, 220, 26), size=15, color=LIGHT, align="center", valign="middle")]),
+        ring("answer_ring", (1010, 296), 80),
+        obj("answer_legend", [text("", (880, 390, 260, 26), size=14, color=LIGHT, align="center", valign="middle")]),
     ] + tops, active=False)
 
 
