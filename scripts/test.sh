@@ -47,12 +47,13 @@ stage packages bash scripts/install-deps.sh
 
 # Every C++ file laid out as .clang-format says.
 stage format bash scripts/check-format.sh
+# Every #include runs down the rooms' graph in src/rooms.txt (about a second).
+stage format python3 scripts/check-includes.py
 
 stage build cmake --preset default
 stage build cmake --build --preset default -j "$jobs"
-# Render tests start an Xvfb server each; one that loses the race for a display number is run
-# once more rather than failing the whole run (a test that fails twice still fails).
-stage tests ctest --preset default -j "$jobs" --repeat until-pass:2
+# Render tests run in an X server each, which picks its own free display number.
+stage tests ctest --preset default -j "$jobs"
 
 # The install tree and the Debian package, made from the build above and checked as a user
 # gets them.
