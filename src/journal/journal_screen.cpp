@@ -608,10 +608,22 @@ void JournalScreen::fill_editor() {
         set_text(editor_field, editor_.markup(caret, "#2456b0", "#8a5a00"));
     }
     set_text(editor_counter, std::to_string(editor_.char_count()) + " / " + std::to_string(editor_.max_chars()));
+    rt::Input::TextBox box{editor_.text(), {}, {0.5f, 0.5f}, editor_.max_chars()};
+    if (auto* field = editor_field->get_component<rt::Text>()) {
+        box.rect = field->rect;
+        box.anchor = field->anchor;
+    }
+    engine().input().set_text_box(std::move(box));
 }
 
 void JournalScreen::edit_keys() {
     rt::Input& in = engine().input();
+    if (const auto& whole = in.replacement()) {
+        // The page's own text box was typed into: it holds the whole text now.
+        editor_.set_text(*whole);
+        editor_.select_all();
+        editor_.move_right(/*extend=*/false);
+    }
     if (!in.text().empty()) editor_.insert(in.text());
     editor_.set_composition(in.composition());
     const std::vector<std::string> keys(in.keys_down().begin(), in.keys_down().end());

@@ -577,10 +577,10 @@ def build_journal_screen(strings):
         obj("meaning", [text("", (664, 292, 552, 340), size=17, color=INK)]),
         obj("note", [text("", (150, 560, 420, 84), size=16, color=LIGHT)]),
         button("filter_card", (150, 650, 260, 50), "filter_by_card", None, "", label_size=17, target=target),
-        button("copy", (640, 650, 118, 50), "copy_entry", None, "", label_size=17, pad=8, target=target),
-        button("note_control", (764, 650, 150, 50), "edit_note", None, "", label_size=17, pad=8, target=target),
-        button("export", (920, 650, 106, 50), "ask_export_entry", None, "", label_size=17, pad=8, target=target),
-        button("delete", (1032, 650, 108, 50), "ask_delete", None, "", label_size=17, pad=8, target=target),
+        button("copy", (640, 650, 118, 50), "copy_entry", None, "", label_size=16, pad=4, target=target),
+        button("note_control", (764, 650, 150, 50), "edit_note", None, "", label_size=16, pad=4, target=target),
+        button("export", (920, 650, 106, 50), "ask_export_entry", None, "", label_size=16, pad=4, target=target),
+        button("delete", (1032, 650, 108, 50), "ask_delete", None, "", label_size=16, pad=4, target=target),
     ], active=False)
 
     editor = obj("editor", children=[

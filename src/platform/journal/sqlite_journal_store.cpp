@@ -195,7 +195,7 @@ SqliteJournalStore::~SqliteJournalStore() { close(); }
 SqliteJournalStore::OpenResult SqliteJournalStore::open_waiting() {
     // Some steps of opening (turning on the write-ahead log, recovering another copy's log) meet
     // a lock SQLite does not wait for: the whole open is tried again, within the same grace.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busy_wait_ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(open_wait_ms);
     for (;;) {
         last_busy_ = {};
         OpenResult r = open();

@@ -46,10 +46,12 @@ public:
     static int schema_version();
     /// How long a write waits for another program's transaction on the same file.
     static constexpr int busy_wait_ms = 1000;
+    /// How long opening (once, at start-up) waits for other programs opening or writing the file.
+    static constexpr int open_wait_ms = 3000;
 
 private:
     enum class OpenResult { ok, damaged, busy, failed };
-    /// Opens, trying again while another program holds a lock, up to busy_wait_ms.
+    /// Opens, trying again while another program holds a lock, up to open_wait_ms.
     OpenResult open_waiting();
     OpenResult open();
     void close();
