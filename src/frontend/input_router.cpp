@@ -131,7 +131,8 @@ void InputRouter::key_down(const std::string& name, bool shift) {
         return;
     }
     engine_.input().queue_key(name);
-    if (!scene) return;
+    // A text box with the keyboard takes every key (a typed "a" is a letter, not a shortcut).
+    if (!scene || engine_.input().text_wanted()) return;
 
     if (name == "tab") {
         move_focus(shift);

@@ -173,6 +173,10 @@ private:
     void take_pending_capture();
     /// Keys the window answers itself; true when the key goes no further.
     bool window_key(const SDL_Keysym& key);
+    /// A key while a text box has the keyboard.
+    void text_key(const SDL_Keysym& key);
+    /// Turns SDL's text input on or off as the game asks.
+    void text_keys_follow();
     UiOverlays overlays() const;
     glm::vec2 window_to_drawable(glm::vec2 p) const;
     int run_script(std::istream& script);
@@ -205,6 +209,7 @@ private:
     std::uint64_t prefetched_scene_ = 0;          // serial of the scene whose textures were prefetched
     InterfaceStrings strings_;
     bool help_shown_ = false;
+    bool text_input_on_ = true;  // SDL starts with text input on; the first frame turns it off
     std::string note_;
     double note_since_ = -1.0;  // scene seconds, or < 0 for no note
 };
@@ -332,12 +337,55 @@ void WindowApp::pump_events() {
                 if (event.window.event == SDL_WINDOWEVENT_LEAVE) router_.pointer_left();
                 break;
             case SDL_KEYDOWN:
-                if (!event.key.repeat && !window_key(event.key.keysym))
+                if (engine_.input().text_wanted()) {
+                    text_key(event.key.keysym);
+                } else if (!event.key.repeat && !window_key(event.key.keysym)) {
                     router_.key_down(key_name(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0);
+                }
+                break;
+            case SDL_TEXTINPUT:
+                if (engine_.input().text_wanted()) {
+                    engine_.input().set_composition({});
+                    engine_.input().queue_text(event.text.text);
+                }
+                break;
+            case SDL_TEXTEDITING:
+                if (engine_.input().text_wanted()) engine_.input().set_composition(event.edit.text);
                 break;
             default: break;
         }
     }
+}
+
+void WindowApp::text_keys_follow() {
+    // SDL's text input (and the input method with it) is on exactly while a text box asks.
+    const bool wanted = engine_.input().text_wanted();
+    if (wanted == text_input_on_) return;
+    text_input_on_ = wanted;
+    if (wanted) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+        engine_.input().set_composition({});
+    }
+}
+
+void WindowApp::text_key(const SDL_Keysym& key) {
+    // Editing keys repeat while held, as in any text box; Ctrl+V pastes the clipboard as typed
+    // text; other Ctrl combinations are named "ctrl+KEY"; Shift comes as its own name's prefix.
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    std::string name = key_name(key.sym);
+    if (ctrl && key.sym == SDLK_v) {
+        if (char* clip = SDL_GetClipboardText()) {
+            engine_.input().queue_text(clip);
+            SDL_free(clip);
+        }
+        return;
+    }
+    if (ctrl) name = "ctrl+" + name;
+    if (shift) name = "shift+" + name;
+    router_.key_down(name, shift);
 }
 
 bool WindowApp::window_key(const SDL_Keysym& key) {
@@ -423,6 +471,7 @@ void WindowApp::run_one_frame() {
         dt = std::clamp(dt, 0.0, max_frame_seconds);
     }
     last_counter_ = now;
+    text_keys_follow();
     pump_events();
     engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
     present();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -134,8 +135,14 @@ bool click(const WindowSurface& window, const Args& args) {
 // the focus and the controls' keys as a person's would. The runner's own `key` hands the key
 // to the game only. It takes effect in the next frame.
 bool keypress(const WindowSurface& window, const Args& args) {
-    if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "shift")) {
-        rt::log_error("keypress needs a key name and optionally \"shift\"");
+    bool shift = false, ctrl = false, bad = args.empty() || args.size() > 3;
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        shift = shift || args[k] == "shift";
+        ctrl = ctrl || args[k] == "ctrl";
+        bad = bad || (args[k] != "shift" && args[k] != "ctrl");
+    }
+    if (bad) {
+        rt::log_error("keypress needs a key name and optionally \"shift\" and \"ctrl\"");
         return false;
     }
     std::string name = args[0];
@@ -152,9 +159,44 @@ bool keypress(const WindowSurface& window, const Args& args) {
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.sym = key;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        e.key.keysym.mod = args.size() == 2 ? KMOD_LSHIFT : KMOD_NONE;
+        e.key.keysym.mod = static_cast<Uint16>((shift ? KMOD_LSHIFT : KMOD_NONE) | (ctrl ? KMOD_LCTRL : KMOD_NONE));
         SDL_PushEvent(&e);
     }
+    return true;
+}
+
+// textinput STRING / compose STRING: what an input method sends, as real SDL events: committed
+// text (in pieces of at most SDL's event size, cut between characters) or the text it is
+// composing. "\n" stands for a line break.
+bool text_event(const WindowSurface& window, const Args& args, bool committed) {
+    std::string joined;
+    for (std::size_t k = 0; k < args.size(); ++k) joined += (k ? " " : "") + args[k];
+    std::string text;
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        const bool line_break = joined[i] == '\\' && i + 1 < joined.size() && joined[i + 1] == 'n';
+        text += line_break ? '\n' : joined[i];
+        i += line_break ? 1 : 0;
+    }
+    constexpr std::size_t room = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+    std::size_t at = 0;
+    do {
+        std::size_t end = std::min(text.size(), at + room);
+        while (end < text.size() && end > at && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+        SDL_Event e{};
+        if (committed) {
+            e.type = SDL_TEXTINPUT;
+            e.text.windowID = window.window_id();
+            std::memcpy(e.text.text, text.data() + at, end - at);
+        } else {
+            e.type = SDL_TEXTEDITING;
+            e.edit.windowID = window.window_id();
+            std::memcpy(e.edit.text, text.data() + at,
+                        std::min(end - at, std::size_t{SDL_TEXTEDITINGEVENT_TEXT_SIZE - 1}));
+            e.edit.length = static_cast<Sint32>(end - at);
+        }
+        SDL_PushEvent(&e);
+        at = end;
+    } while (committed && at < text.size());
     return true;
 }
 
@@ -338,6 +380,8 @@ rt::ScriptRunner::CommandList window_commands(rt::Engine& engine, WindowSurface&
         return move_pointer(window, args, "point", motion);
     });
     add("keypress", [&window](const Args& args, std::ostream&) { return keypress(window, args); });
+    add("textinput", [&window](const Args& args, std::ostream&) { return text_event(window, args, true); });
+    add("compose", [&window](const Args& args, std::ostream&) { return text_event(window, args, false); });
     add("locate",
         [&engine, &window](const Args& args, std::ostream& out) { return locate(engine, window, args, out); });
     add("ad_view", [&engine, &window](const Args&, std::ostream& out) { return ad_view(engine, window, out); });

@@ -84,9 +84,15 @@ std::string OverlayScreen::word(const std::string& key) const {
     int k = language();
     if (k < 0 || static_cast<std::size_t>(k) >= tables_.size()) return {};
     const nlohmann::json& t = tables_[static_cast<std::size_t>(k)];
-    if (!t.is_object() || !t.contains("screens") || !t["screens"].contains(key) || !t["screens"][key].is_string())
-        return {};
-    return t["screens"][key].get<std::string>();
+    if (!t.is_object()) return {};
+    // The screens' own words first, then the words the interface shares with the window.
+    for (const char* part : {"screens", "interface"}) {
+        auto at = t.find(part);
+        if (at == t.end() || !at->is_object()) continue;
+        auto w = at->find(key);
+        if (w != at->end() && w->is_string()) return w->get<std::string>();
+    }
+    return {};
 }
 
 std::vector<std::string> OverlayScreen::card_fields(int face) const {

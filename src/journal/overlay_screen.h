@@ -64,7 +64,8 @@ protected:
     principal& table_controller() const;
     /// The table's language: 0 Spanish, 1 English, 2 French.
     int language() const;
-    /// The word `key` of the "screens" table in the current language ("" when missing).
+    /// The word `key` of the "screens" table in the current language, else of its "interface"
+    /// table ("" when neither has it).
     std::string word(const std::string& key) const;
     /// Fields of card-text line `face` in the current language, as the reading splits them.
     std::vector<std::string> card_fields(int face) const;

@@ -27,6 +27,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -106,6 +107,64 @@ EM_JS(int, js_has_canvas, (), {
     return typeof document === 'object' && !!document.querySelector('#canvas');
 });
 
+// The page's own text box over the note editor's field, so that phone keyboards, autocorrect and
+// the browser's input methods type into it; the game reads its value every frame. Escape and
+// Ctrl+Enter in it are handed to the game (close, save); other keys stay the text box's.
+EM_JS(void, js_note_open, (const char* text, double x, double y, double w, double h, int max_chars), {
+    if (typeof document !== 'object') return;
+    var canvas = document.querySelector('#canvas');
+    if (!canvas) return;
+    var t = Module.orvantheNote;
+    if (!t) {
+        t = document.createElement('textarea');
+        t.id = 'orvanthe-note';
+        t.setAttribute('aria-label', 'Note');
+        var s = t.style;
+        s.position = 'fixed'; s.zIndex = '10'; s.boxSizing = 'border-box'; s.resize = 'none';
+        s.background = 'rgba(250, 243, 228, 0.97)'; s.color = '#3b240f'; s.padding = '0.4em';
+        s.border = '2px solid #f2cc73'; s.borderRadius = '8px'; s.fontFamily = 'sans-serif';
+        t.addEventListener('keydown', function(e) {
+            e.stopPropagation();
+            if (e.key === 'Escape' || (e.key === 'Enter' && (e.ctrlKey || e.metaKey))) {
+                Module.orvantheNoteKey = e.key === 'Escape' ? 'escape' : 'ctrl+return';
+                e.preventDefault();
+            }
+        });
+        document.body.appendChild(t);
+        Module.orvantheNote = t;
+    }
+    var r = canvas.getBoundingClientRect();
+    t.style.left = (r.left + x) + 'px';
+    t.style.top = (r.top + y) + 'px';
+    t.style.width = w + 'px';
+    t.style.height = h + 'px';
+    t.style.fontSize = Math.max(12, h / 11) + 'px';
+    t.maxLength = max_chars * 2;
+    t.value = UTF8ToString(text);
+    t.style.display = 'block';
+    t.focus();
+});
+
+EM_JS(void, js_note_close, (), {
+    var t = Module.orvantheNote;
+    if (t) { t.blur(); t.style.display = 'none'; }
+});
+
+EM_JS(int, js_note_value, (char* out, int size), {
+    var t = Module.orvantheNote;
+    if (!t || t.style.display === 'none') return 0;
+    stringToUTF8(t.value, out, size);
+    return 1;
+});
+
+EM_JS(int, js_note_key, (char* out, int size), {
+    var k = Module.orvantheNoteKey;
+    if (!k) return 0;
+    Module.orvantheNoteKey = null;
+    stringToUTF8(k, out, size);
+    return 1;
+});
+
 EM_JS(void, js_tell_page, (const char* what), {
     if (Module.onOrvanthe) Module.onOrvanthe(UTF8ToString(what));
 });
@@ -145,6 +204,8 @@ private:
     void draw_now(float particle_seconds);
     void take_pending_capture();
     void update_canvas_size();
+    /// Opens, fills and closes the page's text box as the game's text box asks.
+    void follow_text_box();
     glm::vec2 css_to_drawable(double x, double y) const;
     glm::vec2 drawable_to_css(glm::vec2 p) const;
     void add_runner_commands();
@@ -175,6 +236,8 @@ private:
     glm::ivec2 drawable_{1280, 720};
     glm::dvec2 css_size_{1280, 720};
     std::optional<ViewCamera> view_;
+    bool note_open_ = false;
+    std::string note_value_;
     std::optional<std::string> pending_capture_;  // the file name the game asked for
 };
 
@@ -324,8 +387,34 @@ void WebApp::take_pending_capture() {
     rt::log("[screen] the screen capture is offered as the download " + name);
 }
 
+void WebApp::follow_text_box() {
+    const rt::Input::TextBox& box = engine_.input().text_box();
+    const bool wanted = engine_.input().text_wanted();
+    if (wanted != note_open_) {
+        note_open_ = wanted;
+        note_value_ = box.text;
+        if (wanted) {
+            glm::vec4 px = Canvas(drawable_).rect_to_pixels(AnchoredRect{box.rect, box.anchor});
+            glm::vec2 a = drawable_to_css({px.x, px.y});
+            glm::vec2 b = drawable_to_css({px.x + px.z, px.y + px.w});
+            js_note_open(box.text.c_str(), a.x, a.y, b.x - a.x, b.y - a.y, static_cast<int>(box.max_chars));
+        } else {
+            js_note_close();
+        }
+    }
+    if (!note_open_) return;
+    std::vector<char> value(4 * (box.max_chars + 1) + 16);
+    if (js_note_value(value.data(), static_cast<int>(value.size())) && note_value_ != value.data()) {
+        note_value_ = value.data();
+        engine_.input().replace_text(note_value_);
+    }
+    char key[32];
+    if (js_note_key(key, sizeof key)) router_.key_down(key, false);
+}
+
 void WebApp::run_frame(double dt) {
     engine_.frame(dt, [&] { draw_now(static_cast<float>(dt)); });
+    follow_text_box();
     if (rt::Scene* scene = engine_.scene()) {
         // A full-screen ad covers the table: the table is silent until it closes.
         const auto* ads = engine_.services().find<platform::AdDisplay>();

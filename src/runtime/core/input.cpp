@@ -58,6 +58,10 @@ void Input::begin_frame(std::vector<Target>& taps, std::vector<Target>& presses)
     queued_presses_.clear();
     scroll_ = queued_scroll_;
     queued_scroll_ = 0.0f;
+    text_ = std::move(queued_text_);
+    queued_text_.clear();
+    replacement_ = std::move(queued_replacement_);
+    queued_replacement_.reset();
 }
 
 }  // namespace rt
