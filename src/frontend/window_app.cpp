@@ -161,6 +161,8 @@ private:
     void run_one_frame();
     /// Draws the current state into the back buffer (no engine step), then takes a pending capture.
     void draw_frame(float particle_seconds);
+    /// Reads the window's size and its drawable's as they really are now.
+    void refresh_size();
     void take_pending_capture();
     /// Keys the window answers itself; true when the key goes no further.
     bool window_key(const SDL_Keysym& key);
@@ -367,9 +369,13 @@ UiOverlays WindowApp::overlays() const {
     return o;
 }
 
-void WindowApp::draw_frame(float particle_seconds) {
+void WindowApp::refresh_size() {
     SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
     SDL_GetWindowSize(window_, &window_size_.x, &window_size_.y);
+}
+
+void WindowApp::draw_frame(float particle_seconds) {
+    refresh_size();
     if (fe::draw_frame({engine_, *scene_renderer_, *ui_renderer_, router_}, drawable_, particle_seconds, view_,
                        overlays()))
         take_pending_capture();
@@ -404,6 +410,9 @@ void WindowApp::run_one_frame() {
     }
     last_counter_ = now;
     pump_events();
+    // The screens lay out for the window as it is now (a resize, a full screen that took).
+    refresh_size();
+    engine_.set_canvas_size(Canvas(drawable_).size());
     engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
     present();
     // What the first frame does not need starts with the second: the first is shown as soon as

@@ -48,11 +48,18 @@ public:
     rt::SceneObject* position_subtitle = nullptr;
     rt::SceneObject* card_name = nullptr;
     rt::SceneObject* meaning = nullptr;
+    rt::SceneObject* copy_control = nullptr;
     rt::SceneObject* copy_label = nullptr;
+    rt::SceneObject* delete_control = nullptr;
     rt::SceneObject* delete_label = nullptr;
+    rt::SceneObject* entry_parchment = nullptr;
     /// The confirmation: its parent, its question and the labels of its two controls.
     rt::SceneObject* confirm = nullptr;
+    rt::SceneObject* confirm_dim = nullptr;
+    rt::SceneObject* confirm_box = nullptr;
     rt::SceneObject* confirm_text = nullptr;
+    rt::SceneObject* yes_control = nullptr;
+    rt::SceneObject* no_control = nullptr;
     rt::SceneObject* yes_label = nullptr;
     rt::SceneObject* no_label = nullptr;
 
@@ -88,6 +95,11 @@ private:
     void relabel() override;
     void back() override;
     void handle_input() override;
+    bool back_closes() const override { return pending_ == Pending::none && !open_entry_; }
+    rt::SceneObject* heading() const override { return title; }
+    void lay_out_content() override;
+    /// How many rows the list shows at the window's present height.
+    int visible_rows() const { return visible_rows_; }
 
     platform::JournalStore* store() const;
     void reload();
@@ -107,6 +119,8 @@ private:
     std::optional<std::size_t> open_entry_;        // index into entries_
     int position_ = 0;
     Pending pending_ = Pending::none;
+    int visible_rows_ = 8;
+    glm::vec4 slot_area_{40.0f, 184.0f, 560.0f, 500.0f};  // where the entry's cards are laid out
 };
 
 }  // namespace game

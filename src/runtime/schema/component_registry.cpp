@@ -5,6 +5,7 @@
 #include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
 #include "runtime/builtin/camera.h"
+#include "runtime/builtin/clip.h"
 #include "runtime/builtin/image.h"
 #include "runtime/builtin/light.h"
 #include "runtime/builtin/mesh_holder.h"
@@ -17,6 +18,7 @@ void ComponentRegistry::add_builtins() {
     add<Text>("text");
     add<Image>("image");
     add<Button>("button");
+    add<Clip>("clip");
     add<AudioSource>("audio_source");
     add<ParticleEffect>("particle_effect");
     add<Animator>("animator");
