@@ -375,13 +375,18 @@ void UiRenderer::draw_overlays(const UiOverlays& overlays, const rt::SceneObject
     if (overlays.help && overlays.strings) draw_help(*overlays.strings, canvas);
 }
 
-void UiRenderer::draw_help(const InterfaceStrings& strings, const Canvas& canvas) {
+glm::vec4 UiRenderer::help_panel(const InterfaceStrings& strings, const Canvas& canvas) {
     const HelpLayout& l = help_layout;
     const glm::vec2 size = canvas.size();
+    const float h = l.rows_top + l.bottom_margin + l.row_height * static_cast<float>(strings.help().size());
+    return {size.x * 0.5f - l.width * 0.5f, size.y * 0.5f - h * 0.5f, l.width, h};
+}
+
+void UiRenderer::draw_help(const InterfaceStrings& strings, const Canvas& canvas) {
+    const HelpLayout& l = help_layout;
     auto px = [&](glm::vec4 r) { return canvas.placed_to_pixels(r); };
     const auto& rows = strings.help();
-    const float h = l.rows_top + l.bottom_margin + l.row_height * static_cast<float>(rows.size());
-    const glm::vec4 r{size.x * 0.5f - l.width * 0.5f, size.y * 0.5f - h * 0.5f, l.width, h};
+    const glm::vec4 r = help_panel(strings, canvas);
     const float corner = l.corner * canvas.scale();
     quad(px(r), Fill{colours::help_panel, nullptr, {0, 0}, {1, 1}, corner});
     quad(px(r), Fill{colours::gold, nullptr, {0, 0}, {1, 1}, corner, std::max(1.5f, 2.0f * canvas.scale())});

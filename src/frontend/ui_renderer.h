@@ -99,6 +99,9 @@ public:
         return std::max(size * canvas.scale(), min_type_pixels);
     }
 
+    /// Where the key help's panel shows on `canvas` (placed canvas units) with `strings`' rows.
+    static glm::vec4 help_panel(const InterfaceStrings& strings, const Canvas& canvas);
+
     FontAtlas& fonts() { return fonts_; }
 
 private:

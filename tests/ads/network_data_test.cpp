@@ -81,6 +81,8 @@ TEST(HouseAds, TheShippedInventoryHasEveryFormatAndItsImages) {
             // A rewarded countdown tells the user, in their language, that an early close gives
             // no spell; the other formats grant nothing to lose.
             EXPECT_EQ(is_rewarded(static_cast<AdFormat>(f)), ad->early_close_note.count(lang) == 1) << f << lang;
+            // Once the countdown has run out it says that closing brings the spell.
+            EXPECT_EQ(is_rewarded(static_cast<AdFormat>(f)), ad->earned_note.count(lang) == 1) << f << lang;
         }
     }
 }
@@ -131,6 +133,15 @@ const BadInventory kBadInventories[] = {
          "rewarded_interstitial",
          R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}, "early_close_note": {"en": 1}})") "}}",
      "formats.rewarded_interstitial: early_close_note.en must be a text", 3},
+    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_FORMAT(
+         "interstitial", R"({"image": "ads/i.png", "lines": {"en": ["i"]}, "duration_seconds": 2, "frames": 0})") ","
+         ADS_GOOD_REWARDED "," ADS_GOOD_RI "}}",
+     "formats.interstitial: frames must be a whole number from 1 to 256", 3},
+    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_FORMAT(
+         "rewarded",
+         R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}, "earned_note": []})") ","
+         ADS_GOOD_RI "}}",
+     "formats.rewarded: earned_note must map languages to texts", 3},
     {"{\"currency_code\": \"euro\", \"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED
      "," ADS_GOOD_RI "}}",
      "currency_code must be a three-letter code", 4},

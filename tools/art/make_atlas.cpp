@@ -6,7 +6,7 @@
 //   textures/music_on.png, textures/music_off.png   64 x 64, white on transparency
 //   ads/banner.png           640 x 100
 //   ads/interstitial.png     1280 x 720
-//   ads/rewarded.png         1280 x 720
+//   ads/rewarded.png         8 frames of 512 x 288 side by side (a loop)
 // Usage: make_atlas ASSETS_DIR
 // Everything is drawn from constants and fixed seeds, so two runs write identical files.
 
@@ -88,7 +88,18 @@ int main(int argc, char** argv) {
                  [](cairo_t* cr, cairo_surface_t*) { draw_banner_ad(cr); });
     ok &= render(root / "ads/interstitial.png", 1280, 720, CAIRO_FORMAT_RGB24,
                  [](cairo_t* cr, cairo_surface_t*) { draw_interstitial_ad(cr); });
-    ok &= render(root / "ads/rewarded.png", 1280, 720, CAIRO_FORMAT_RGB24,
-                 [](cairo_t* cr, cairo_surface_t*) { draw_rewarded_ad(cr); });
+    ok &= render(root / "ads/rewarded.png", kRewardedFrameWidth * kRewardedFrames, kRewardedFrameHeight,
+                 CAIRO_FORMAT_RGB24, [](cairo_t* cr, cairo_surface_t*) {
+                     // The loop's frames side by side, each drawn at the 1280 x 720 of the still ads.
+                     for (int f = 0; f < kRewardedFrames; ++f) {
+                         cairo_save(cr);
+                         cairo_translate(cr, f * kRewardedFrameWidth, 0);
+                         cairo_rectangle(cr, 0, 0, kRewardedFrameWidth, kRewardedFrameHeight);
+                         cairo_clip(cr);
+                         cairo_scale(cr, kRewardedFrameWidth / 1280.0, kRewardedFrameHeight / 720.0);
+                         draw_rewarded_ad(cr, static_cast<double>(f) / kRewardedFrames);
+                         cairo_restore(cr);
+                     }
+                 });
     return ok ? 0 : 1;
 }
