@@ -346,7 +346,8 @@ bool interface_view(rt::Engine& engine, WindowSurface& window, std::ostream& out
         auto clip = clip_area(o, canvas);
         if (!clip) return placed;
         glm::vec2 lo = glm::max(glm::vec2(placed), glm::vec2(*clip));
-        glm::vec2 hi = glm::min(glm::vec2(placed) + glm::vec2(placed.z, placed.w), glm::vec2(*clip) + glm::vec2(clip->z, clip->w));
+        glm::vec2 hi =
+            glm::min(glm::vec2(placed) + glm::vec2(placed.z, placed.w), glm::vec2(*clip) + glm::vec2(clip->z, clip->w));
         if (hi.x <= lo.x || hi.y <= lo.y) return std::nullopt;
         return glm::vec4(lo, hi - lo);
     };
@@ -363,11 +364,18 @@ bool interface_view(rt::Engine& engine, WindowSurface& window, std::ostream& out
         if (auto* t = o->get_component<rt::Text>(); t && !t->plain_text().empty() && t->color.a > 0.0f) {
             auto r = shown(*o, canvas.place(t->rect, t->anchor));
             if (!r) continue;
+            // Its words as far as they show: a clip cuts them too.
             TextLayoutResult laid = window.lay_out_text(*t);
+            glm::vec4 words = laid.bounds;
+            if (laid.line_count > 0) {
+                auto cut = shown(*o, words / canvas.scale());
+                if (!cut) continue;
+                words = canvas.placed_to_pixels(*cut);
+            }
             nlohmann::json j{{"path", o->path()},
                              {"rect", window_rect(window, canvas.placed_to_pixels(*r))},
                              {"type_px", UiRenderer::type_pixels(t->size, canvas) * to_window},
-                             {"extent", window_rect(window, laid.bounds)},
+                             {"extent", window_rect(window, words)},
                              {"clipped", clip_area(*o, canvas).has_value()}};
             texts.push_back(std::move(j));
         }

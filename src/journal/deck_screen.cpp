@@ -101,6 +101,9 @@ void DeckScreen::handle_input() {
     rt::Input& input = engine().input();
     if (input.scroll() != 0.0f && shown_ < 0) scroll_by(input.scroll());
     if (shown_ >= 0) {
+        if (input.scroll() != 0.0f) scroll_detail_by(input.scroll());
+        if (take("up")) scroll_detail_by(-60.0f);
+        if (take("down")) scroll_detail_by(60.0f);
         if (take("left")) previous_card();
         if (take("right")) next_card();
         return;
@@ -122,6 +125,7 @@ void DeckScreen::handle_input() {
 void DeckScreen::show_card(int face) {
     if (face < 0 || face >= deck_size) return;
     shown_ = face;
+    detail_scroll_ = 0.0f;
     view_changed();
     const auto& order = gallery_order();
     selected_ = static_cast<int>(std::find(order.begin(), order.end(), face) - order.begin());
@@ -212,20 +216,26 @@ void DeckScreen::lay_out_detail() {
 void DeckScreen::lay_out_sections(glm::vec4 area) {
     // Two columns; each section a heading and its text, as tall as the text needs, the
     // sections in reading order down the first column and on into the second, split where the
-    // two come out most even. What is left of a column goes to its last text.
-    constexpr float column_gap = 24.0f, heading_height = 28.0f, section_gap = 10.0f;
+    // two come out most even. What is left of a column goes to its last text. Texts taller than
+    // the area (a long card on a small window) scroll inside it, cut at its edges.
+    constexpr float column_gap = 24.0f, section_gap = 10.0f;
+    const float min_type = engine().min_type_size();
     const float column_width = (area.z - column_gap) * 0.5f;
     const std::size_t n = std::min(section_titles.size(), section_texts.size());
     std::vector<float> heights(n);
+    std::vector<float> heading_heights(n);
     float total = 0.0f;
     for (std::size_t k = 0; k < n; ++k) {
+        const auto* title_text = section_titles[k]->get_component<rt::Text>();
         const auto* t = section_texts[k]->get_component<rt::Text>();
-        heights[k] =
-            heading_height + estimated_height(t ? t->text : "", t ? t->size : 18.0f, column_width) + section_gap;
+        const float heading_size = std::max(title_text ? title_text->size : 20.0f, min_type);
+        heading_heights[k] = 1.4f * heading_size;
+        const float size = std::max(t ? t->size : 18.0f, min_type);
+        heights[k] = heading_heights[k] + estimated_height(t ? t->text : "", size, column_width) + section_gap;
         total += heights[k];
     }
     std::size_t split = 0;
-    float first = 0.0f, best = 1e9f;
+    float first = 0.0f, best = 1e9f, tallest = 0.0f;
     for (std::size_t k = 0; k <= n; ++k) {
         float uneven = std::max(first, total - first);
         if (uneven < best) {
@@ -234,17 +244,48 @@ void DeckScreen::lay_out_sections(glm::vec4 area) {
         }
         if (k < n) first += heights[k];
     }
+    tallest = best;
+    sections_area_ = area;
+    detail_overflow_ = std::max(0.0f, tallest - area.w);
+    detail_scroll_ = std::clamp(detail_scroll_, 0.0f, detail_overflow_);
     for (int column = 0; column < 2; ++column) {
         const std::size_t from = column == 0 ? 0 : split, to = column == 0 ? split : n;
         float x = area.x + static_cast<float>(column) * (column_width + column_gap);
-        float y = area.y;
+        float y = area.y - detail_scroll_;
         for (std::size_t k = from; k < to; ++k) {
-            float h = (k + 1 == to) ? area.y + area.w - y : heights[k];
-            place(section_titles[k], {x, y, column_width, heading_height});
-            place(section_texts[k], {x, y + heading_height, column_width, std::max(0.0f, h - heading_height)});
+            float h = (k + 1 == to && detail_overflow_ <= 0.0f) ? area.y + area.w - y : heights[k];
+            place(section_titles[k], {x, y, column_width, heading_heights[k]});
+            place(section_texts[k],
+                  {x, y + heading_heights[k], column_width, std::max(0.0f, h - heading_heights[k] - section_gap)});
             y += h;
         }
     }
+    for (std::size_t k = 0; k < n; ++k)
+        for (rt::SceneObject* o : {section_titles[k], section_texts[k]})
+            if (auto* clip = o->get_component<rt::Clip>()) {
+                clip->rect = area;
+                clip->anchor = {0.0f, 0.0f};
+            }
+    show_scroll_bar(area, tallest, detail_scroll_);
+}
+
+void DeckScreen::scroll_detail_by(float canvas_units) {
+    if (detail_overflow_ <= 0.0f) return;
+    detail_scroll_ = std::clamp(detail_scroll_ + canvas_units, 0.0f, detail_overflow_);
+    lay_out_sections(sections_area_);
+}
+
+void DeckScreen::show_scroll_bar(glm::vec4 area, float total, float at) {
+    const bool scrolls = total > area.w + 0.5f;
+    scroll_track->set_active(scrolls);
+    scroll_thumb->set_active(scrolls);
+    if (!scrolls) return;
+    constexpr float bar_width = 8.0f;
+    const glm::vec4 track{area.x + area.z + 8.0f, area.y, bar_width, area.w};
+    const float thumb_h = std::max(40.0f, track.w * area.w / total);
+    const float travel = track.w - thumb_h;
+    set_rect(scroll_track, track);
+    set_rect(scroll_thumb, {track.x, track.y + travel * at / std::max(1.0f, total - area.w), bar_width, thumb_h});
 }
 
 void DeckScreen::fill_detail() {
@@ -345,19 +386,7 @@ void DeckScreen::lay_out() {
     set_rect(selection,
              {s.x - frame, viewport_.y + s.y - scroll_ - frame, thumb_size.x + 2 * frame, thumb_size.y + 2 * frame});
     // The scroll bar: shown while there is more than the viewport holds.
-    const float content = content_height();
-    const bool scrolls = content > viewport_.w + 0.5f;
-    scroll_track->set_active(scrolls);
-    scroll_thumb->set_active(scrolls);
-    if (scrolls) {
-        constexpr float bar_width = 8.0f;
-        const glm::vec4 track{viewport_.x + viewport_.z + 8.0f, viewport_.y, bar_width, viewport_.w};
-        const float thumb_h = std::max(40.0f, track.w * viewport_.w / content);
-        const float travel = track.w - thumb_h;
-        const float at = scroll_ / std::max(1.0f, content - viewport_.w);
-        set_rect(scroll_track, track);
-        set_rect(scroll_thumb, {track.x, track.y + travel * at, bar_width, thumb_h});
-    }
+    show_scroll_bar(viewport_, content_height(), scroll_);
 }
 
 void DeckScreen::dump_state(nlohmann::json& out) const {

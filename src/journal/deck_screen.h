@@ -75,6 +75,10 @@ private:
     void lay_out_content() override;
     void lay_out_detail();
     void lay_out_sections(glm::vec4 area);
+    /// Scrolls the card's texts (when they are taller than their area).
+    void scroll_detail_by(float canvas_units);
+    /// Shows the scroll bar for `shown` of `total` canvas units scrolled by `at`, beside `area`.
+    void show_scroll_bar(glm::vec4 area, float total, float at);
     void scroll_by(float canvas_units);
     float content_height() const;
     /// Top-left of a thumbnail (by gallery index) or heading (by group) in content coordinates.
@@ -88,6 +92,9 @@ private:
     float scroll_ = 0.0f;                                 // canvas units scrolled down from the top
     glm::vec4 viewport_{40.0f, 124.0f, 1180.0f, 576.0f};  // the gallery's visible area
     int columns_ = 14;
+    float detail_scroll_ = 0.0f;     // canvas units the card's texts are scrolled up
+    float detail_overflow_ = 0.0f;   // how much taller the card's texts are than their area
+    glm::vec4 sections_area_{0.0f};  // where the card's texts show
 };
 
 }  // namespace game

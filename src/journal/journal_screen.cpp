@@ -224,7 +224,8 @@ void JournalScreen::show_position(int position) {
 }
 
 void JournalScreen::lay_out_slots(int spread, std::size_t count) {
-    // The spread's drawing, scaled down where it would not fit, centred in the slot area.
+    // The spread's drawing, scaled to the slot area (a single card up to half as large again),
+    // centred in it.
     const SlotLayout& layout = slot_layout(spread);
     glm::vec2 lo(1e9f), hi(-1e9f);
     for (glm::vec2 p : layout.places) {
@@ -232,7 +233,7 @@ void JournalScreen::lay_out_slots(int spread, std::size_t count) {
         hi = glm::max(hi, p + layout.size);
     }
     const glm::vec2 extent = hi - lo;
-    const float scale = std::min({1.0f, slot_area_.z / extent.x, slot_area_.w / extent.y});
+    const float scale = std::min({1.5f, slot_area_.z / extent.x, slot_area_.w / extent.y});
     const glm::vec2 origin = glm::vec2(slot_area_) + (glm::vec2(slot_area_.z, slot_area_.w) - extent * scale) * 0.5f;
     for (std::size_t k = 0; k < slots.size(); ++k) {
         bool used = k < count && k < layout.places.size();

@@ -515,9 +515,10 @@ def build_deck_screen(strings):
     # The gallery cuts its rows at the content area's edge; the scroll bar beside them.
     gallery = obj("gallery", [{"type": "clip", "rect": vec(32, 120, 1216, 576), "anchor": vec(0, 0)}],
                   children=[obj("selection", [image((35, 145, 80, 130), GOLD, radius=8.0)])] + headers +
-                  [obj("cards", children=cards),
-                   obj("scroll_track", [image((1232, 124, 8, 576), [1.0, 1.0, 1.0, 0.12], radius=4.0)]),
-                   obj("scroll_thumb", [image((1232, 124, 8, 120), GOLD, radius=4.0)])])
+                  [obj("cards", children=cards)])
+    # Beside the gallery's rows, or the card's texts when they are taller than their place.
+    scroll_bar = [obj("scroll_track", [image((1232, 124, 8, 576), [1.0, 1.0, 1.0, 0.12], radius=4.0)]),
+                  obj("scroll_thumb", [image((1232, 124, 8, 120), GOLD, radius=4.0)])]
 
     col_a, col_b = 400.0, 820.0
     sections = [  # (x, y of the heading, height of the text)
@@ -525,8 +526,11 @@ def build_deck_screen(strings):
     ]
     section_titles, section_texts = [], []
     for k, (x, y, h) in enumerate(sections):
-        section_titles.append(obj(f"section_title_{k}", [text("", (x, y, 400, 26), size=20, color=SECTION_INK, bold=True)]))
-        section_texts.append(obj(f"section_text_{k}", [text("", (x, y + 26, 400, h), size=18, color=INK)]))
+        # Each cut at the parchment's edge, where a long card's texts scroll.
+        clip = {"type": "clip", "rect": vec(372, 112, 876, 592), "anchor": vec(0, 0)}
+        section_titles.append(obj(f"section_title_{k}", [text("", (x, y, 400, 26), size=20, color=SECTION_INK,
+                                                              bold=True), dict(clip)]))
+        section_texts.append(obj(f"section_text_{k}", [text("", (x, y + 26, 400, h), size=18, color=INK), dict(clip)]))
     detail = obj("detail", children=[
         obj("card", [textured((56, 124, 300, 514), FACES, radius=10.0)]),
         obj("parchment", [textured((372, 112, 876, 592), PARCHMENT, radius=12.0)]),
@@ -538,7 +542,8 @@ def build_deck_screen(strings):
               "next_card"),
     ], active=False)
 
-    panel = obj("panel", children=screen_frame("deck", "deck", strings) + [gallery, detail], active=False)
+    panel = obj("panel", children=screen_frame("deck", "deck", strings) + [gallery, detail] + scroll_bar,
+                active=False)
     base = "ui/deck/panel"
     component = screen_component("deck_screen", "deck")
     component.update({
@@ -553,8 +558,8 @@ def build_deck_screen(strings):
         "detail_parchment": f"{base}/detail/parchment",
         "previous_control": f"{base}/detail/previous",
         "next_control": f"{base}/detail/next",
-        "scroll_track": f"{base}/gallery/scroll_track",
-        "scroll_thumb": f"{base}/gallery/scroll_thumb",
+        "scroll_track": f"{base}/scroll_track",
+        "scroll_thumb": f"{base}/scroll_thumb",
         "section_titles": [f"{base}/detail/section_title_{k}" for k in range(6)],
         "section_texts": [f"{base}/detail/section_text_{k}" for k in range(6)],
     })

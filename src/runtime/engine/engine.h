@@ -62,8 +62,14 @@ public:
     /// it out now: at least 1000 x 720, the 1280 x 720 reference until a window says otherwise
     /// (headless runs keep it). Screens that reflow to the window's shape read it in `update`.
     glm::vec2 canvas_size() const { return canvas_size_; }
+    /// The smallest type (canvas units) the window draws at the size asked; smaller type is
+    /// drawn this large, so a layout that sizes boxes for its texts reckons with it.
+    float min_type_size() const { return min_type_size_; }
     /// Set by the front-end before each frame from the drawable it really has.
-    void set_canvas_size(glm::vec2 size) { canvas_size_ = size; }
+    void set_canvas_size(glm::vec2 size, float min_type_size = 0.0f) {
+        canvas_size_ = size;
+        min_type_size_ = min_type_size;
+    }
 
     /// Reads assets/scenes/build.json ({"scenes": ["launch", ...]}); issues on failure.
     LoadIssues read_build_list();
@@ -121,6 +127,7 @@ private:
     bool quit_requested_ = false;
     LoadIssues failure_;
     glm::vec2 canvas_size_{canvas_width, canvas_height};
+    float min_type_size_ = 0.0f;
 };
 
 }  // namespace rt
