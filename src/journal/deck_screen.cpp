@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 #include "reading/principal.h"
 #include "runtime/builtin/button.h"
@@ -290,7 +292,21 @@ void DeckScreen::show_scroll_bar(glm::vec4 area, float total, float at) {
 
 void DeckScreen::fill_detail() {
     std::vector<std::string> f = card_fields(shown_);
-    if (auto* image = detail_card->get_component<rt::Image>()) image->region = face_region(shown_);
+    if (auto* image = detail_card->get_component<rt::Image>()) {
+        // The face drawn on its own at a size fit for a large view, when the assets have it;
+        // else its cell of the atlas the thumbnails use.
+        if (atlas_texture_.empty()) atlas_texture_ = image->texture;
+        char large[64];
+        std::snprintf(large, sizeof large, "textures/faces_large/face_%02d.png", shown_);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(std::filesystem::path(engine().assets_dir()) / large, ec)) {
+            image->texture = large;
+            image->region = {0.0f, 0.0f, 1.0f, 1.0f};
+        } else {
+            image->texture = atlas_texture_;
+            image->region = face_region(shown_);
+        }
+    }
     set_text(detail_name, f[0]);
     // Key phrases, the general meaning, love past / present / future, then the yes/no text.
     for (std::size_t k = 0; k < 5; ++k) set_text(section_texts[k], f[1 + k]);

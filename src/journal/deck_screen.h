@@ -13,6 +13,7 @@
 // window and above them on a tall one, with the texts in two columns sized to what they hold.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "journal/overlay_screen.h"
@@ -95,6 +96,7 @@ private:
     float detail_scroll_ = 0.0f;     // canvas units the card's texts are scrolled up
     float detail_overflow_ = 0.0f;   // how much taller the card's texts are than their area
     glm::vec4 sections_area_{0.0f};  // where the card's texts show
+    std::string atlas_texture_;      // the large view's texture as the scene gave it
 };
 
 }  // namespace game

@@ -14,11 +14,13 @@ answers. At every size on every screen:
     window, a control's label inside its control, and no two texts' words meet;
   - the key help and the full-screen ad's close control and countdown lie inside the window, the
     countdown clear of the close control.
-With SHOTS_DIR, a screenshot of each screen at each size is kept there.
+The card view at 2560 x 1440 shows its face at no more than 1.25 times the texels it is drawn
+from. With SHOTS_DIR, a screenshot of each screen at each size is kept there.
 """
 
 import json
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -116,6 +118,26 @@ def survey(w, screen, shots, full_screen_ad=False):
     w.ask(f"resize {PLAY_SIZE[0]} {PLAY_SIZE[1]}")
 
 
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return struct.unpack(">II", head[16:24])
+
+
+def sharp_enough(w, assets):
+    """The card drawn large at 2560 x 1440 shows its face at most 1.25 times its texel size."""
+    w.ask("resize 2560 1440")
+    card = "ui/deck/panel/detail/card"
+    shown = w.ask(f"locate {card}")["rect"]
+    image = w.ask(f"dump {card}")["components"]["image"]
+    width, height = png_size(os.path.join(assets, image["texture"]))
+    region = image["region"]
+    texels = height * (region[3] - region[1])
+    check(shown[3] <= 1.25 * texels + 0.5,
+          f"the large card is {shown[3]:.0f} px high from {texels:.0f} texels of {image['texture']}")
+    w.ask(f"resize {PLAY_SIZE[0]} {PLAY_SIZE[1]}")
+
+
 def main():
     orvanthe, assets = sys.argv[1:3]
     shots = sys.argv[3] if len(sys.argv) > 3 else None
@@ -150,6 +172,7 @@ def main():
             w.send(f"send ui/deck show_card {LONGEST_FACE}")
             w.send("frames 2")
             survey(w, "card", shots)
+            sharp_enough(w, assets)
             w.send("key escape")
             w.send("frames 1")
             w.send("key escape")
