@@ -15,20 +15,24 @@ jobs=$(nproc)
 order=()
 declare -A wall cpu
 times_file=$(mktemp)
+# Sets `children` to the CPU seconds (user + system) of every finished child so far.
+children=0
 children_cpu() {
   times >"$times_file"
-  awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); s += t[1] * 60 + t[2] } printf "%d", s }' "$times_file"
+  children=$(awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); s += t[1] * 60 + t[2] } printf "%d", s }' "$times_file")
 }
 stage() {
   local name=$1
   shift
   local wall0=$SECONDS cpu0
-  cpu0=$(children_cpu)
+  children_cpu
+  cpu0=$children
   [ -n "${wall[$name]+set}" ] || { order+=("$name"); wall[$name]=0; cpu[$name]=0; }
   echo "=== $name: $*"
   "$@"
+  children_cpu
   wall[$name]=$((wall[$name] + SECONDS - wall0))
-  cpu[$name]=$((cpu[$name] + $(children_cpu) - cpu0))
+  cpu[$name]=$((cpu[$name] + children - cpu0))
 }
 summary() {
   local status=$? name total=0

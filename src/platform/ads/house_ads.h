@@ -19,11 +19,11 @@
 // it closes, and headless runs close every full-screen ad then. `close_after_seconds` (interstitial only) is
 // when its close control appears. `paid_value` is what one impression earns, in millionths of
 // the currency. `early_close_note` (rewarded formats, optional) is what the countdown says about
-// closing before its end, per language with English as the fallback; `earned_note` (optional)
-// what it says once it has run out (closing now brings the reward). `frames` (full-screen formats,
-// default 1) makes the image a strip of that many frames side by side, played at
-// `frames_per_second` (default 8) in a loop. A format that is missing or broken has no ad: its
-// loads fail.
+// closing before its end, per language with English as the fallback; an inventory gives it only
+// where an early close really loses the reward. `earned_note` (optional) is what it says once it
+// has run out (closing now brings the reward). `frames` (full-screen formats, default 1) makes
+// the image a strip of that many frames side by side, played at `frames_per_second` (default 8)
+// in a loop. A format that is missing or broken has no ad: its loads fail.
 
 #include <cstdint>
 #include <map>
