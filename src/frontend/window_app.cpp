@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <epoxy/glx.h>
 
 #include "frontend/app_data_dir.h"
 #include "frontend/audio_follower.h"
@@ -146,6 +147,12 @@ public:
         return ui_renderer_->lay_out(text, Canvas(drawable_));
     }
     std::string accessible_name(const std::string& name_key) const override { return strings_.get(name_key); }
+    std::optional<glm::vec4> help_pixels() const override {
+        if (!help_shown_) return std::nullopt;
+        Canvas canvas(drawable_);
+        return canvas.placed_to_pixels(UiRenderer::help_panel(strings_, canvas));
+    }
+    SDL_Window* sdl_window() const override { return window_; }
 
 private:
     // GL-owning members are held through optionals so the destructor can drop them in order.
@@ -170,6 +177,8 @@ private:
     void run_one_frame();
     /// Draws the current state into the back buffer (no engine step), then takes a pending capture.
     void draw_frame(float particle_seconds);
+    /// Reads the window's size and its drawable's as they really are now.
+    void refresh_size();
     void take_pending_capture();
     /// Keys the window answers itself; true when the key goes no further.
     bool window_key(const SDL_Keysym& key);
@@ -197,6 +206,7 @@ private:
     platform::DesktopDevice* device_ = nullptr;
 
     bool scripted_ = false;
+    std::string driver_;  // SDL's video driver
     double first_swap_seconds_ = 0;
     bool gl_check_ = false;             // GL errors are looked for and fail the run
     bool gl_errors_per_frame_ = false;  // through glGetError, the context having no debug output
@@ -227,6 +237,7 @@ bool WindowApp::start_video(std::string& error) {
         return false;
     }
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    driver_ = driver;
     if (!explicit_driver && (driver == "offscreen" || driver == "dummy")) {
         error = "there is no display to open a window on (only SDL's \"" + driver + "\" driver works here)";
         return false;
@@ -246,7 +257,17 @@ bool WindowApp::open_window(std::string& error) {
     // The app's title follows the device language as the game's texts do: the Spanish edition is
     // called Selvarine, every other language sees Orvanthe.
     const char* title = platform::device(engine_).system_language() == "es" ? "Selvarine" : "Orvanthe";
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
+    // A full-screen window starts at the desktop's size in its corner, so that it covers the
+    // desktop even where no window manager makes it full screen.
+    int width = options_.width, height = options_.height;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_DisplayMode desktop;
+    if (options_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        width = desktop.w;
+        height = desktop.h;
+        x = y = 0;
+    }
+    window_ = SDL_CreateWindow(title, x, y, width, height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                    (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
@@ -430,9 +451,29 @@ UiOverlays WindowApp::overlays() const {
     return o;
 }
 
-void WindowApp::draw_frame(float particle_seconds) {
+void WindowApp::refresh_size() {
     SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
     SDL_GetWindowSize(window_, &window_size_.x, &window_size_.y);
+    // SDL records a full-screen window at the desktop's size as soon as it asks for it; on an X
+    // server without a window manager nobody grants that and the window keeps its old size.
+    // The GL drawable says what the window really has.
+    if (!options_.fullscreen || driver_ != "x11" || !glXGetCurrentContext()) return;
+    Display* display = glXGetCurrentDisplay();
+    GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable) return;
+    unsigned width = 0, height = 0;
+    glXQueryDrawable(display, drawable, GLX_WIDTH, &width);
+    glXQueryDrawable(display, drawable, GLX_HEIGHT, &height);
+    if (width == 0 || height == 0) return;
+    const glm::ivec2 real(static_cast<int>(width), static_cast<int>(height));
+    if (real == drawable_) return;
+    // Pointer events come in SDL's window units, which then match the window's real pixels too.
+    window_size_ = real * window_size_ / glm::max(drawable_, glm::ivec2(1));
+    drawable_ = real;
+}
+
+void WindowApp::draw_frame(float particle_seconds) {
+    refresh_size();
     if (fe::draw_frame({engine_, *scene_renderer_, *ui_renderer_, router_}, drawable_, particle_seconds, view_,
                        overlays()))
         take_pending_capture();
@@ -473,6 +514,10 @@ void WindowApp::run_one_frame() {
     last_counter_ = now;
     text_keys_follow();
     pump_events();
+    // The screens lay out for the window as it is now (a resize, a full screen that took).
+    refresh_size();
+    const Canvas canvas(drawable_);
+    engine_.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
     engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
     present();
     // What the first frame does not need starts with the second: the first is shown as soon as

@@ -15,6 +15,7 @@
 #include "frontend/canvas.h"
 #include "frontend/clocks.h"
 #include "frontend/frame_capture.h"
+#include "frontend/picking.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/ui_renderer.h"
 #include "platform/ad_display.h"
@@ -365,6 +366,90 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
     return true;
 }
 
+// resize W H: the window takes that size, as a user's drag of its edge would give it.
+bool resize(WindowSurface& window, const Args& args, std::ostream& out) {
+    int w = 0, h = 0;
+    try {
+        if (args.size() != 2) throw std::invalid_argument("count");
+        w = std::stoi(args[0]);
+        h = std::stoi(args[1]);
+    } catch (const std::exception&) {
+        w = 0;
+    }
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) {
+        rt::log_error("resize needs a width and a height in pixels, 1 to 16384");
+        return false;
+    }
+    SDL_SetWindowSize(window.sdl_window(), w, h);
+    // The window system answers in its own time; a few frames see it through.
+    for (int frame = 0; frame < 30 && window.drawable_size() != glm::ivec2(w, h); ++frame) window.run_frame();
+    window.run_frame();
+    glm::ivec2 size = window.drawable_size();
+    out << nlohmann::json{{"resized", {size.x, size.y}}}.dump() << '\n';
+    return true;
+}
+
+// interface: what the interface shows now, for layout checks in one line.
+bool interface_view(rt::Engine& engine, WindowSurface& window, std::ostream& out) {
+    rt::Scene* scene = engine.scene();
+    if (!scene) {
+        rt::log_error("interface: no scene");
+        return false;
+    }
+    Canvas canvas(window.drawable_size());
+    const float to_window = window.drawable_to_window({0.0f, 1.0f}).y;
+    // A placed rect cut by its object's clip; nothing when the clip hides it whole.
+    auto shown = [&](const rt::SceneObject& o, glm::vec4 placed) -> std::optional<glm::vec4> {
+        auto clip = clip_area(o, canvas);
+        if (!clip) return placed;
+        glm::vec2 lo = glm::max(glm::vec2(placed), glm::vec2(*clip));
+        glm::vec2 hi =
+            glm::min(glm::vec2(placed) + glm::vec2(placed.z, placed.w), glm::vec2(*clip) + glm::vec2(clip->z, clip->w));
+        if (hi.x <= lo.x || hi.y <= lo.y) return std::nullopt;
+        return glm::vec4(lo, hi - lo);
+    };
+    nlohmann::json buttons = nlohmann::json::array(), texts = nlohmann::json::array();
+    for (rt::SceneObject* o : scene->all_objects()) {
+        if (!o->active_in_hierarchy()) continue;
+        if (auto* b = o->get_component<rt::Button>(); b && b->can_press()) {
+            if (auto r = shown(*o, canvas.place(b->rect, b->anchor))) {
+                nlohmann::json j{{"path", o->path()}, {"rect", window_rect(window, canvas.placed_to_pixels(*r))}};
+                if (!b->name_key.empty()) j["name"] = window.accessible_name(b->name_key);
+                buttons.push_back(std::move(j));
+            }
+        }
+        if (auto* t = o->get_component<rt::Text>(); t && !t->plain_text().empty() && t->color.a > 0.0f) {
+            auto r = shown(*o, canvas.place(t->rect, t->anchor));
+            if (!r) continue;
+            // Its words as far as they show: a clip cuts them too.
+            TextLayoutResult laid = window.lay_out_text(*t);
+            glm::vec4 words = laid.bounds;
+            if (laid.line_count > 0) {
+                auto cut = shown(*o, words / canvas.scale());
+                if (!cut) continue;
+                words = canvas.placed_to_pixels(*cut);
+            }
+            nlohmann::json j{{"path", o->path()},
+                             {"rect", window_rect(window, canvas.placed_to_pixels(*r))},
+                             {"type_px", UiRenderer::type_pixels(t->size, canvas) * to_window},
+                             {"extent", window_rect(window, words)},
+                             {"clipped", clip_area(*o, canvas).has_value()}};
+            texts.push_back(std::move(j));
+        }
+    }
+    glm::ivec2 size = window.drawable_size();
+    glm::vec2 window_size = window.drawable_to_window(glm::vec2(size));
+    nlohmann::json j{{"size", {window_size.x, window_size.y}}, {"buttons", buttons}, {"texts", texts}};
+    auto* ads = engine.services().find<platform::AdDisplay>();
+    platform::AdDisplay::View v = ads ? ads->view() : platform::AdDisplay::View{};
+    j["banner"] = v.banner_visible && !v.full_screen ? window_rect(window, canvas.rect_to_pixels(ad_layout().banner))
+                                                     : nlohmann::json(nullptr);
+    auto help = window.help_pixels();
+    j["help"] = help ? window_rect(window, *help) : nlohmann::json(nullptr);
+    out << rt::json_text(j) << '\n';
+    return true;
+}
+
 }  // namespace
 
 rt::ScriptRunner::CommandList window_commands(rt::Engine& engine, WindowSurface& window) {
@@ -385,6 +470,9 @@ rt::ScriptRunner::CommandList window_commands(rt::Engine& engine, WindowSurface&
     add("locate",
         [&engine, &window](const Args& args, std::ostream& out) { return locate(engine, window, args, out); });
     add("ad_view", [&engine, &window](const Args&, std::ostream& out) { return ad_view(engine, window, out); });
+    add("resize", [&window](const Args& args, std::ostream& out) { return resize(window, args, out); });
+    add("interface",
+        [&engine, &window](const Args&, std::ostream& out) { return interface_view(engine, window, out); });
     add("frame_time",
         [&engine, &window](const Args& args, std::ostream& out) { return frame_time(engine, window, args, out); });
     // The monotonic clock now, and when the first frame was shown, in seconds: start-up

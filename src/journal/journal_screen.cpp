@@ -99,10 +99,17 @@ void JournalScreen::describe(rt::ComponentSchema<JournalScreen>& s) {
     s.field("position_subtitle", &JournalScreen::position_subtitle).with_component("text");
     s.field("card_name", &JournalScreen::card_name).with_component("text");
     s.field("meaning", &JournalScreen::meaning).with_component("text");
+    s.field("copy_control", &JournalScreen::copy_control).with_component("button");
     s.field("copy_label", &JournalScreen::copy_label).with_component("text");
+    s.field("delete_control", &JournalScreen::delete_control).with_component("button");
     s.field("delete_label", &JournalScreen::delete_label).with_component("text");
+    s.field("entry_parchment", &JournalScreen::entry_parchment).with_component("image");
     s.field("confirm", &JournalScreen::confirm);
+    s.field("confirm_dim", &JournalScreen::confirm_dim).with_component("image");
+    s.field("confirm_box", &JournalScreen::confirm_box).with_component("image");
     s.field("confirm_text", &JournalScreen::confirm_text).with_component("text");
+    s.field("yes_control", &JournalScreen::yes_control).with_component("button");
+    s.field("no_control", &JournalScreen::no_control).with_component("button");
     s.field("yes_label", &JournalScreen::yes_label).with_component("text");
     s.field("no_label", &JournalScreen::no_label).with_component("text");
     s.field("notice", &JournalScreen::notice);
@@ -249,18 +256,18 @@ void JournalScreen::show_list() {
 void JournalScreen::select_row(int index) {
     if (entries_.empty()) return;
     selected_ = std::clamp(index, 0, static_cast<int>(entries_.size()) - 1);
-    const int n = static_cast<int>(rows.size());
+    const int n = visible_rows_;
     if (selected_ < first_row_) first_row_ = selected_;
     if (selected_ >= first_row_ + n) first_row_ = selected_ - n + 1;
     fill_list();
 }
 
 void JournalScreen::fill_list() {
-    const int n = static_cast<int>(rows.size());
+    const int n = visible_rows_;
     first_row_ = std::clamp(first_row_, 0, std::max(0, static_cast<int>(entries_.size()) - n));
-    for (int r = 0; r < n; ++r) {
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         auto i = static_cast<std::size_t>(first_row_ + r);
-        bool used = i < entries_.size();
+        bool used = r < n && i < entries_.size();
         rows[static_cast<std::size_t>(r)]->set_active(used);
         if (!used) continue;
         const platform::JournalEntry& e = entries_[i];
@@ -315,11 +322,84 @@ void JournalScreen::show_position(int position) {
 }
 
 void JournalScreen::lay_out_slots(int spread, std::size_t count) {
+    // The spread's drawing, scaled to the slot area (a single card up to half as large again),
+    // centred in it.
     const SlotLayout& layout = slot_layout(spread);
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (glm::vec2 p : layout.places) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p + layout.size);
+    }
+    const glm::vec2 extent = hi - lo;
+    const float scale = std::min({1.5f, slot_area_.z / extent.x, slot_area_.w / extent.y});
+    const glm::vec2 origin = glm::vec2(slot_area_) + (glm::vec2(slot_area_.z, slot_area_.w) - extent * scale) * 0.5f;
     for (std::size_t k = 0; k < slots.size(); ++k) {
         bool used = k < count && k < layout.places.size();
         slots[k]->set_active(used);
-        if (used) set_rect(slots[k], {layout.places[k].x, layout.places[k].y, layout.size.x, layout.size.y});
+        if (!used) continue;
+        glm::vec2 at = origin + (layout.places[k] - lo) * scale;
+        set_rect(slots[k], {at.x, at.y, layout.size.x * scale, layout.size.y * scale});
+    }
+}
+
+void JournalScreen::lay_out_content() {
+    const glm::vec4 area = content_area();
+    const float bottom = area.y + area.w;
+    // The list: as many rows as the height takes, the clear control under them.
+    constexpr float row_height = 54.0f, row_step = 62.0f, control_height = 52.0f;
+    const float list_height = area.w - control_height - 12.0f;
+    visible_rows_ = std::clamp(static_cast<int>((list_height + row_step - row_height) / row_step), 1,
+                               static_cast<int>(rows.size()));
+    const float when_width = std::min(380.0f, area.z * 0.36f);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const float y = area.y + static_cast<float>(r) * row_step;
+        set_rect(rows[r], {area.x, y, area.z, row_height});
+        place(row_when[r], {area.x + 20.0f, y, when_width, row_height});
+        place(row_what[r], {area.x + 30.0f + when_width, y, area.z - 50.0f - when_width, row_height});
+    }
+    place(empty_note, {area.x + 40.0f, area.y + area.w * 0.3f, area.z - 80.0f, 120.0f});
+    place(clear_control, {area.x, bottom - control_height, std::min(340.0f, area.z), control_height});
+
+    // The entry: its heading, its cards in their spread and the chosen card's texts beside them
+    // on a wide window, below them on a tall one; copy and delete under the texts.
+    const bool tall = area.z < area.w * 1.1f;
+    constexpr float heading_height = 64.0f, gap = 24.0f;
+    glm::vec4 parchment{};
+    if (tall) {
+        place(entry_heading, {area.x, area.y - 8.0f, area.z, heading_height});
+        slot_area_ = {area.x, area.y + heading_height, area.z, std::min(560.0f, area.w * 0.4f)};
+        const float top = slot_area_.y + slot_area_.w + gap;
+        parchment = {area.x, top, area.z, bottom - control_height - 12.0f - top};
+    } else {
+        const float left_width = std::min(560.0f, area.z * 0.45f);
+        place(entry_heading, {area.x, area.y - 8.0f, left_width, heading_height});
+        slot_area_ = {area.x, area.y + heading_height, left_width, area.w - heading_height};
+        const float left = area.x + left_width + gap;
+        parchment = {left, area.y - 8.0f, area.x + area.z - left, area.w + 8.0f - control_height - 12.0f};
+    }
+    place(entry_parchment, parchment);
+    constexpr float pad = 32.0f;
+    const float text_x = parchment.x + pad, text_w = parchment.z - 2 * pad;
+    place(position_title, {text_x, parchment.y + 18.0f, text_w, 40.0f});
+    place(position_subtitle, {text_x, parchment.y + 60.0f, text_w, 66.0f});
+    place(card_name, {text_x, parchment.y + 132.0f, text_w, 40.0f});
+    place(meaning, {text_x, parchment.y + 180.0f, text_w, std::max(0.0f, parchment.w - 196.0f)});
+    const float controls_y = bottom - control_height;
+    place(copy_control, {parchment.x + 28.0f, controls_y, 220.0f, control_height});
+    place(delete_control, {parchment.x + 268.0f, controls_y, 220.0f, control_height});
+
+    // The confirmation over everything, in the middle.
+    const glm::vec2 size = canvas_size();
+    place(confirm_dim, {0.0f, 0.0f, size.x, size.y});
+    const glm::vec4 dialog{size.x * 0.5f - 250.0f, size.y * 0.5f - 120.0f, 500.0f, 240.0f};
+    place(confirm_box, dialog);
+    place(confirm_text, {dialog.x + 24.0f, dialog.y + 22.0f, dialog.z - 48.0f, 120.0f});
+    place(yes_control, {dialog.x + 60.0f, dialog.y + 160.0f, 160.0f, 54.0f});
+    place(no_control, {dialog.x + 280.0f, dialog.y + 160.0f, 160.0f, 54.0f});
+
+    if (is_open()) {
+        fill_list();
+        fill_entry();
     }
 }
 
@@ -486,13 +566,13 @@ void JournalScreen::handle_input() {
         first_row_ = wanted;
         fill_list();
         if (first_row_ != wanted) scroll_carry_ = 0.0f;  // at an end, scrolling past it is dropped
-        selected_ = std::clamp(selected_, first_row_, first_row_ + static_cast<int>(rows.size()) - 1);
+        selected_ = std::clamp(selected_, first_row_, first_row_ + visible_rows_ - 1);
         fill_list();
     }
     if (take("up")) select_row(selected_ - 1);
     if (take("down")) select_row(selected_ + 1);
-    if (take("page_up")) select_row(selected_ - static_cast<int>(rows.size()));
-    if (take("page_down")) select_row(selected_ + static_cast<int>(rows.size()));
+    if (take("page_up")) select_row(selected_ - visible_rows_);
+    if (take("page_down")) select_row(selected_ + visible_rows_);
     if (!entries_.empty() && (take("return") || take("keypad_enter"))) open_entry(selected_ - first_row_);
 }
 

@@ -65,11 +65,18 @@ public:
     rt::SceneObject* position_subtitle = nullptr;
     rt::SceneObject* card_name = nullptr;
     rt::SceneObject* meaning = nullptr;
+    rt::SceneObject* copy_control = nullptr;
     rt::SceneObject* copy_label = nullptr;
+    rt::SceneObject* delete_control = nullptr;
     rt::SceneObject* delete_label = nullptr;
+    rt::SceneObject* entry_parchment = nullptr;
     /// The confirmation: its parent, its question and the labels of its two controls.
     rt::SceneObject* confirm = nullptr;
+    rt::SceneObject* confirm_dim = nullptr;
+    rt::SceneObject* confirm_box = nullptr;
     rt::SceneObject* confirm_text = nullptr;
+    rt::SceneObject* yes_control = nullptr;
+    rt::SceneObject* no_control = nullptr;
     rt::SceneObject* yes_label = nullptr;
     rt::SceneObject* no_label = nullptr;
 
@@ -183,6 +190,11 @@ private:
     void relabel() override;
     void back() override;
     void handle_input() override;
+    bool back_closes() const override { return pending_ == Pending::none && !open_entry_; }
+    rt::SceneObject* heading() const override { return title; }
+    void lay_out_content() override;
+    /// How many rows the list shows at the window's present height.
+    int visible_rows() const { return visible_rows_; }
 
     platform::JournalStore* store() const;
     void reload();
@@ -218,6 +230,8 @@ private:
     JournalStats stats_now_;
     double notice_until_ = -1.0;
     std::vector<platform::JournalEntry> all_entries_;  // before the filter
+    int visible_rows_ = 8;
+    glm::vec4 slot_area_{40.0f, 184.0f, 560.0f, 500.0f};  // where the entry's cards are laid out
 };
 
 }  // namespace game

@@ -19,8 +19,13 @@ public:
         bool full_screen = false;  // a full-screen ad is showing
         std::string full_screen_image;
         std::string full_screen_line;
+        /// The picture is a strip of this many frames side by side; `full_screen_frame` is the one
+        /// to show now (a short animated sequence; 1 and 0 for a still picture).
+        int full_screen_frames = 1;
+        int full_screen_frame = 0;
         double seconds_left = 0;     // countdown of a rewarded format (0 when none)
         std::string countdown_note;  // while it runs: closing now gives no reward (user's language)
+        std::string earned_note;     // once it has run out: the reward comes as the ad is closed
         bool can_close = false;      // the close control may be used now
     };
 

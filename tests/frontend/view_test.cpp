@@ -181,6 +181,33 @@ TEST(Picking, TopmostPressableButtonWins) {
     EXPECT_EQ(fe::button_at(t.scene(), wide, {140, 140}), nullptr);
 }
 
+TEST(Picking, AClippedButtonTakesThePointerOnlyWhereItShows) {
+    test::TestEngine t;
+    t.load_text(R"({"objects": [
+      {"name": "list", "components": [{"type": "clip", "rect": [0, 100, 400, 200], "anchor": [0, 0]}],
+       "children": [{"name": "row", "children": [
+         {"name": "half_out", "components": [{"type": "button", "rect": [10, 250, 100, 100], "anchor": [0, 0]}]}]}]},
+      {"name": "free", "components": [{"type": "button", "rect": [500, 0, 100, 100], "anchor": [0, 0]}]}]})");
+    fe::Canvas canvas({1280, 720});
+    struct Case {
+        glm::vec2 point;
+        const char* hit;  // path, or null for nothing
+    };
+    const Case cases[] = {
+        {{50, 260}, "list/row/half_out"},  // the part inside the list's clip
+        {{50, 320}, nullptr},              // the part the clip cuts away
+        {{550, 50}, "free"},               // nothing clips it
+    };
+    for (const Case& c : cases) {
+        rt::SceneObject* hit = fe::button_at(t.scene(), canvas, c.point);
+        EXPECT_EQ(hit, c.hit ? &t.find(c.hit) : nullptr) << c.point.x << "," << c.point.y;
+    }
+    auto area = fe::clip_area(t.find("list/row/half_out"), canvas);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(*area, glm::vec4(0, 100, 400, 200));
+    EXPECT_FALSE(fe::clip_area(t.find("free"), canvas).has_value());
+}
+
 TEST(Picking, FindsTheFirstActiveCamera) {
     test::TestEngine t;
     t.load_text(R"({"objects": [

@@ -2,6 +2,8 @@
 // records, the list over more entries than rows, and texts that follow the table's language.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "reading/card_texts.h"
 #include "reading/table_fixture.h"
 #include "runtime/core/log.h"
+#include "runtime/builtin/button.h"
 
 namespace {
 
@@ -273,6 +276,58 @@ TEST_F(JournalScreenTest, AnOpenEntryFollowsTheTablesLanguage) {
 }  // namespace
 
 namespace {
+
+// The screens lay out for the canvas the window has: whatever shape, every control and every
+// thumbnail that shows lies inside it, and the gallery's columns follow its width.
+struct CanvasShape {
+    glm::vec2 size;
+    int columns;  // thumbnails in the gallery's first row
+};
+class ScreensReflow : public JournalScreenTest, public ::testing::WithParamInterface<CanvasShape> {};
+
+TEST_P(ScreensReflow, EveryControlLiesInsideTheCanvasAndTheColumnsFollowItsWidth) {
+    start();
+    until_home();
+    t.engine().set_canvas_size(GetParam().size);
+    t.scene().send(t.find("ui/deck"), "open");
+    t.frames(1);
+    const glm::vec2 size = GetParam().size;
+    auto inside = [&](const rt::SceneObject& o) {
+        const rt::Button* b = o.get_component<rt::Button>();
+        glm::vec4 r = b->rect;
+        EXPECT_EQ(b->anchor, glm::vec2(0.0f)) << o.path();
+        return r.x >= 0 && r.y >= 0 && r.x + r.z <= size.x && r.y + r.w <= size.y;
+    };
+    EXPECT_TRUE(inside(t.find("ui/deck/panel/close")));
+    int first_row = 0;
+    float first_y = -1.0f;
+    for (int face = 0; face < 78; ++face) {
+        char path[64];
+        std::snprintf(path, sizeof path, "ui/deck/panel/gallery/cards/card_%02d", face);
+        const rt::SceneObject& card = t.find(path);
+        if (!card.active_self()) continue;
+        const glm::vec4 r = card.get_component<rt::Button>()->rect;
+        EXPECT_TRUE(r.x >= 0 && r.x + r.z <= size.x) << path << " at x " << r.x;
+        if (first_y < 0.0f || r.y < first_y - 0.5f) {
+            first_y = r.y;
+            first_row = 0;
+        }
+        if (std::abs(r.y - first_y) < 0.5f) ++first_row;
+    }
+    EXPECT_EQ(first_row, GetParam().columns);
+    t.scene().send(t.find("ui/deck"), "show_card", 12);
+    t.frames(1);
+    EXPECT_TRUE(inside(t.find("ui/deck/panel/detail/previous")));
+    EXPECT_TRUE(inside(t.find("ui/deck/panel/detail/next")));
+    t.scene().send(t.find("ui/deck"), "close");
+    t.scene().send(t.find("ui/journal"), "open");
+    t.frames(1);
+    EXPECT_TRUE(inside(t.find("ui/journal/panel/close")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreensReflow,
+                         ::testing::Values(CanvasShape{{1000, 750}, 11}, CanvasShape{{1280, 720}, 14},
+                                           CanvasShape{{1706.7f, 720}, 19}, CanvasShape{{1000, 1777.8f}, 11}));
 
 TEST_F(JournalScreenTest, AScreenAfterTheTableIsRefusedAtLoad) {
     std::ifstream in(std::filesystem::path(test::assets_dir()) / "scenes" / "main.json");

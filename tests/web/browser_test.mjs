@@ -306,6 +306,16 @@ const principal = async (page) => (await askJson(page, 'dump table')).components
     await ask(page, 'frames 2');
     check((await principal(page)).idioma === 2, 'a French browser gets the French table');
 
+    // A control whose picture or label does not say what it does gives the canvas its name in
+    // the user's language while it has the keyboard's focus (the sixth control: lay out again).
+    await ask(page, 'wait 6');
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('Tab');
+      await ask(page, 'frames 1');
+    }
+    const label = await page.evaluate(() => document.querySelector('#canvas').getAttribute('aria-label'));
+    check(label === 'Étaler de nouveau les cartes en éventail', `the focused control names the canvas (${label})`);
+
     // The browser's back key is the game's Escape, which on the table quits: the page says so.
     await page.evaluate(() => history.back());
     await new Promise((r) => setTimeout(r, 300));   // the popstate event comes after history.back() returns

@@ -390,6 +390,8 @@ def build_ui(strings):
         home_button("music", 1, 2, "gomusica", None, es_menu[11]),
         home_button("privacy", 1, 3, "privacidad", None, es_menu[12]),
     ]
+    # "Lay Out Again" says what it does as its tooltip.
+    home[5]["components"][1]["name_key"] = "lay_out_again"
     # The horn icon sits at the music control's left end. The table sets only its alpha (0.7 on,
     # 0.3 off); the dimmed state also shows struck-through notes, so it reads by its shape.
     mx, my, _, mh = home_rect(1, 2)
@@ -433,8 +435,8 @@ def build_ui(strings):
     offer = [
         obj("box", [image((340, 190, 600, 320), PANEL, radius=18.0)]),
         obj("message", [text("", (372, 222, 536, 180), size=24, color=LIGHT, align="center", valign="middle")]),
-        button("accept", (560, 420, 160, 60), "boton", 5, "\u25b6", label_size=28),
-        button("close", (880, 202, 48, 48), "boton", 6, "\u2715", label_size=22, pad=0),
+        named(button("accept", (560, 420, 160, 60), "boton", 5, "\u25b6", label_size=28), "watch_video"),
+        named(button("close", (880, 202, 48, 48), "boton", 6, "\u2715", label_size=22, pad=0), "close_offer"),
     ]
 
     return obj("ui", children=[
@@ -466,25 +468,39 @@ def textured(rect, texture, radius=4.0, region=None):
     return i
 
 
+def named(control, name_key):
+    """Gives a control a name (tooltip and accessible name) from the interface strings."""
+    control["components"][1]["name_key"] = name_key
+    return control
+
+
 def screen_frame(name, title_key, strings):
-    """The parts every screen has: the dimmed backdrop, its box, its title and the close control."""
+    """The parts every screen has: the dimmed backdrop, its box, its title and the close control.
+    The screen's component lays them out for the window it is in."""
     return [
         obj("backdrop", [image((0, 0, 1280, 720), SCREEN_DIM, radius=0.0)]),
         obj("box", [image((20, 104, 1240, 604), PANEL, radius=18.0)]),
         obj("title", [text(strings["es"]["screens"][title_key], (40, 26, 270, 56), size=34, color=GOLD, bold=True,
                            valign="middle")]),
-        button("close", (1184, 30, 52, 52), "back", None, "\u2715", label_size=22, target=f"ui/{name}"),
+        named(button("close", (1184, 30, 56, 56), "back", None, "\u2715", label_size=26, target=f"ui/{name}",
+                     pad=0), "close_screen"),
     ]
 
 
 def screen_component(kind, name):
-    """The fields every screen's component has: the table, its panel, its home label, the strings."""
+    """The fields every screen's component has: the table, its panel, its home label, the strings
+    and the frame."""
+    base = f"ui/{name}/panel"
     return {
         "type": kind,
         "table": "table",
-        "panel": f"ui/{name}/panel",
+        "panel": base,
         "home_label": f"ui/home/{name}/label",
         "strings": [f"texts/strings_{lang}.json" for lang in LANGUAGES],
+        "backdrop": f"{base}/backdrop",
+        "box": f"{base}/box",
+        "close_control": f"{base}/close",
+        "close_label": f"{base}/close/label",
     }
 
 
@@ -496,8 +512,13 @@ def build_deck_screen(strings):
              for i in range(DECK_SIZE)]
     headers = [obj(f"heading_{g}", [text("", (40, 150, 1200, 38), size=24, color=GOLD, bold=True, valign="middle")])
                for g in range(5)]
-    gallery = obj("gallery", children=[obj("selection", [image((35, 145, 80, 130), GOLD, radius=8.0)])] + headers +
+    # The gallery cuts its rows at the content area's edge; the scroll bar beside them.
+    gallery = obj("gallery", [{"type": "clip", "rect": vec(32, 120, 1216, 576), "anchor": vec(0, 0)}],
+                  children=[obj("selection", [image((35, 145, 80, 130), GOLD, radius=8.0)])] + headers +
                   [obj("cards", children=cards)])
+    # Beside the gallery's rows, or the card's texts when they are taller than their place.
+    scroll_bar = [obj("scroll_track", [image((1232, 124, 8, 576), [1.0, 1.0, 1.0, 0.12], radius=4.0)]),
+                  obj("scroll_thumb", [image((1232, 124, 8, 120), GOLD, radius=4.0)])]
 
     col_a, col_b = 400.0, 820.0
     sections = [  # (x, y of the heading, height of the text)
@@ -505,18 +526,24 @@ def build_deck_screen(strings):
     ]
     section_titles, section_texts = [], []
     for k, (x, y, h) in enumerate(sections):
-        section_titles.append(obj(f"section_title_{k}", [text("", (x, y, 400, 26), size=19, color=SECTION_INK, bold=True)]))
-        section_texts.append(obj(f"section_text_{k}", [text("", (x, y + 26, 400, h), size=16, color=INK)]))
+        # Each cut at the parchment's edge, where a long card's texts scroll.
+        clip = {"type": "clip", "rect": vec(372, 112, 876, 592), "anchor": vec(0, 0)}
+        section_titles.append(obj(f"section_title_{k}", [text("", (x, y, 400, 26), size=20, color=SECTION_INK,
+                                                              bold=True), dict(clip)]))
+        section_texts.append(obj(f"section_text_{k}", [text("", (x, y + 26, 400, h), size=18, color=INK), dict(clip)]))
     detail = obj("detail", children=[
         obj("card", [textured((56, 124, 300, 514), FACES, radius=10.0)]),
         obj("parchment", [textured((372, 112, 876, 592), PARCHMENT, radius=12.0)]),
         obj("name", [text("", (400, 126, 820, 44), size=32, color=INK, bold=True)]),
     ] + section_titles + section_texts + [
-        button("previous", (56, 648, 90, 52), "previous_card", None, "\u25c0", label_size=24, target=target),
-        button("next", (266, 648, 90, 52), "next_card", None, "\u25b6", label_size=24, target=target),
+        named(button("previous", (56, 648, 90, 52), "previous_card", None, "\u25c0", label_size=24, target=target,
+                     pad=0), "previous_card"),
+        named(button("next", (266, 648, 90, 52), "next_card", None, "\u25b6", label_size=24, target=target, pad=0),
+              "next_card"),
     ], active=False)
 
-    panel = obj("panel", children=screen_frame("deck", "deck", strings) + [gallery, detail], active=False)
+    panel = obj("panel", children=screen_frame("deck", "deck", strings) + [gallery, detail] + scroll_bar,
+                active=False)
     base = "ui/deck/panel"
     component = screen_component("deck_screen", "deck")
     component.update({
@@ -528,9 +555,13 @@ def build_deck_screen(strings):
         "detail": f"{base}/detail",
         "detail_card": f"{base}/detail/card",
         "detail_name": f"{base}/detail/name",
+        "detail_parchment": f"{base}/detail/parchment",
+        "previous_control": f"{base}/detail/previous",
+        "next_control": f"{base}/detail/next",
+        "scroll_track": f"{base}/scroll_track",
+        "scroll_thumb": f"{base}/scroll_thumb",
         "section_titles": [f"{base}/detail/section_title_{k}" for k in range(6)],
         "section_texts": [f"{base}/detail/section_text_{k}" for k in range(6)],
-        "viewport": [40.0, 124.0, 1200.0, 576.0],
     })
     return obj("deck", [component], [panel])
 
@@ -572,9 +603,9 @@ def build_journal_screen(strings):
     ] + slots + [
         obj("parchment", [textured((632, 112, 616, 528), PARCHMENT, radius=12.0)]),
         obj("position_title", [text("", (664, 130, 552, 40), size=28, color=INK, bold=True)]),
-        obj("position_subtitle", [text("", (664, 172, 552, 66), size=17, color=INK)]),
+        obj("position_subtitle", [text("", (664, 172, 552, 66), size=18, color=INK)]),
         obj("card_name", [text("", (664, 244, 552, 40), size=26, color=INK, bold=True)]),
-        obj("meaning", [text("", (664, 292, 552, 340), size=17, color=INK)]),
+        obj("meaning", [text("", (664, 292, 552, 340), size=18, color=INK)]),
         obj("note", [text("", (150, 560, 420, 84), size=16, color=LIGHT)]),
         button("filter_card", (150, 650, 260, 50), "filter_by_card", None, "", label_size=17, target=target),
         button("copy", (640, 650, 118, 50), "copy_entry", None, "", label_size=16, pad=4, target=target),
@@ -628,10 +659,17 @@ def build_journal_screen(strings):
         "position_subtitle": f"{base}/entry/position_subtitle",
         "card_name": f"{base}/entry/card_name",
         "meaning": f"{base}/entry/meaning",
+        "copy_control": f"{base}/entry/copy",
         "copy_label": f"{base}/entry/copy/label",
+        "delete_control": f"{base}/entry/delete",
         "delete_label": f"{base}/entry/delete/label",
+        "entry_parchment": f"{base}/entry/parchment",
         "confirm": f"{base}/confirm",
+        "confirm_dim": f"{base}/confirm/dim",
+        "confirm_box": f"{base}/confirm/box",
         "confirm_text": f"{base}/confirm/question",
+        "yes_control": f"{base}/confirm/yes",
+        "no_control": f"{base}/confirm/no",
         "yes_label": f"{base}/confirm/yes/label",
         "no_label": f"{base}/confirm/no/label",
         "notice": "ui/journal/notice",

@@ -39,6 +39,7 @@
 #include "frontend/frame_drawing.h"
 #include "frontend/gl/gl_api.h"
 #include "frontend/input_router.h"
+#include "frontend/interface_strings.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/texture_cache.h"
 #include "frontend/ui_renderer.h"
@@ -46,6 +47,7 @@
 #include "frontend/web/key_names.h"
 #include "frontend/web/web_audio.h"
 #include "platform/ad_display.h"
+#include "platform/device/device_services.h"
 #include "platform/device/web_device.h"
 #include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
@@ -168,6 +170,13 @@ EM_JS(int, js_note_key, (char* out, int size), {
 EM_JS(void, js_tell_page, (const char* what), {
     if (Module.onOrvanthe) Module.onOrvanthe(UTF8ToString(what));
 });
+
+// The canvas's accessible name: what the control with the keyboard focus does (or the game's
+// title), so a screen reader says it.
+EM_JS(void, js_set_canvas_label, (const char* label), {
+    const canvas = document.querySelector('#canvas');
+    if (canvas) canvas.setAttribute('aria-label', UTF8ToString(label));
+});
 // clang-format on
 
 nlohmann::json point_json(glm::vec2 p) {
@@ -239,6 +248,8 @@ private:
     bool note_open_ = false;
     std::string note_value_;
     std::optional<std::string> pending_capture_;  // the file name the game asked for
+    InterfaceStrings strings_;                    // the controls' names, for tooltips and the page
+    std::string canvas_label_;                    // the canvas's accessible name as last set
 };
 
 bool WebApp::start(std::string& error) {
@@ -260,6 +271,7 @@ bool WebApp::start(std::string& error) {
     emscripten_webgl_make_context_current(gl_context_);
     update_canvas_size();
     if (!scene_renderer_.init(error) || !ui_renderer_.init(error)) return false;
+    strings_.load(engine_.assets_dir(), platform::device(engine_).system_language());
 
     device_ = engine_.services().find<platform::WebDevice>();
     if (device_) {
@@ -365,8 +377,18 @@ EM_BOOL WebApp::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* sel
 
 void WebApp::draw_now(float particle_seconds) {
     update_canvas_size();
-    if (draw_frame({engine_, scene_renderer_, ui_renderer_, router_}, drawable_, particle_seconds, view_, UiOverlays{}))
+    UiOverlays overlays;
+    overlays.strings = &strings_;
+    if (draw_frame({engine_, scene_renderer_, ui_renderer_, router_}, drawable_, particle_seconds, view_, overlays))
         take_pending_capture();
+    // The focused control's name is the canvas's accessible name while it has the focus.
+    const rt::SceneObject* focused = router_.focused();
+    const auto* button = focused ? focused->get_component<rt::Button>() : nullptr;
+    std::string label = button && !button->name_key.empty() ? strings_.get(button->name_key) : std::string();
+    if (label != canvas_label_) {
+        canvas_label_ = label;
+        js_set_canvas_label(label.c_str());
+    }
 }
 
 void WebApp::take_pending_capture() {
@@ -478,8 +500,10 @@ void WebApp::add_runner_commands() {
                 j["collider"] = point_json(drawable_to_css(*p));
         }
         std::optional<AnchoredRect> rect;
-        if (auto* b = object->get_component<rt::Button>()) rect = AnchoredRect{b->rect, b->anchor};
-        else if (auto* i = object->get_component<rt::Image>()) rect = AnchoredRect{i->rect, i->anchor};
+        if (auto* b = object->get_component<rt::Button>()) {
+            rect = AnchoredRect{b->rect, b->anchor};
+            if (!b->name_key.empty()) j["name"] = strings_.get(b->name_key);
+        } else if (auto* i = object->get_component<rt::Image>()) rect = AnchoredRect{i->rect, i->anchor};
         else if (auto* t = object->get_component<rt::Text>()) rect = AnchoredRect{t->rect, t->anchor};
         if (rect) {
             glm::vec4 px = Canvas(drawable_).rect_to_pixels(*rect);

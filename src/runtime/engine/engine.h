@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "runtime/builtin/backdrop.h"
+#include "runtime/builtin/ui_rect.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/input.h"
 #include "runtime/core/random.h"
@@ -56,6 +57,19 @@ public:
     /// The backdrops cameras may name; the rooms add theirs at start.
     BackdropLibrary& backdrops() { return backdrops_; }
     const std::string& assets_dir() const { return config_.assets_dir; }
+
+    /// The interface canvas's size in canvas units (runtime/builtin/ui_rect.h) as the window lays
+    /// it out now: at least 1000 x 720, the 1280 x 720 reference until a window says otherwise
+    /// (headless runs keep it). Screens that reflow to the window's shape read it in `update`.
+    glm::vec2 canvas_size() const { return canvas_size_; }
+    /// The smallest type (canvas units) the window draws at the size asked; smaller type is
+    /// drawn this large, so a layout that sizes boxes for its texts reckons with it.
+    float min_type_size() const { return min_type_size_; }
+    /// Set by the front-end before each frame from the drawable it really has.
+    void set_canvas_size(glm::vec2 size, float min_type_size = 0.0f) {
+        canvas_size_ = size;
+        min_type_size_ = min_type_size;
+    }
 
     /// Reads assets/scenes/build.json ({"scenes": ["launch", ...]}); issues on failure.
     LoadIssues read_build_list();
@@ -112,6 +126,8 @@ private:
     std::vector<std::shared_ptr<LoadOperation>> pending_ops_;
     bool quit_requested_ = false;
     LoadIssues failure_;
+    glm::vec2 canvas_size_{canvas_width, canvas_height};
+    float min_type_size_ = 0.0f;
 };
 
 }  // namespace rt
