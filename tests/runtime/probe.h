@@ -22,6 +22,8 @@ public:
     ~Probe() override { ++destroyed; }
     void awake() override { calls.push_back("awake"); }
     void start() override { calls.push_back("start"); }
+    /// Records "space@F" in each frame step in which the space key is down.
+    void update() override;
 
     void ping() { calls.push_back("ping"); }
     void poke(int n) { calls.push_back("poke " + std::to_string(n)); }
