@@ -12,6 +12,7 @@
 #include "launch/room.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/device/web_device.h"
+#include "platform/journal/web_journal_store.h"
 #else
 #include "platform/device/desktop_device.h"
 #include "platform/journal/sqlite_journal_store.h"
@@ -48,7 +49,7 @@ platform::SystemLocale app_locale(const std::string& lang) { return platform::re
 std::shared_ptr<platform::JournalStore> app_journal(const Options& o) {
 #ifdef __EMSCRIPTEN__
     (void)o;
-    return std::make_shared<platform::MemoryJournalStore>();
+    return std::make_shared<platform::WebJournalStore>();
 #else
     return std::make_shared<platform::SqliteJournalStore>(o.journal.empty() ? platform::default_journal_path()
                                                                             : o.journal);

@@ -108,6 +108,18 @@ platform::JournalStore* JournalScreen::store() const {
     return s && s->is_available() ? s : nullptr;
 }
 
+const char* JournalScreen::empty_note_key() const {
+    platform::JournalStore* s = store();
+    if (!s) return "journal_unavailable";
+    // The empty list promises what the store can keep, and no more.
+    switch (s->keeping()) {
+        case platform::JournalKeeping::lasting: return "journal_empty";
+        case platform::JournalKeeping::may_clear: return "journal_empty_may_clear";
+        case platform::JournalKeeping::visit: return "journal_empty_visit";
+    }
+    return "journal_empty";
+}
+
 void JournalScreen::record_reading() {
     const principal& p = table_controller();
     if (p.num_interpretacion < 0 || p.num_interpretacion >= spread_count) return;
@@ -186,7 +198,7 @@ void JournalScreen::fill_list() {
     }
     bool empty = entries_.empty();
     empty_note->set_active(empty);
-    set_text(empty_note, word(store() ? "journal_empty" : "journal_unavailable"));
+    set_text(empty_note, word(empty_note_key()));
     clear_control->set_active(!empty);
     int row = selected_ - first_row_;
     row_selection->set_active(!empty && row >= 0 && row < n);

@@ -90,6 +90,8 @@ private:
     void handle_input() override;
 
     platform::JournalStore* store() const;
+    /// The empty list's note: what the store can keep, in the words of the string table.
+    const char* empty_note_key() const;
     void reload();
     void fill_list();
     void fill_entry();
