@@ -9,18 +9,14 @@
   // The page's own few words, in the language the game will speak (the `lang` setting, else the
   // browser's first language).
   const WORDS = {
-    es: {loading: 'Barajando las cartas…', webgl: 'Este navegador no puede mostrar la mesa: necesita WebGL 2. Pruebe con un navegador actualizado o active la aceleración gráfica.',
-         turn: 'Gire el teléfono para sentarse a la mesa.', quit: 'La lectura ha terminado.', again: 'Volver a la mesa', failed: 'La mesa no ha podido abrirse.'},
-    fr: {loading: 'On bat les cartes…', webgl: 'Ce navigateur ne peut pas afficher la table : il lui faut WebGL 2. Essayez un navigateur à jour ou activez l’accélération graphique.',
-         turn: 'Tournez le téléphone pour vous asseoir à la table.', quit: 'La lecture est terminée.', again: 'Revenir à la table', failed: 'La table n’a pas pu s’ouvrir.'},
-    en: {loading: 'Shuffling the cards…', webgl: 'This browser cannot show the table: it needs WebGL 2. Try an up-to-date browser or turn on graphics acceleration.',
-         turn: 'Turn your phone sideways to sit at the table.', quit: 'The reading is over.', again: 'Back to the table', failed: 'The table could not open.'},
+    es: {loading: 'Barajando las cartas…', webgl: 'Este navegador no puede mostrar la mesa: necesita WebGL 2. Pruebe con un navegador actualizado o active la aceleración gráfica.', quit: 'La lectura ha terminado.', again: 'Volver a la mesa', failed: 'La mesa no ha podido abrirse.'},
+    fr: {loading: 'On bat les cartes…', webgl: 'Ce navigateur ne peut pas afficher la table : il lui faut WebGL 2. Essayez un navigateur à jour ou activez l’accélération graphique.', quit: 'La lecture est terminée.', again: 'Revenir à la table', failed: 'La table n’a pas pu s’ouvrir.'},
+    en: {loading: 'Shuffling the cards…', webgl: 'This browser cannot show the table: it needs WebGL 2. Try an up-to-date browser or turn on graphics acceleration.', quit: 'The reading is over.', again: 'Back to the table', failed: 'The table could not open.'},
   };
   const firstLanguage = query.get('lang') || (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
   const words = WORDS[firstLanguage.slice(0, 2).toLowerCase()] || WORDS.en;
   document.documentElement.lang = firstLanguage.slice(0, 2).toLowerCase();
   $('loader-text').textContent = words.loading;
-  $('turn-text').textContent = words.turn;
 
   function show(text, button) {
     $('loader').hidden = true;
@@ -83,8 +79,14 @@
     arguments: args,
     canvas: $('canvas'),
     orvantheEnv: env,
-    print: (text) => { api.log.push(text); console.log(text); },
-    printErr: (text) => { api.log.push(text); console.warn(text); },
+    // The log's lines by their level: only warnings and errors show above the console's info.
+    print: (text) => { api.log.push(text); console.debug(text); },
+    printErr: (text) => {
+      api.log.push(text);
+      if (text.startsWith('error: ')) console.error(text);
+      else if (text.startsWith('warning: ')) console.warn(text);
+      else console.info(text);
+    },
     // The data file reports "Downloading data... (done/total)"; the module follows it.
     setStatus: (text) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);

@@ -3,7 +3,7 @@
 'use strict';
 const CACHE = 'orvanthe-@VERSION@';
 const FILES = ['./', 'index.html', 'page.css', 'page.js', 'manifest.webmanifest', 'icon.png',
-               'orvanthe.js', 'orvanthe.wasm', 'orvanthe.data', 'privacy/index.html'];
+               'icons/icon-192.png', 'icons/icon-512.png', 'icons/icon-maskable-512.png', 'orvanthe.js', 'orvanthe.wasm', 'orvanthe.data', 'privacy/index.html'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
