@@ -109,6 +109,29 @@
     },
   };
 
+  // The hidden mirror: the controls on screen as real buttons with their names, and the card on
+  // the sheet in a live region, so a screen reader can follow and play a reading. A button is
+  // kept while its control stays, so the reader's place among them is not lost at each change.
+  Module.onOrvantheMirror = (state) => {
+    const group = $('mirror-controls');
+    const wanted = new Map(state.controls.map((c) => [c.path, c.name]));
+    for (const b of [...group.children]) if (wanted.get(b.dataset.path) !== b.textContent) b.remove();
+    let before = null;
+    for (const c of state.controls) {
+      let b = [...group.children].find((x) => x.dataset.path === c.path);
+      if (!b) {
+        b = document.createElement('button');
+        b.type = 'button';
+        b.dataset.path = c.path;
+        b.textContent = c.name;
+        b.addEventListener('click', () => Module.ccall('orvanthe_activate', null, ['string'], [c.path]));
+      }
+      group.insertBefore(b, before ? before.nextSibling : group.firstChild);
+      before = b;
+    }
+    if ($('live').textContent !== state.live) $('live').textContent = state.live;
+  };
+
   // The back key (a phone's back button, the browser's back) is the game's Escape while it runs.
   window.addEventListener('popstate', () => {
     if (api.state !== 'running') return;
