@@ -54,6 +54,12 @@ TEST(Canvas, PlacesRectsByTheirAnchors) {
         EXPECT_NEAR(px.z, rect.z * c.scale, 1e-3f);
         EXPECT_NEAR(canvas.to_canvas(canvas.to_pixels({123, 456})).y, 456.0f, 1e-3f);
     }
+    // Upright, what keeps to the middle of a side edge goes to its bottom corner; the centre stays.
+    fe::Canvas upright({1080, 1920});
+    const float below = upright.size().y - 720;
+    EXPECT_NEAR(upright.place({16, 431, 240, 58}, {0, 0.5f}).y, 431 + below, 1e-3f);
+    EXPECT_NEAR(upright.place({1024, 431, 240, 58}, {1, 0.5f}).y, 431 + below, 1e-3f);
+    EXPECT_NEAR(upright.place({540, 310, 200, 100}, {0.5f, 0.5f}).y, 310 + below / 2, 1e-3f);
     fe::Canvas degenerate({0, 0});  // a minimised window
     EXPECT_GT(degenerate.scale(), 0.0f);
 }
