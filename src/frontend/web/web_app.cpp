@@ -446,6 +446,8 @@ nlohmann::json WebApp::command(const std::string& line) {
     runner_out_.str({});
     runner_out_.clear();
     bool ok = !stopped_ && runner_.run_line(line);
+    // The commands' frames do not draw; a screen capture they asked for is taken from a drawing now.
+    if (ok && pending_capture_) draw_now(0.0f);
     nlohmann::json answer{{"ok", ok}, {"output", runner_out_.str()}};
     if (engine_.quit_requested() || engine_.failed()) stop_for_good();
     return answer;
