@@ -27,6 +27,7 @@ STORED = {".png", ".jpg", ".ogg"}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"  # keep-alive, and answers a browser's cache takes as they are
     cache = {}
     lock = threading.Lock()
 
@@ -45,6 +46,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if tag in self.headers.get("If-None-Match", ""):
             self.send_response(304)
             self.send_header("ETag", tag)
+            self.send_header("Content-Length", "0")
             self.end_headers()
             return None
         with open(path, "rb") as f:
@@ -65,6 +67,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Vary", "Accept-Encoding")
         self.send_header("Cache-Control", "no-cache")
         self.send_header("ETag", tag)
+        self.send_header("Last-Modified", self.date_time_string(int(st.st_mtime)))
         if encoded:
             self.send_header("Content-Encoding", "gzip")
         self.end_headers()

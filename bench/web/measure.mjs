@@ -35,7 +35,9 @@ console.log(JSON.stringify({sizes}));
 // The baseline program, built beside a copy of its page.
 const baseline = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanthe-empty-canvas-'));
 execFileSync('emcc', ['-O3', '-sMIN_WEBGL_VERSION=2', '-sMAX_WEBGL_VERSION=2', path.join(here, 'empty_canvas.c'),
-  '-o', path.join(baseline, 'empty_canvas.js')], {stdio: 'inherit'});
+  '-o', path.join(baseline, 'empty_canvas.js')],
+  // Debian's emscripten finds its node modules (acorn) there, as the web preset tells it.
+  {stdio: 'inherit', env: {...process.env, NODE_PATH: process.env.NODE_PATH || '/usr/share/nodejs'}});
 fs.copyFileSync(path.join(here, 'empty_canvas.html'), path.join(baseline, 'index.html'));
 
 // Each page is served by the tree's own server, with gzip, on a port of its own.

@@ -39,6 +39,7 @@ class ServeTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.terminate()
         cls.server.wait()
+        cls.server.stdout.close()
         cls.folder.cleanup()
 
     def get(self, path, headers=None):

@@ -96,6 +96,7 @@
     onOrvanthe: (what) => {
       api.state = what === 'started' ? 'running' : what;
       if (what === 'started') {
+        keepOffline();
         $('loader').hidden = true;
         $('canvas').focus();
         history.pushState({orvanthe: true}, '');
@@ -142,8 +143,12 @@
   // Runs one runner command line in a scripted page (script=1): {ok, output}.
   api.command = (line) => JSON.parse(Module.ccall('orvanthe_command', 'string', ['string'], [line]));
 
-  if ('serviceWorker' in navigator && query.get('offline') !== '0') {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('orvanthe: no offline copy: ' + e));
+  // The offline copy is made once the table runs: its files are then in the browser's cache, so
+  // the worker's copy confirms them instead of downloading them a second time beside the first.
+  function keepOffline() {
+    if ('serviceWorker' in navigator && query.get('offline') !== '0') {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('orvanthe: no offline copy: ' + e));
+    }
   }
 
   const script = document.createElement('script');
