@@ -3,7 +3,7 @@
 // The large icons are left to the browser, which fetches them only to install the page.
 'use strict';
 const CACHE = 'orvanthe-@VERSION@';
-const FILES = ['./', 'index.html', 'page.css', 'page.js', 'manifest.webmanifest', 'icon.png',
+const FILES = ['./', 'index.html', 'page.css', 'page.js', 'manifest.webmanifest', 'manifest_es.webmanifest', 'icon.png',
                'icons/icon-192.png', 'orvanthe.js', 'orvanthe.wasm', 'orvanthe.data', 'privacy/index.html'];
 
 self.addEventListener('install', (event) => {

@@ -46,6 +46,7 @@
 #include "frontend/view_camera.h"
 #include "frontend/web/key_names.h"
 #include "frontend/web/web_audio.h"
+#include "platform/ad_display.h"
 #include "platform/device/web_device.h"
 #include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
@@ -360,7 +361,11 @@ void WebApp::run_frame(double dt) {
     if (scripted_) engine_.frame(dt);
     else engine_.frame(dt, [&] { draw_now(static_cast<float>(dt)); });
     update_mirror();
-    if (rt::Scene* scene = engine_.scene()) audio_.sync(*scene);
+    if (rt::Scene* scene = engine_.scene()) {
+        // A full-screen ad covers the table: the table is silent until it closes.
+        const auto* ads = engine_.services().find<platform::AdDisplay>();
+        audio_.sync(*scene, ads && ads->view().full_screen);
+    }
     ++frames_run_;
     if (max_frames_ > 0 && frames_run_ >= max_frames_) engine_.request_quit();
 }
@@ -386,8 +391,8 @@ void WebApp::update_mirror() {
                 // The piles, named by their number as their keys are.
                 ++pile;
                 if (takes_taps(*object))
-                    controls.push_back(
-                        {{"path", object->path()}, {"name", strings_.get("pile") + " " + std::to_string(pile)}});
+                    controls.push_back({{"path", object->path()},
+                                        {"name", strings_.get("numbered_choice") + " " + std::to_string(pile)}});
             }
         }
         for (const char* path : live_texts) {
