@@ -311,8 +311,12 @@ void UiRenderer::draw_countdown(const platform::AdDisplay::View& ads, const Canv
 
 namespace {
 
-// The normalised device depth of a point `distance` metres straight ahead of the camera.
+// The normalised device depth of a point `distance` metres straight ahead of the camera. An
+// upright view looks far down below its centre, where the near edge of the table and its cloth
+// come closer than a panel's distance: there the panel stands at half of it, still behind the
+// card that comes up to the sheet.
 float depth_at(const ViewCamera& view, float distance) {
+    if (view.pixels().x < view.pixels().y) distance *= 0.5f;
     glm::vec4 clip = view.projection() * glm::vec4(0.0f, 0.0f, -distance, 1.0f);
     return clip.w > 0.0f ? std::clamp(clip.z / clip.w, -1.0f, 1.0f) : 0.0f;
 }

@@ -191,6 +191,18 @@ platform::JournalStore* JournalScreen::store() const {
     return s && s->is_available() ? s : nullptr;
 }
 
+const char* JournalScreen::empty_note_key() const {
+    platform::JournalStore* s = store();
+    if (!s) return "journal_unavailable";
+    // The empty list promises what the store can keep, and no more.
+    switch (s->keeping()) {
+        case platform::JournalKeeping::lasting: return "journal_empty";
+        case platform::JournalKeeping::may_clear: return "journal_empty_may_clear";
+        case platform::JournalKeeping::visit: return "journal_empty_visit";
+    }
+    return "journal_empty";
+}
+
 void JournalScreen::record_reading() {
     const principal& p = table_controller();
     if (p.num_interpretacion < 0 || p.num_interpretacion >= spread_count) return;
@@ -285,7 +297,7 @@ void JournalScreen::fill_list() {
     bool empty = entries_.empty();
     const bool filtered = filter_.spread >= 0 || filter_.face >= 0;
     empty_note->set_active(empty);
-    set_text(empty_note, word(!store() ? "journal_unavailable" : filtered ? "stats_empty" : "journal_empty"));
+    set_text(empty_note, word(filtered && store() ? "stats_empty" : empty_note_key()));
     // While filtered, the bar that says so (and undoes it) stands where "clear" stands.
     clear_control->set_active(!empty && !filtered);
     filter_bar->set_active(filtered);

@@ -197,6 +197,8 @@ private:
     int visible_rows() const { return visible_rows_; }
 
     platform::JournalStore* store() const;
+    /// The empty list's note: what the store can keep, in the words of the string table.
+    const char* empty_note_key() const;
     void reload();
     void fill_list();
     void fill_entry();

@@ -329,6 +329,35 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ScreensReflow,
                          ::testing::Values(CanvasShape{{1000, 750}, 11}, CanvasShape{{1280, 720}, 14},
                                            CanvasShape{{1706.7f, 720}, 19}, CanvasShape{{1000, 1777.8f}, 11}));
 
+// A store that says how long the browser keeps it, as the page's does.
+class KeptFor : public platform::MemoryJournalStore {
+public:
+    platform::JournalKeeping kept = platform::JournalKeeping::lasting;
+    platform::JournalKeeping keeping() const override { return kept; }
+};
+
+TEST_F(JournalScreenTest, TheEmptyListPromisesOnlyWhatTheStoreKeeps) {
+    KeptFor kept_store;
+    t.engine().services().provide<platform::JournalStore>(&kept_store);
+    start();
+    until_home();
+    std::ifstream in(std::filesystem::path(test::assets_dir()) / "texts" / "strings_es.json");
+    const nlohmann::json screens = nlohmann::json::parse(in)["screens"];
+    table().idioma = 0;
+    const std::pair<platform::JournalKeeping, const char*> cases[] = {
+        {platform::JournalKeeping::may_clear, "journal_empty_may_clear"},
+        {platform::JournalKeeping::visit, "journal_empty_visit"},
+        {platform::JournalKeeping::lasting, "journal_empty"},
+    };
+    for (const auto& [kept, key] : cases) {
+        kept_store.kept = kept;
+        t.scene().send(t.find("ui/journal"), "open");
+        t.frames(1);
+        EXPECT_EQ(text_at("ui/journal/panel/list/empty"), screens[key].get<std::string>()) << key;
+        this->key("escape");
+    }
+}
+
 TEST_F(JournalScreenTest, AScreenAfterTheTableIsRefusedAtLoad) {
     std::ifstream in(std::filesystem::path(test::assets_dir()) / "scenes" / "main.json");
     std::stringstream text;

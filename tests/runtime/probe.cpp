@@ -15,6 +15,10 @@ void Probe::describe(rt::ComponentSchema<Probe>& s) {
     s.message("holds", &Probe::holds);
 }
 
+void Probe::update() {
+    if (engine().input().key_down("space")) calls.push_back("space@" + std::to_string(frame()));
+}
+
 std::int64_t Probe::frame() const { return engine().clock().frame_count(); }
 
 rt::Task Probe::waits() {

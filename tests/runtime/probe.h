@@ -23,6 +23,8 @@ public:
     ~Probe() override { ++destroyed; }
     void awake() override { calls.push_back("awake"); }
     void start() override { calls.push_back("start"); }
+    /// Records "space@F" in each frame step in which the space key is down.
+    void update() override;
 
     void ping() { calls.push_back("ping"); }
     void poke(int n) {

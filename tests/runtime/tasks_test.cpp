@@ -62,6 +62,28 @@ TEST_F(TaskTiming, TwoTasksInterleaveAtTheirWaits) {
     EXPECT_EQ(steps("b"), (std::vector<std::string>{"tick 0@1", "tick 1@4"}));
 }
 
+// A frame longer than 1/60 s runs in steps of 1/60 s: the same waits end at the same scene times
+// (step k is at k/60 s) whatever the frame rate, and the frame's key reaches the game once.
+TEST(TaskTimingAtAnyFrameRate, WaitsEndAtTheSixtyFpsTimesAndAKeyActsOnce) {
+    for (int fps : {60, 30, 20, 15, 10}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        test::TestEngine t(test::assets_dir(), fps);
+        test::register_probe(t.engine());
+        t.load_text(kTwoProbes);
+        Probe& a = *t.find("a").get_component<Probe>();
+        t.seconds(0.2);
+        t.scene().send(t.find("a"), "waits");  // waits 0.02 s (two steps), then one step
+        t.engine().input().queue_key("space");
+        bool drawing_saw_space = false;
+        t.engine().frame(1.0 / fps, [&] { drawing_saw_space = t.engine().input().key_down("space"); });
+        t.seconds(0.2);
+        EXPECT_EQ(a.calls,
+                  (std::vector<std::string>{"awake", "start", "first@12", "space@13", "second@14", "third@15"}));
+        EXPECT_NEAR(t.now(), 0.2 + 1.0 / fps + 0.2, 1e-9);
+        EXPECT_TRUE(drawing_saw_space);
+    }
+}
+
 // A task started from inside another task's step has its first step at once; its next one
 // comes on the next pass, never in the pass that started it, whether its component comes before
 // or after the starter's in scene order, and never not at all. The starter may wait for it.

@@ -40,6 +40,7 @@
 #include "frontend/gl/gl_api.h"
 #include "frontend/input_router.h"
 #include "frontend/interface_strings.h"
+#include "frontend/picking.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/texture_cache.h"
 #include "frontend/ui_renderer.h"
@@ -69,6 +70,7 @@ namespace {
 constexpr const char* canvas_selector = "#canvas";
 constexpr double scripted_step_seconds = 1.0 / 60.0;
 constexpr double max_frame_seconds = 0.1;  // a hidden tab's pause is not a leap in time
+constexpr double slow_pixel_ratio = 2.0;   // the density a slow high-density screen is drawn at
 constexpr const char* capture_folder = "/captures";
 
 // clang-format off
@@ -177,6 +179,10 @@ EM_JS(void, js_set_canvas_label, (const char* label), {
     const canvas = document.querySelector('#canvas');
     if (canvas) canvas.setAttribute('aria-label', UTF8ToString(label));
 });
+// The hidden mirror of the controls, for screen readers (page.js draws it).
+EM_JS(void, js_update_mirror, (const char* json), {
+    if (Module.onOrvantheMirror) Module.onOrvantheMirror(JSON.parse(UTF8ToString(json)));
+});
 // clang-format on
 
 nlohmann::json point_json(glm::vec2 p) {
@@ -207,6 +213,8 @@ public:
     nlohmann::json command(const std::string& line);
     /// The back key: Escape for the game.
     void back() { router_.key_down("escape", false); }
+    /// A press on the mirror's control for `path`: the button's press, or a tap on a box.
+    void activate(const std::string& path);
 
 private:
     void run_frame(double dt);
@@ -219,6 +227,8 @@ private:
     glm::vec2 drawable_to_css(glm::vec2 p) const;
     void add_runner_commands();
     void stop_for_good();
+    void update_mirror();
+    void watch_frame_rate(double dt);
 
     static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* self);
@@ -250,6 +260,10 @@ private:
     std::optional<std::string> pending_capture_;  // the file name the game asked for
     InterfaceStrings strings_;                    // the controls' names, for tooltips and the page
     std::string canvas_label_;                    // the canvas's accessible name as last set
+    double pixel_ratio_cap_ = 1e9;  // the most pixels per CSS pixel drawn
+    double mean_frame_seconds_ = 0;
+    int frames_watched_ = 0;
+    std::string mirrored_;  // what the mirror shows now, as sent to the page
 };
 
 bool WebApp::start(std::string& error) {
@@ -297,6 +311,7 @@ bool WebApp::start(std::string& error) {
         // The rooms' commands go in last, so that none of them is ever shadowed by the page's.
         runner_.add_commands(room_commands_);
     }
+    strings_.load(engine_.assets_dir(), platform::device(engine_).system_language());
     js_tell_page("started");
     return true;
 }
@@ -305,7 +320,7 @@ void WebApp::update_canvas_size() {
     double css_w = 0, css_h = 0;
     emscripten_get_element_css_size(canvas_selector, &css_w, &css_h);
     css_size_ = {std::max(css_w, 1.0), std::max(css_h, 1.0)};
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), pixel_ratio_cap_);
     glm::ivec2 wanted{static_cast<int>(std::lround(css_size_.x * ratio)),
                       static_cast<int>(std::lround(css_size_.y * ratio))};
     wanted = glm::max(wanted, glm::ivec2(1));
@@ -391,6 +406,19 @@ void WebApp::draw_now(float particle_seconds) {
     }
 }
 
+void WebApp::watch_frame_rate(double dt) {
+    // A screen of more than two pixels per CSS pixel that cannot keep 30 frames a second is drawn
+    // at two: a third as many pixels, and at a phone's distance it looks the same.
+    if (pixel_ratio_cap_ <= slow_pixel_ratio || emscripten_get_device_pixel_ratio() <= slow_pixel_ratio) return;
+    if (dt <= 0 || dt >= max_frame_seconds) return;  // a hidden tab's pause says nothing
+    mean_frame_seconds_ = mean_frame_seconds_ > 0 ? mean_frame_seconds_ * 0.95 + dt * 0.05 : dt;
+    if (++frames_watched_ >= 60 && mean_frame_seconds_ > 1.0 / 30) {
+        pixel_ratio_cap_ = slow_pixel_ratio;
+        rt::log("[screen] frames take " + std::to_string(static_cast<int>(mean_frame_seconds_ * 1000)) +
+                " ms: drawn at 2 pixels per CSS pixel from now on");
+    }
+}
+
 void WebApp::take_pending_capture() {
     if (!pending_capture_) return;
     std::string name = std::filesystem::path(*pending_capture_).filename().string();
@@ -435,8 +463,12 @@ void WebApp::follow_text_box() {
 }
 
 void WebApp::run_frame(double dt) {
-    engine_.frame(dt, [&] { draw_now(static_cast<float>(dt)); });
+    // A scripted page's commands run many frames at once; the animation frame shows where they
+    // left the scene, so they do not draw each one.
+    if (scripted_) engine_.frame(dt);
+    else engine_.frame(dt, [&] { draw_now(static_cast<float>(dt)); });
     follow_text_box();
+    update_mirror();
     if (rt::Scene* scene = engine_.scene()) {
         // A full-screen ad covers the table: the table is silent until it closes.
         const auto* ads = engine_.services().find<platform::AdDisplay>();
@@ -444,6 +476,55 @@ void WebApp::run_frame(double dt) {
     }
     ++frames_run_;
     if (max_frames_ > 0 && frames_run_ >= max_frames_) engine_.request_quit();
+}
+
+// The texts a screen reader hears as they change: the card on the sheet and what it means.
+constexpr const char* live_texts[] = {"ui/sheet_panel/card_name", "ui/sheet_panel/meaning"};
+
+void WebApp::update_mirror() {
+    rt::Scene* scene = engine_.scene();
+    nlohmann::json controls = nlohmann::json::array();
+    std::string live;
+    if (scene) {
+        int pile = 0;
+        for (rt::SceneObject* object : scene->all_objects()) {
+            if (!object->active_in_hierarchy()) continue;
+            if (auto* b = object->get_component<rt::Button>(); b && b->can_press()) {
+                std::string name = b->name_key.empty() ? std::string() : strings_.get(b->name_key);
+                for (const auto& child : object->children())
+                    if (auto* t = child->get_component<rt::Text>(); name.empty() && t && child->active_in_hierarchy())
+                        name = t->plain_text();
+                if (!name.empty()) controls.push_back({{"path", object->path()}, {"name", name}});
+            } else if (auto* box = object->get_component<rt::BoxCollider>(); box && box->highlight) {
+                // The piles, named by their number as their keys are.
+                ++pile;
+                if (takes_taps(*object))
+                    controls.push_back({{"path", object->path()},
+                                        {"name", strings_.get("numbered_choice") + " " + std::to_string(pile)}});
+            }
+        }
+        for (const char* path : live_texts) {
+            rt::SceneObject* object = scene->find(path);
+            auto* t = object ? object->get_component<rt::Text>() : nullptr;
+            if (t && object->active_in_hierarchy() && !t->plain_text().empty())
+                live += (live.empty() ? "" : ". ") + t->plain_text();
+        }
+    }
+    std::string now = nlohmann::json{{"controls", controls}, {"live", live}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (now == mirrored_) return;
+    mirrored_ = now;
+    js_update_mirror(mirrored_.c_str());
+}
+
+void WebApp::activate(const std::string& path) {
+    rt::Scene* scene = engine_.scene();
+    rt::SceneObject* object = scene ? scene->find(path) : nullptr;
+    if (!object || !object->active_in_hierarchy()) return;
+    if (auto* b = object->get_component<rt::Button>(); b && b->can_press())
+        engine_.input().queue_press(scene->serial(), object);
+    else if (object->get_component<rt::BoxCollider>() && takes_taps(*object))
+        engine_.input().queue_tap(scene->serial(), object);
 }
 
 void WebApp::stop_for_good() {
@@ -467,6 +548,7 @@ void WebApp::animation_frame() {
     } else {
         double dt = last_frame_ms_ > 0 ? (now_ms - last_frame_ms_) / 1000.0 : scripted_step_seconds;
         run_frame(std::clamp(dt, 0.0, max_frame_seconds));
+        watch_frame_rate(dt);
     }
     last_frame_ms_ = now_ms;
     if (engine_.quit_requested() || engine_.failed()) stop_for_good();
@@ -477,6 +559,8 @@ nlohmann::json WebApp::command(const std::string& line) {
     runner_out_.str({});
     runner_out_.clear();
     bool ok = !stopped_ && runner_.run_line(line);
+    // The commands' frames do not draw; a screen capture they asked for is taken from a drawing now.
+    if (ok && pending_capture_) draw_now(0.0f);
     nlohmann::json answer{{"ok", ok}, {"output", runner_out_.str()}};
     if (engine_.quit_requested() || engine_.failed()) stop_for_good();
     return answer;
@@ -558,5 +642,10 @@ EMSCRIPTEN_KEEPALIVE const char* orvanthe_command(const char* line) {
 /// The browser's back key (history back, or the hardware back button of a phone's browser).
 EMSCRIPTEN_KEEPALIVE void orvanthe_back() {
     if (fe::the_app) fe::the_app->back();
+}
+
+/// A press on one of the hidden mirror's controls (a screen reader's double tap).
+EMSCRIPTEN_KEEPALIVE void orvanthe_activate(const char* path) {
+    if (fe::the_app && path) fe::the_app->activate(path);
 }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The journal of finished readings, as the game sees it: an interface with a SQLite
 // implementation for the desktop (sqlite_journal_store.h) and an in-memory one for tests and for
-// runs without a usable file. A web build can keep the same entries in the browser's storage
-// behind the same interface.
+// runs without a usable file. The page keeps the same entries in the browser's storage behind
+// the same interface (web_journal_store.h).
 //
 // An entry is one reading that reached its last card: the local date and time it ended, the
 // spread, the pile chosen and each card by face index with its position in the spread (and, for
@@ -45,9 +45,16 @@ constexpr std::size_t max_note_bytes = 2000;
 /// A new random identity for a reading, in the UUID version 4 form.
 std::string new_reading_uid();
 
+/// How long what a store holds is kept: past the program (a file, the browser's persistent
+/// storage), until the browser needs the room or a private window closes, or for this visit.
+enum class JournalKeeping { lasting, may_clear, visit };
+
 class JournalStore {
 public:
     virtual ~JournalStore() = default;
+
+    /// What the journal screen may promise about keeping the entries.
+    virtual JournalKeeping keeping() const { return JournalKeeping::lasting; }
 
     /// False when the journal could not be opened (the reason was logged once); every other call
     /// then does nothing and reports failure.

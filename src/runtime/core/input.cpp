@@ -64,4 +64,18 @@ void Input::begin_frame(std::vector<Target>& taps, std::vector<Target>& presses)
     queued_replacement_.reset();
 }
 
+void Input::hold_frame() {
+    held_keys_ = std::move(keys_down_);
+    keys_down_.clear();
+    scroll_ = 0.0f;
+    holding_ = true;
+}
+
+void Input::release_frame() {
+    if (!holding_) return;
+    keys_down_ = std::move(held_keys_);
+    held_keys_.clear();
+    holding_ = false;
+}
+
 }  // namespace rt

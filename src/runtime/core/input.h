@@ -85,6 +85,11 @@ public:
 
     /// Moves what was queued into the current frame and hands over the taps and presses.
     void begin_frame(std::vector<Target>& taps, std::vector<Target>& presses);
+    /// For the later steps of a long frame: no key is down and nothing scrolls, so a key acts
+    /// once however many steps the frame has. `release_frame` brings back the keys the steps
+    /// left untaken, for whatever reads them after the frame's steps (the window's drawing).
+    void hold_frame();
+    void release_frame();
 
 private:
     std::set<std::string, std::less<>> queued_keys_;
@@ -100,6 +105,8 @@ private:
     TextBox text_box_;
     std::optional<std::string> queued_replacement_;
     std::optional<std::string> replacement_;
+    std::set<std::string, std::less<>> held_keys_;
+    bool holding_ = false;
 };
 
 }  // namespace rt

@@ -7,7 +7,10 @@
 //   main-thread queue -> built-ins advance (animations, particles, sound) -> draw (windowed) ->
 //   apply a pending scene load
 //
-// A scene load requested during a frame happens at that frame's end: the old scene's components
+// A frame longer than 1/60 s runs all but the drawing in equal steps of at most 1/60 s (the
+// frame's input goes to its first step), so timed tasks, waits and glides see the same scene
+// times at any frame rate; a 60 fps frame is one step. A scene load requested during a step
+// happens at that step's end: the old scene's components
 // and their tasks are destroyed (never resumed), the new scene's components get awake and start.
 // A scene that fails to load stops the engine with its issues (`failed()`), never half-started.
 
@@ -94,7 +97,8 @@ public:
 
     Scene* scene() const { return scene_.get(); }
 
-    /// Runs one frame of `delta_seconds`. `draw` runs in the draw phase (windowed runs).
+    /// Runs one frame of `delta_seconds` (in steps, see above). `draw` runs once, in the draw
+    /// phase of the last step (windowed runs).
     void frame(double delta_seconds, const std::function<void()>& draw = {});
 
     /// Asks the app to quit after this frame.
