@@ -39,28 +39,11 @@ bool sound_device_possible() {
 SdlAudioBackend::SdlAudioBackend(std::string assets_dir) : assets_dir_(std::move(assets_dir)) {}
 
 SdlAudioBackend::~SdlAudioBackend() {
-    if (opener_.joinable()) opener_.join();
     if (!open_) return;
     // Pausing takes the device's lock: once it returns, the callback is done with the mixer and
     // is not called again, so the mixer can go while the device stays open (see the header).
     SDL_PauseAudioDevice(device_, 1);
     mixer_.reset();
-}
-
-void SdlAudioBackend::open_in_background() {
-    if (open_ || opener_.joinable()) return;
-    opener_ = std::thread([this] {
-        open();
-        opening_done_ = true;
-    });
-}
-
-bool SdlAudioBackend::is_open() {
-    if (opener_.joinable()) {
-        if (!opening_done_) return false;
-        opener_.join();
-    }
-    return open_;
 }
 
 bool SdlAudioBackend::open() {
@@ -90,7 +73,7 @@ bool SdlAudioBackend::open() {
         device_rate_ = have.freq;
         return true;
     };
-    // A hint rather than the environment: the opening may run beside threads that read it.
+    // A hint rather than the environment: other threads of the program may read the environment.
     if (!sound_device_possible()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (!open_device()) {
         std::string reason = SDL_GetError();

@@ -10,12 +10,10 @@
 // (so the mixer is no longer called) but does not close it: closing waits for SDL's audio thread
 // to sleep out its buffer, and the device goes with the process.
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "frontend/audio_follower.h"
 #include "frontend/sound_data.h"
@@ -31,13 +29,13 @@ public:
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
     /// Opens the audio device (falling back to the dummy driver); false when even the dummy
-    /// driver fails (then every sound is silently skipped).
+    /// driver fails (then every sound is silently skipped). Call it on the thread that runs the
+    /// window's events: SDL does not say that its audio subsystem may be started on another
+    /// thread while that one pumps them. A sound server's device can take longer than a frame to
+    /// open, so the window opens it once its first frame is on screen.
     bool open();
-    /// Runs `open` on a thread of its own (opening a sound server's device takes longer than a
-    /// frame); `is_open` says when it is done.
-    void open_in_background();
-    /// Whether the device is open; false while a background opening is still under way.
-    bool is_open();
+    /// Whether the device is open.
+    bool is_open() const { return open_; }
     /// The SDL audio driver in use ("pulseaudio", "alsa", "dummy"...).
     std::string driver() const;
     /// The device's rate in frames a second (0 before it is open).
@@ -54,8 +52,6 @@ private:
     std::shared_ptr<const SoundData> sound(const std::string& clip_path);
 
     std::string assets_dir_;
-    std::thread opener_;
-    std::atomic<bool> opening_done_{false};
     bool open_ = false;
     std::uint32_t device_ = 0;  // SDL_AudioDeviceID
     int device_rate_ = 0;

@@ -531,11 +531,11 @@ void WindowApp::run_one_frame() {
         SceneNeeds needs = needs_of(*scene);
         if (!needs.textures.empty() && !upload_context_) open_upload_context();
         for (const std::string& texture : needs.textures) textures_->prefetch(texture);
-        if (needs.sound) mixer_.open_in_background();
+        if (needs.sound && !mixer_.is_open()) mixer_.open();
     }
     textures_->upload_some(upload_bytes_per_frame);
     set_icon_when_decoded();
-    // Sounds start once the mixer, opened in the background, is there.
+    // Sounds start once the mixer is open.
     if (rt::Scene* scene = engine_.scene(); scene && mixer_.is_open()) {
         // A full-screen ad covers the table: the table is silent until it closes.
         const auto* ads = engine_.services().find<platform::AdDisplay>();
