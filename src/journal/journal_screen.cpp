@@ -721,12 +721,12 @@ void JournalScreen::fill_editor() {
         set_text(editor_field, editor_.markup(caret, "#2456b0", "#8a5a00"));
     }
     set_text(editor_counter, std::to_string(editor_.char_count()) + " / " + std::to_string(editor_.max_chars()));
-    rt::Input::TextBox box{editor_.text(), {}, {0.5f, 0.5f}, editor_.max_chars()};
+    rt::Input::TextBox text_box{editor_.text(), {}, {0.5f, 0.5f}, editor_.max_chars()};
     if (auto* field = editor_field->get_component<rt::Text>()) {
-        box.rect = field->rect;
-        box.anchor = field->anchor;
+        text_box.rect = field->rect;
+        text_box.anchor = field->anchor;
     }
-    engine().input().set_text_box(std::move(box));
+    engine().input().set_text_box(std::move(text_box));
 }
 
 void JournalScreen::edit_keys() {
@@ -883,7 +883,7 @@ void JournalScreen::fill_stats() {
         set_text(stats_total, format(st.readings == 1 ? "stats_total_one" : "stats_total",
                                      {{"n", std::to_string(st.readings)}, {"c", std::to_string(st.cards)}}));
     }
-    const char* headings[5] = {"stats_spreads", "stats_major", "stats_suits", "stats_most_drawn", "stats_yes_no"};
+    const char* headings[5] = {"stats_kinds", "stats_major", "stats_suits", "stats_most_drawn", "stats_yes_no"};
     for (std::size_t k = 0; k < 5; ++k) set_text(stats_headings[k], word(headings[k]));
 
     const int most_spread = std::max(1, *std::max_element(st.per_spread.begin(), st.per_spread.end()));

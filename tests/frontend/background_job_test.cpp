@@ -13,6 +13,9 @@
 namespace {
 
 TEST(BackgroundJob, ATakenResultWaitsAndADroppedJobIsStillJoinedAtTheEnd) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no threads: a job is done when it is made";
+#endif
     fe::BackgroundJob<int> job([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return 42;

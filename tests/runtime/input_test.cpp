@@ -44,11 +44,12 @@ TEST(Input, ScrollingAddsUpAndLastsOneFrame) {
 // The runner takes only names a real key can have, so a misspelt key is a bad command instead
 // of a key nothing ever answers.
 TEST(Input, KeyNamesAreThoseOfRealKeys) {
-    for (const char* name : {"escape", "return", "tab", "space", "a", "z", "1", "?", "f1", "f12", "f24", "keypad_0",
-                             "keypad_9", "keypad_enter", "pageup", "left", "delete"})
+    for (const char* name : {"escape", "return", "tab",    "space",  "a",           "z",         "1",
+                             "?",      "f1",     "f12",    "f24",    "keypad_0",    "keypad_9",  "keypad_enter",
+                             "pageup", "left",   "delete", "ctrl+a", "ctrl+return", "shift+tab", "ctrl+shift+z"})
         EXPECT_TRUE(rt::is_key_name(name)) << name;
-    for (const char* name :
-         {"", "nosuchkey", "A", "Escape", " ", "f0", "f25", "f01", "keypad_10", "keypad_", "ff", "\x7f", "esc"})
+    for (const char* name : {"", "nosuchkey", "A", "Escape", " ", "f0", "f25", "f01", "keypad_10", "keypad_", "ff",
+                             "\x7f", "esc", "ctrl+", "ctrl+ctrl+a", "ctrl+nosuchkey", "super+a"})
         EXPECT_FALSE(rt::is_key_name(name)) << name;
 }
 

@@ -104,6 +104,11 @@ void WebJournalStore::load(const std::string& loaded_json) {
                 ++unreadable;
                 continue;
             }
+            // A reading kept before readings had identities gets one now, kept from then on.
+            if (e->uid.empty()) {
+                e->uid = new_reading_uid();
+                write(write_through_, put_record, e->id, to_record(*e));
+            }
             entries_.push_back(std::move(*e));
         }
     }
@@ -118,7 +123,8 @@ std::string WebJournalStore::to_record(const JournalEntry& entry) {
     nlohmann::json cards = nlohmann::json::array();
     for (const auto& c : entry.cards)
         cards.push_back({{"position", c.position}, {"face", c.face}, {"answer", c.answer}});
-    nlohmann::json j = {{"time", entry.local_time}, {"spread", entry.spread}, {"pile", entry.pile}, {"cards", cards}};
+    nlohmann::json j = {{"time", entry.local_time}, {"spread", entry.spread}, {"pile", entry.pile},
+                        {"cards", cards},           {"note", entry.note},     {"uid", entry.uid}};
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -133,6 +139,8 @@ std::optional<JournalEntry> WebJournalStore::from_record(std::int64_t id, const 
         e.pile = j.at("pile").get<int>();
         for (const auto& c : j.at("cards"))
             e.cards.push_back({c.at("position").get<int>(), c.at("face").get<int>(), c.value("answer", "")});
+        e.note = cut_utf8(j.value("note", ""), max_note_bytes);
+        e.uid = j.value("uid", "");
         return e;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
@@ -142,6 +150,8 @@ std::optional<JournalEntry> WebJournalStore::from_record(std::int64_t id, const 
 std::optional<std::int64_t> WebJournalStore::add(const JournalEntry& entry) {
     JournalEntry stored = entry;
     stored.id = next_id_++;
+    if (stored.uid.empty()) stored.uid = new_reading_uid();
+    stored.note = cut_utf8(stored.note, max_note_bytes);
     write(write_through_, put_record, stored.id, to_record(stored));
     entries_.push_back(std::move(stored));
     return entries_.back().id;
@@ -154,6 +164,15 @@ bool WebJournalStore::remove(std::int64_t id) {
     if (it == entries_.end()) return false;
     entries_.erase(it);
     write(write_through_, delete_record, id, {});
+    return true;
+}
+
+bool WebJournalStore::set_note(std::int64_t id, const std::string& note) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const JournalEntry& e) { return e.id == id; });
+    if (it == entries_.end()) return false;
+    it->note = cut_utf8(note, max_note_bytes);
+    // The reading's record is written again whole: one transaction, the old record or the new.
+    write(write_through_, put_record, id, to_record(*it));
     return true;
 }
 

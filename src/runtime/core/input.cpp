@@ -5,6 +5,12 @@
 namespace rt {
 
 bool is_key_name(std::string_view name) {
+    // Modifiers held with the key come first, each once: "ctrl+a", "ctrl+shift+z".
+    for (std::string_view modifier : {"ctrl+", "shift+", "alt+"})
+        if (name.starts_with(modifier) && name.size() > modifier.size()) {
+            std::string_view rest = name.substr(modifier.size());
+            return rest.find(modifier) == std::string_view::npos && is_key_name(rest);
+        }
     if (name.size() == 1) return name[0] > ' ' && name[0] < 0x7f && !(name[0] >= 'A' && name[0] <= 'Z');
     static constexpr std::string_view named[] = {"escape", "return", "tab",  "space",       "backspace", "delete",
                                                  "insert", "home",   "end",  "pageup",      "pagedown",  "left",

@@ -47,7 +47,15 @@ TEST(WebJournalStore, TheStoredReadingsComeBackAndNewIdsGoOn) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].id, 7);
     EXPECT_EQ(entries[1].id, 3);
+    EXPECT_FALSE(entries[0].uid.empty()) << "a reading stored without an identity gets one";
+    EXPECT_NE(entries[0].uid, entries[1].uid);
     EXPECT_EQ(store.add(love_reading()), 8);
+    EXPECT_TRUE(store.set_note(8, "Asked about the move; it went well."));
+    EXPECT_FALSE(store.set_note(99, "no such reading"));
+    auto note_back = WebJournalStore::from_record(8, WebJournalStore::to_record(store.entries()[0]));
+    ASSERT_TRUE(note_back);
+    EXPECT_EQ(note_back->note, "Asked about the move; it went well.");
+    EXPECT_EQ(note_back->uid, store.entries()[0].uid);
     EXPECT_TRUE(store.remove(3));
     EXPECT_FALSE(store.remove(3));
     EXPECT_EQ(store.entries().size(), 2u);
