@@ -224,14 +224,25 @@ bool WindowApp::open_window(std::string& error) {
     // The app's title follows the device language as the game's texts do: the Spanish edition is
     // called Selvarine, every other language sees Orvanthe.
     const char* title = platform::device(engine_).system_language() == "es" ? "Selvarine" : "Orvanthe";
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                   (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    // Edges are smoothed by 4x multisampling where the display offers it; a display that offers
+    // no multisampled format (or no context on one) gets the plain window instead.
+    Uint32 window_flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                          (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                   options_.height, window_flags);
+        if (!window_) continue;
+        gl_context_ = SDL_GL_CreateContext(window_);
+        if (gl_context_) break;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
     if (!window_) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
         return false;
     }
-    gl_context_ = SDL_GL_CreateContext(window_);
     if (!gl_context_) {
         error = std::string("OpenGL 3.3 is not available: ") + SDL_GetError();
         return false;

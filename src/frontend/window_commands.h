@@ -11,7 +11,7 @@
 //   ad_view              what the ad network shows, where the banner is and where the
 //                        full-screen ad's close control is
 //   frame_time N         run N frames; print one frame's wall time and CPU time (main thread,
-//                        whole process)
+//                        whole process) and the drawable's samples per pixel
 //   monotonic            the monotonic clock, for start-up measurements
 //
 // The commands reach the window through `WindowSurface`, which the window's loop implements.
