@@ -15,8 +15,8 @@
 #include "reading/room.h"
 #include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
-#include "runtime/data/scene_loader.h"
 #include "runtime/engine/engine.h"
+#include "runtime/loader/scene_loader.h"
 #include "runtime/runner/script_runner.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "frontend/particle_system.h"
 #include "frontend/rich_text.h"
 #include "frontend/text_layout.h"
-#include "reading/table_room.h"
+#include "reading/table_backdrop.h"
 #include "runtime/builtin/backdrop.h"
 #include "runtime/builtin/particle_effect.h"
 #include "runtime/data/assets.h"
@@ -112,7 +112,7 @@ BENCHMARK(BM_DecodeFaceAtlasWithMips)->Unit(benchmark::kMillisecond);
 // What the window's painting thread does while the window opens.
 void BM_PaintTableRoom(benchmark::State& state) {
     for (auto _ : state) {
-        rt::Backdrop room = game::reading::build_table_room();
+        rt::Backdrop room = game::reading::build_table_backdrop();
         std::set<std::string> painted;
         for (const rt::BackdropPiece& piece : room.pieces) {
             if (!painted.insert(piece.texture.name).second) continue;

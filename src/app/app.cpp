@@ -7,15 +7,11 @@
 #include "ads/room.h"
 #include "app/assets_location.h"
 #include "app/options.h"
+#include "app/startup.h"
 #include "cards/room.h"
 #include "journal/room.h"
 #include "launch/room.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/device/web_device.h"
-#else
-#include "platform/device/desktop_device.h"
-#include "platform/journal/sqlite_journal_store.h"
-#endif
+#include "platform/device/device_services.h"
 #include "platform/journal/journal_store.h"
 #include "platform/room_context.h"
 #include "reading/room.h"
@@ -25,52 +21,14 @@
 #include "runtime/runner/script_runner.h"
 #include "runtime/runner/script_source.h"
 
-#ifdef ORVANTHE_HAS_FRONTEND
-#include "frontend/window_app.h"
-#endif
-
 namespace app {
 namespace {
-
-// The device of this build: the browser's in the web build, the desktop's elsewhere. Both have
-// the same shape, and the window layer of each build looks for its own.
-#ifdef __EMSCRIPTEN__
-using AppDevice = platform::WebDevice;
-platform::SystemLocale app_locale(const std::string& lang) { return platform::resolve_browser_locale(lang); }
-#else
-using AppDevice = platform::DesktopDevice;
-platform::SystemLocale app_locale(const std::string& lang) { return platform::resolve_system_locale(lang); }
-#endif
-
-// The journal of this build: a SQLite file on the desktop (an unusable file is reported by the
-// store, and the readings go on without it); in the browser, memory that lasts as long as the
-// page.
-std::shared_ptr<platform::JournalStore> app_journal(const Options& o) {
-#ifdef __EMSCRIPTEN__
-    (void)o;
-    return std::make_shared<platform::MemoryJournalStore>();
-#else
-    return std::make_shared<platform::SqliteJournalStore>(o.journal.empty() ? platform::default_journal_path()
-                                                                            : o.journal);
-#endif
-}
 
 int report_scene_issues(const rt::LoadIssues& issues, std::ostream& err) {
     err << "orvanthe: the scene cannot start:\n";
     for (const auto& i : issues) err << "  " << rt::format_issue(i) << '\n';
     return rt::exit_code::scene;
 }
-
-#if defined(ORVANTHE_HAS_FRONTEND) && !defined(__EMSCRIPTEN__)
-// The shell matches a window to its desktop entry, and so to the entry's icon, by the X11 class
-// or the Wayland app id. SDL 2.26 takes both from these environment variables when its video
-// subsystem starts, so they are set here, before any thread of ours exists; a value the user
-// has set already is kept.
-void name_window_class() {
-    ::setenv("SDL_VIDEO_X11_WMCLASS", ORVANTHE_APP_ID, /*overwrite=*/0);
-    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", ORVANTHE_APP_ID, /*overwrite=*/0);
-}
-#endif
 
 // `script` is null for a run without one.
 int run_headless(platform::RoomContext& ctx, const Options& o, std::istream* script, std::ostream& out,
@@ -126,9 +84,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return rt::exit_code::no_assets;
     }
     const std::string assets = search.found->string();
-#if defined(ORVANTHE_HAS_FRONTEND) && !defined(__EMSCRIPTEN__)
-    if (!o.headless) name_window_class();
-#endif
+    prepare_process(o);
     // Held on the heap: in the browser the frames run after this function has been left (see
     // below), so the engine and the rooms' context must not live in its stack frame.
     auto engine_owner = std::make_unique<rt::Engine>(
@@ -143,12 +99,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (o.ads) ctx.settings.ads = *o.ads;
     engine.services().provide<platform::Settings>(&ctx.settings);
 
-    auto device = std::make_shared<AppDevice>(engine, app_locale(o.lang), fixed_now, /*launch_browser=*/!o.headless);
-    engine.services().provide<platform::DeviceServices>(device.get());
-    engine.services().provide<AppDevice>(device.get());
-    ctx.keep_alive.push_back(device);
-
-    auto journal = app_journal(o);
+    provide_device(ctx, o, fixed_now);
+    auto journal = open_journal(o);
     engine.services().provide<platform::JournalStore>(journal.get());
     ctx.keep_alive.push_back(journal);
 
@@ -160,12 +112,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     if (auto issues = engine.read_build_list(); !issues.empty()) return report_scene_issues(issues, err);
     auto load_first_scene = [&engine, &o] { return o.scene.empty() ? engine.load_now(0) : engine.load_now(o.scene); };
-#if defined(ORVANTHE_HAS_FRONTEND) && !defined(__EMSCRIPTEN__)
-    // A desktop window loads the first scene while it opens; the page loads it before.
-    const bool load_in_window = !o.headless;
-#else
-    const bool load_in_window = false;
-#endif
+    const bool load_in_window = window_loads_first_scene(o);
     if (!load_in_window) {
         rt::LoadIssues issues = load_first_scene();
         if (!issues.empty()) return report_scene_issues(issues, err);
@@ -182,32 +129,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (o.headless) return run_headless(ctx, o, script, out, err);
 
-#ifdef ORVANTHE_HAS_FRONTEND
-    fe::WindowOptions wo;
-    wo.max_frames = o.frames;
-    wo.width = o.width;
-    wo.height = o.height;
-    wo.fullscreen = o.fullscreen;
-    wo.script = script;
-    rt::LoadIssues load_issues;
-    if (load_in_window) {
-        wo.load_scene = load_first_scene;
-        wo.load_issues = &load_issues;
-    }
-#ifdef __EMSCRIPTEN__
-    // The page's main loop leaves `main` at once and calls the frames from the browser for as
-    // long as the page is open: the engine and the context stay alive for it.
-    engine_owner.release();
-    ctx_owner.release();
-#endif
-    int code = fe::run_window(engine, ctx.runner_commands, wo);
-    if (!load_issues.empty()) return report_scene_issues(load_issues, err);
+    WindowStart start{engine_owner, ctx_owner, o, script, {}, {}};
+    if (load_in_window) start.load_first_scene = load_first_scene;
+    int code = run_window(start, err);
+    if (!start.load_issues.empty()) return report_scene_issues(start.load_issues, err);
     if (engine.failed()) return report_scene_issues(engine.failure(), err);
     return code;
-#else
-    err << "orvanthe: this build has no window; run it with --headless\n";
-    return rt::exit_code::no_window;
-#endif
 }
 
 }  // namespace app

@@ -6,11 +6,11 @@
 // the four spreads and the reading sequence, the spell ritual. Its operations are split over
 // several source files, one per concern:
 //   table_startup.cpp  start-up task, go_home, go_home2, cierra_paneles, baraja, the keys
-//   texts.cpp          idiomas, mensaje, info_carta (languages and the reading sheet)
+//   reading_sheet.cpp  idiomas, mensaje, info_carta (languages and the reading sheet)
 //   dealing.cpp        recoje, montos3, escoje
 //   spreads.cpp        cruz, amor, sino, dia, interpretacion(2), sig_carta(2)
-//   extras.cpp         go_pregunta, go_error, go_video, hechizo, gomusica, privacidad
-//   dispatch.cpp       boton
+//   spell_music_privacy.cpp  go_pregunta, go_error, go_video, hechizo, gomusica, privacidad
+//   home_buttons.cpp   boton (what each home-screen control does)
 //   principal.cpp      the scene schema (fields, messages, checks) and the dump state
 //
 // Fields the scene sets are public and named as the scene files name them; the schema declares the

@@ -2,7 +2,7 @@
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/particle_effect.h"
 
-#include "runtime/data/scene_loader.h"
+#include "runtime/loader/scene_loader.h"
 #include "runtime/probe.h"
 #include "support/test_engine.h"
 

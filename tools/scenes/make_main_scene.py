@@ -41,7 +41,7 @@ CARD_H = 0.12
 CARD_HALF_THICKNESS = 0.0001
 
 # The candles of the "table_room" backdrop stand at these places on the table top; their flames
-# burn 0.165 above it (reading/table_room.cpp builds them).
+# burn 0.165 above it (reading/table_backdrop.cpp builds them).
 CANDLES_X = (-0.78, 0.78)
 CANDLE_Z = 0.34
 CANDLE_FLAME_Y = TABLE_Y + 0.165

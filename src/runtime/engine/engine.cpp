@@ -6,9 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/builtin/builtins.h"
 #include "runtime/builtin/button.h"
 #include "runtime/core/log.h"
-#include "runtime/data/scene_loader.h"
+#include "runtime/loader/scene_loader.h"
 #include "runtime/scene/component.h"
 #include "runtime/scene/scene_object.h"
 #include "runtime/schema/component_schema.h"
@@ -16,7 +17,7 @@
 namespace rt {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed), prefs_(config_.prefs_path) {
-    registry_.add_builtins();
+    add_builtins(registry_);
 }
 
 Engine::~Engine() {
@@ -59,7 +60,7 @@ LoadIssues Engine::load_scene(const SceneRef& ref) {
         index = build_index_of(name);
     }
     SceneLoader loader(registry_, config_.assets_dir);
-    LoadResult r = loader.load_file(*this, name, index, next_serial_++);
+    LoadResult r = loader.load_file(*this, clock_, name, index, next_serial_++);
     if (!r.scene) return r.issues;
     // The old scene's components and their tasks are destroyed here, without resuming.
     scene_.reset();
@@ -73,7 +74,7 @@ LoadIssues Engine::load_now(int build_index) { return load_scene(build_index); }
 
 LoadIssues Engine::load_text_now(const std::string& json_text, const std::string& name) {
     SceneLoader loader(registry_, config_.assets_dir);
-    LoadResult r = loader.load_text(*this, json_text, name, name, build_index_of(name), next_serial_++);
+    LoadResult r = loader.load_text(*this, clock_, json_text, name, name, build_index_of(name), next_serial_++);
     if (!r.scene) return r.issues;
     scene_.reset();
     scene_ = std::move(r.scene);

@@ -1,9 +1,9 @@
 #include "runtime/scene/component.h"
 
-#include "runtime/engine/engine.h"
+#include "runtime/core/clock.h"
 #include "runtime/scene/scene.h"
 #include "runtime/scene/scene_object.h"
-#include "runtime/schema/component_schema.h"
+#include "runtime/scene/type_info.h"
 
 namespace rt {
 namespace {
@@ -33,7 +33,7 @@ const std::string& Component::type_name() const { return type_->name; }
 
 void Component::start_task(Task task) {
     if (task.done()) return;
-    Clock& clock = engine().clock();
+    const Clock& clock = scene().clock();
     tasks_.push_back({std::move(task), clock.time(), clock.frame_count()});
 }
 

@@ -3,7 +3,7 @@
 #include "runtime/core/log.h"
 #include "runtime/scene/component.h"
 #include "runtime/scene/scene_object.h"
-#include "runtime/schema/component_schema.h"
+#include "runtime/scene/type_info.h"
 
 namespace rt {
 namespace {
@@ -15,8 +15,8 @@ void walk(const SceneObject& o, std::vector<SceneObject*>& out) {
 
 }  // namespace
 
-Scene::Scene(Engine& engine, std::string name, int build_index, std::uint64_t serial)
-    : engine_(&engine), name_(std::move(name)), build_index_(build_index), serial_(serial) {}
+Scene::Scene(Engine& engine, const Clock& clock, std::string name, int build_index, std::uint64_t serial)
+    : engine_(&engine), clock_(&clock), name_(std::move(name)), build_index_(build_index), serial_(serial) {}
 
 Scene::~Scene() = default;
 

@@ -17,18 +17,21 @@
 
 namespace rt {
 
+class Clock;
 class Component;
 class Engine;
 class SceneObject;
 
 class Scene {
 public:
-    Scene(Engine& engine, std::string name, int build_index, std::uint64_t serial);
+    /// `clock` is the engine's: tasks started in this scene take their start time from it.
+    Scene(Engine& engine, const Clock& clock, std::string name, int build_index, std::uint64_t serial);
     ~Scene();
     Scene(const Scene&) = delete;  // components point back at their scene
     Scene& operator=(const Scene&) = delete;
 
     Engine& engine() const { return *engine_; }
+    const Clock& clock() const { return *clock_; }
     const std::string& name() const { return name_; }
     /// Index in the build list, or -1 for a scene loaded by name that is not in it.
     int build_index() const { return build_index_; }
@@ -64,6 +67,7 @@ public:
 
 private:
     Engine* engine_;
+    const Clock* clock_;
     std::string name_;
     int build_index_;
     mutable std::size_t last_object_count_ = 0;  // the size of the last `all_objects`

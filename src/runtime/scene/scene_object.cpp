@@ -1,7 +1,7 @@
 #include "runtime/scene/scene_object.h"
 
 #include "runtime/scene/component.h"
-#include "runtime/schema/component_schema.h"
+#include "runtime/scene/type_info.h"
 
 namespace rt {
 

@@ -29,10 +29,6 @@ public:
         return it == types_.end() ? nullptr : it->second.get();
     }
 
-    /// The runtime's own components: text, image, button, audio_source, particle_effect,
-    /// animator, mesh_holder, box_collider, camera.
-    void add_builtins();
-
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
 };

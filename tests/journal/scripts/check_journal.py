@@ -194,7 +194,7 @@ def deck(orvanthe, assets, tmp):
             got = texts[8 * i:8 * i + 8]
             f = fields[face]
             answer = {"1": words["answer_yes"], "0": words["answer_no"], "-1": words["answer_maybe"]}.get(f[7], f[7])
-            want = [f[0], words["yes_no"] + ": " + answer] + f[1:7]
+            want = [f[0], words["yes_no"] + words["colon"] + " " + answer] + f[1:7]
             check(got == want, f"{lang} card {face}: {got} != {want}")
 
     # Mouse and keys: a press on a thumbnail, arrows and Enter, escape back step by step.
@@ -287,6 +287,12 @@ def storage(orvanthe, assets, tmp):
     os.chmod(prefs_dir, 0o777)
     if user is not None:
         os.chown(folder, user, user)
+        # The checkout may sit where nobody cannot reach it (a home folder of mode 0700), so
+        # that user runs a copy of the program and of its assets.
+        copy = os.path.join(tmp, "nobody")
+        os.makedirs(copy)
+        orvanthe = shutil.copy(orvanthe, copy)
+        assets = shutil.copytree(assets, os.path.join(copy, "assets"))
     run(orvanthe, assets, ["wait 6"] + reading_lines("day", 0), path, user=user, prefs_dir=prefs_dir)
     os.chmod(folder, 0o555)
     out, log, _ = run(orvanthe, assets, reading, path, user=user, prefs_dir=prefs_dir)

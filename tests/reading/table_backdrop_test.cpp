@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "reading/table_backdrop.h"
 #include "reading/table_fixture.h"
-#include "reading/table_room.h"
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/light.h"
 
 namespace {
 
-TEST(TableRoom, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
-    rt::Backdrop room = game::reading::build_table_room();
+TEST(TableBackdrop, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
+    rt::Backdrop room = game::reading::build_table_backdrop();
     ASSERT_TRUE(room.shadow_area);
     const rt::ShadowArea& table = *room.shadow_area;
     EXPECT_FLOAT_EQ(table.top_y, 0.92f);
@@ -20,7 +20,7 @@ TEST(TableRoom, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
                         glm::vec3(0, 0.92f, 0.38f), glm::vec3(0, 0.92f, 1.18f)})
         EXPECT_TRUE(table.contains(p));
     EXPECT_FALSE(table.contains({0, 0.92f, 0.05f}));  // the figure sits behind it
-    EXPECT_EQ(game::reading::table_room_flames().size(), 2u);
+    EXPECT_EQ(game::reading::table_backdrop_flames().size(), 2u);
 
     bool has_cloth = false;
     for (const rt::BackdropPiece& piece : room.pieces) {
@@ -34,9 +34,9 @@ TEST(TableRoom, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
     EXPECT_TRUE(has_cloth);
 }
 
-TEST(TableRoom, TexturesArePaintedTheSameEveryTime) {
+TEST(TableBackdrop, TexturesArePaintedTheSameEveryTime) {
     int painted = 0;
-    for (const rt::BackdropPiece& piece : game::reading::build_table_room().pieces) {
+    for (const rt::BackdropPiece& piece : game::reading::build_table_backdrop().pieces) {
         if (!piece.texture.paint) continue;  // plain white
         ++painted;
         const std::string& name = piece.texture.name;
@@ -50,11 +50,11 @@ TEST(TableRoom, TexturesArePaintedTheSameEveryTime) {
     EXPECT_GE(painted, 5);  // wall, floor, cloth, drape, wood
 }
 
-using TableRoomScene = test::TableTest;
+using TableBackdropScene = test::TableTest;
 
 // The camera's backdrop is the one the reading room adds, and the scene's flame lights burn on
 // the room's candles.
-TEST_F(TableRoomScene, TheCameraNamesTheRoomAndTheFlamesBurnOnItsCandles) {
+TEST_F(TableBackdropScene, TheCameraNamesTheRoomAndTheFlamesBurnOnItsCandles) {
     start();
     auto* camera = t.find("camera").get_component<rt::Camera>();
     ASSERT_NE(camera, nullptr);
@@ -65,7 +65,7 @@ TEST_F(TableRoomScene, TheCameraNamesTheRoomAndTheFlamesBurnOnItsCandles) {
         auto* light = object->get_component<rt::Light>();
         if (light && light->flame) flames.push_back(object->transform().position());
     }
-    std::vector<glm::vec3> candles = game::reading::table_room_flames();
+    std::vector<glm::vec3> candles = game::reading::table_backdrop_flames();
     ASSERT_EQ(flames.size(), candles.size());
     for (std::size_t i = 0; i < flames.size(); ++i) EXPECT_LT(glm::length(flames[i] - candles[i]), 1e-5f) << i;
 }

@@ -28,6 +28,7 @@
 
 namespace rt {
 
+class Clock;
 class ComponentRegistry;
 class Engine;
 
@@ -40,11 +41,13 @@ class SceneLoader {
 public:
     SceneLoader(const ComponentRegistry& registry, std::string assets_dir);
 
-    /// Loads assets/scenes/<name>.json. `name` may hold only letters, digits, '_' and '-'.
-    LoadResult load_file(Engine& engine, const std::string& name, int build_index, std::uint64_t serial) const;
+    /// Loads assets/scenes/<name>.json into a scene of `engine` whose tasks run on `clock`. `name` may hold only
+    /// letters, digits, '_' and '-'.
+    LoadResult load_file(Engine& engine, const Clock& clock, const std::string& name, int build_index,
+                         std::uint64_t serial) const;
     /// Loads from JSON text; `file` names it in issues.
-    LoadResult load_text(Engine& engine, const std::string& text, const std::string& file, const std::string& name,
-                         int build_index, std::uint64_t serial) const;
+    LoadResult load_text(Engine& engine, const Clock& clock, const std::string& text, const std::string& file,
+                         const std::string& name, int build_index, std::uint64_t serial) const;
 
 private:
     const ComponentRegistry& registry_;

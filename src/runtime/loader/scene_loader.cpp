@@ -1,4 +1,4 @@
-#include "runtime/data/scene_loader.h"
+#include "runtime/loader/scene_loader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -450,7 +450,7 @@ bool is_asset_path(const std::string& p) {
 SceneLoader::SceneLoader(const ComponentRegistry& registry, std::string assets_dir)
     : registry_(registry), assets_dir_(std::move(assets_dir)) {}
 
-LoadResult SceneLoader::load_file(Engine& engine, const std::string& name, int build_index,
+LoadResult SceneLoader::load_file(Engine& engine, const Clock& clock, const std::string& name, int build_index,
                                   std::uint64_t serial) const {
     LoadResult result;
     std::string file = "assets/scenes/" + name + ".json";
@@ -463,10 +463,10 @@ LoadResult SceneLoader::load_file(Engine& engine, const std::string& name, int b
         result.issues.push_back({LoadError::file_not_found, file, "", "no scene \"" + name + "\""});
         return result;
     }
-    return load_text(engine, text, file, name, build_index, serial);
+    return load_text(engine, clock, text, file, name, build_index, serial);
 }
 
-LoadResult SceneLoader::load_text(Engine& engine, const std::string& text, const std::string& file,
+LoadResult SceneLoader::load_text(Engine& engine, const Clock& clock, const std::string& text, const std::string& file,
                                   const std::string& name, int build_index, std::uint64_t serial) const {
     LoadResult result;
     json root;
@@ -498,7 +498,7 @@ LoadResult SceneLoader::load_text(Engine& engine, const std::string& text, const
         result.issues.push_back({LoadError::bad_structure, file, "", "a scene file holds one JSON object"});
         return result;
     }
-    auto scene = std::make_unique<Scene>(engine, name, build_index, serial);
+    auto scene = std::make_unique<Scene>(engine, clock, name, build_index, serial);
     Build build(registry_, assets_dir_, file, *scene);
     for (const auto& item : root.items()) {
         const std::string& key = item.key();

@@ -1,4 +1,4 @@
-#include "reading/table_room.h"
+#include "reading/table_backdrop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,13 +253,13 @@ constexpr float cloth_cell = 0.06f;
 
 rt::ShadowArea table_area() { return {table_top_y, {-1.05f, 0.18f}, {1.05f, 1.50f}}; }
 
-std::vector<glm::vec3> table_room_flames() {
+std::vector<glm::vec3> table_backdrop_flames() {
     std::vector<glm::vec3> flames;
     for (glm::vec3 base : candle_bases()) flames.push_back(base + glm::vec3(0, candle_flame_height, 0));
     return flames;
 }
 
-rt::Backdrop build_table_room() {
+rt::Backdrop build_table_backdrop() {
     rt::Backdrop backdrop;
     backdrop.shadow_area = table_area();
     const rt::ShadowArea& t = *backdrop.shadow_area;
