@@ -591,8 +591,8 @@ void SceneRenderer::collect_effect_glows(const rt::Scene& scene, const ViewCamer
         glm::vec3 centre = object->transform().position();
         glm::vec4 color = effect->color;
         float half = std::max(effect->radius, 0.02f) * 1.6f;
-        add_billboard(view, centre, {half, half}, {color.r, color.g, color.b, 0.55f * swell});
-        add_billboard(view, centre, {half * 0.45f, half * 0.45f}, {1.0f, 0.92f, 0.8f, 0.45f * swell});
+        add_billboard(view, centre, {half, half}, {color.r, color.g, color.b, 0.8f * swell});
+        add_billboard(view, centre, {half * 0.45f, half * 0.45f}, {1.0f, 0.9f, 1.0f, 0.6f * swell});
     }
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("spark", paint_spark, 32, false);

@@ -236,7 +236,10 @@ bool WindowApp::open_window(std::string& error) {
     // no multisampled format (or no context on one) gets the plain window instead.
     Uint32 window_flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                           (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    for (int samples : {4, 0}) {
+    // ORVANTHE_MSAA=0 asks for the plain window from the start (a slow software renderer).
+    const char* msaa = std::getenv("ORVANTHE_MSAA");
+    const int wanted = msaa && std::string(msaa) == "0" ? 0 : 4;
+    for (int samples : {wanted, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,

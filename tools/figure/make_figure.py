@@ -170,13 +170,13 @@ SKIRT = "#2b1d4f"
 # The mesh groups: each is meshed on its own grid (cell, metres), its bones' weights blending
 # over `softness` metres; see tools/figure/make_figure_mesh.cpp.
 MESH_GROUPS = {
-    "lower": {"cell": 0.05, "softness": 0.04},
-    "torso": {"cell": 0.017, "softness": 0.03, "color_softness": 0.008},
-    "head": {"cell": 0.0085, "softness": 0.02, "color_softness": 0.0025},
-    "arm_l": {"cell": 0.018, "softness": 0.035},
-    "arm_r": {"cell": 0.018, "softness": 0.035},
-    "hand_l": {"cell": 0.0052, "softness": 0.005, "color_softness": 0.004},
-    "hand_r": {"cell": 0.0052, "softness": 0.005, "color_softness": 0.004},
+    "lower": {"cell": 0.08, "softness": 0.04},
+    "torso": {"cell": 0.02, "softness": 0.03, "color_softness": 0.008},
+    "head": {"cell": 0.0095, "softness": 0.02, "color_softness": 0.0025},
+    "arm_l": {"cell": 0.021, "softness": 0.035},
+    "arm_r": {"cell": 0.021, "softness": 0.035},
+    "hand_l": {"cell": 0.0058, "softness": 0.005, "color_softness": 0.004},
+    "hand_r": {"cell": 0.0058, "softness": 0.005, "color_softness": 0.004},
 }
 
 # The painted face: head-bone space (x, y) within HALF of CENTRE maps onto the texture.

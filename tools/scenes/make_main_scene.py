@@ -275,7 +275,7 @@ def build_scene():
     # The ritual's sparks rise around the fortune-teller's hands, joined in prayer before her
     # chest, and glow there while they play.
     objects.append(obj("ritual_fx", [{"type": "particle_effect", "color": [0.85, 0.62, 1.0, 1.0], "rate": 220.0,
-                                      "lifetime": 1.5, "size": 0.016, "speed": 0.15, "radius": 0.12}],
+                                      "lifetime": 1.5, "size": 0.02, "speed": 0.15, "radius": 0.12}],
                        position=(0.0, 1.1, 0.29)))
 
     # The 78 cards come before the table object: the runtime starts components in scene order,
