@@ -89,9 +89,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORVANTHE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Libraries opened at run time, which the linked-library scan cannot see: the OpenGL libraries
-# SDL and libepoxy open (GLX for X11 windows, EGL for Wayland), and libcurl and SDL2_mixer, which
-# the program opens when it first needs them so that their loading stays out of the first frame.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libcurl4, libsdl2-mixer-2.0-0")
+# SDL and libepoxy open (GLX for X11 windows, EGL for Wayland), and libcurl, which the program
+# opens when it first needs it so that its loading stays out of the first frame.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libcurl4")
 # The web page opener is used when present; without it the address is written to the log.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

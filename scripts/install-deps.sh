@@ -11,13 +11,14 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config python3 git
-  libsdl2-dev libsdl2-mixer-dev libfreetype-dev libepoxy-dev libglm-dev libstb-dev
+  libsdl2-dev libfreetype-dev libepoxy-dev libglm-dev libstb-dev
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   fonts-dejavu-core xvfb xauth xdg-utils
   libgl1-mesa-dri libegl-mesa0 time   # Mesa's software renderer for the window and render tests; /usr/bin/time for the benchmarks
   clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizers' runtimes for the fuzz targets
   clang-format-14   # scripts/check-format.sh
+  vorbis-tools   # oggenc: tools/art/encode_music.sh compresses the music
 )
 
 if [ $# -gt 0 ]; then

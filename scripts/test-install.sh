@@ -85,9 +85,11 @@ lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || 
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
 dpkg-deb -f "$deb" Section | grep -qx games || fail "the package's section"
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | awk '{print $1}')
-for lib in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libcurl4 libgl1 libegl1; do
+for lib in libsdl2-2.0-0 libcurl4 libgl1 libegl1; do
   grep -qx "$lib" <<<"$depends" || fail "Depends lacks $lib"
 done
+# The program mixes its own sound on SDL's audio device: no mixer library with its decoders.
+! grep -qx libsdl2-mixer-2.0-0 <<<"$depends" || fail "Depends still names libsdl2-mixer-2.0-0"
 dpkg-deb -f "$deb" Recommends | grep -qw xdg-utils || fail "the package does not recommend xdg-utils"
 # apt resolves the package's dependencies (a simulation: nothing is installed).
 apt-get install -s -q "./$deb" >/dev/null || fail "apt cannot resolve the package's dependencies"

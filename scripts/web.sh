@@ -2,7 +2,8 @@
 # Builds Orvanthe for the browser (WebAssembly + WebGL 2, with Debian's emscripten) into build/web/.
 #
 #   bash scripts/web.sh            install what the web build needs, then build it
-#   bash scripts/web.sh --serve    the same, then serve build/web/ on 127.0.0.1 (PORT, default 8080)
+#   bash scripts/web.sh --serve    the same, then serve build/web/ on 127.0.0.1 (PORT, default 8080),
+#                                  gzip-compressed as a real host serves it (web/serve.py)
 #
 # The page is build/web/index.html; it needs a web server (browsers refuse WebAssembly from file:).
 set -euo pipefail
@@ -27,6 +28,6 @@ echo "The page is in build/web/ (index.html)."
 
 if $serve; then
   port=${PORT:-8080}
-  echo "Serving build/web/ at http://127.0.0.1:$port/ (Ctrl+C stops it)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+  # As a real host would: gzip for what is not compressed already, wasm as application/wasm.
+  exec python3 web/serve.py --port "$port" --directory build/web
 fi

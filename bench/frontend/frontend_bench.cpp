@@ -125,14 +125,14 @@ BENCHMARK(BM_PaintTableRoom)->Unit(benchmark::kMillisecond);
 
 // What the scene loader reads of the music to learn its length.
 void BM_MusicLengthFromItsHeader(benchmark::State& state) {
-    const std::string path = std::string(ORVANTHE_ASSETS_DIR) + "/audio/music.wav";
+    const std::string path = std::string(ORVANTHE_ASSETS_DIR) + "/audio/music.ogg";
     double seconds = 0;
     for (auto _ : state) {
         std::ifstream in(path, std::ios::binary);
-        seconds = rt::wav_duration(in);
+        seconds = rt::sound_duration(in);
         benchmark::DoNotOptimize(seconds);
     }
-    if (seconds <= 0) state.SkipWithError("music.wav has no readable header");
+    if (seconds <= 0) state.SkipWithError("music.ogg has no readable header");
     state.counters["seconds"] = seconds;
 }
 BENCHMARK(BM_MusicLengthFromItsHeader)->Unit(benchmark::kMicrosecond);

@@ -21,9 +21,17 @@ the median of --runs runs:
   headless      a whole ten-card cross from the home screen back to it, start-up included, as
                 scene seconds per wall-clock second.
 
-Targets: launch scene first frame within 1.25 x the minimal program's and peak memory within
-1.3 x; table scene within 1.6 x for both; no frame of the first seconds over 16.7 ms of main
-thread; a frame with the sheet up no dearer than one without; headless at least 1000 x real time.
+  frame cost    the whole process's CPU time of one frame on the table at 1280 x 720 and at
+                2560 x 1440, and of the deck gallery, the reading sheet and the shuffle at
+                1280 x 720, against the minimal program's at the same size; with the shaded
+                fragments per pixel (overdraw) where the driver counts them.
+
+Targets, each printed with its ratio: a table frame within 4 x the minimal program's process CPU
+at both sizes; the deck gallery, the sheet and the shuffle no dearer than the table; the main
+thread within 2.5 ms a frame; the launch scene's first frame and peak memory within 1.05 x the
+minimal program that compiles one trivial shader ("minimal + shader"); the table's peak memory
+over its first 8 seconds within 1.6 x the minimal program's; no frame of the first seconds over
+16.7 ms of main thread; headless at least 1000 x real time.
 """
 
 import argparse
@@ -97,7 +105,7 @@ def main():
         if not xvfb:
             raise SystemExit("measure.py: no display and no xvfb-run")
         env = dict(os.environ, MEASURE_NESTED="1")
-        return subprocess.call([xvfb, "-a", "-s", "-screen 0 1280x720x24", sys.executable] + sys.argv, env=env)
+        return subprocess.call([xvfb, "-a", "-s", "-screen 0 2600x1500x24", sys.executable] + sys.argv, env=env)
 
     with tempfile.TemporaryDirectory() as tmp:
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "data"))
@@ -105,69 +113,102 @@ def main():
         app = [args.orvanthe, "--seed", "1", "--lang", "en", "--prefs", prefs, "--script", "-"]
         first = "frames 1\nmonotonic\n"
 
-        minimal_start, app_start, main_start = [], [], []
+        minimal_start, shader_start, app_start, main_start, table_8s = [], [], [], [], []
         for _ in range(args.runs):
             minimal_start.append(launch_and_time([args.minimal, "first_frame"], "", env))
+            shader_start.append(launch_and_time([args.minimal, "first_frame", "shader"], "", env))
             app_start.append(launch_and_time(app, first, env))
             main_start.append(launch_and_time(app + ["--scene", "main"], first, env))
+            table_8s.append(launch_and_time(app + ["--scene", "main"], "wait 8\nmonotonic\n", env))
 
-        frame_script = f"wait 6\nframe_time {args.frames}\nmonotonic\n"
-        sheet_script = "\n".join(SHEET_UP) + f"\nframe_time {args.frames}\nmonotonic\n"
+        def frames_of(extra, script):
+            _, peak, answers = launch_and_time(app + extra, script, env)
+            timing = next(a for a in answers if "wall_ms" in a)
+            timing["peak_mib"] = peak
+            return timing
+
+        measure = f"frame_time {args.frames}\nmonotonic\n"
+        table_script = "wait 6\n" + measure
+        sheet_script = "\n".join(SHEET_UP) + "\n" + measure
+        deck_script = "wait 6\npress ui/home/deck\nwait 2\n" + measure
+        shuffle_script = "wait 6\npress ui/home/again\nwait 0.5\n" + measure
         early_script = "frames 1\nframe_time 300\nmonotonic\n"
-        minimal_frames, app_frames, sheet_frames, early_frames, headless = [], [], [], [], []
+        big = ["--size", "2560x1440"]
+        minimal_frames, minimal_big, app_frames, app_big = [], [], [], []
+        sheet_frames, deck_frames, shuffle_frames, early_frames, headless = [], [], [], [], []
         for _ in range(args.runs):
             out = subprocess.run([args.minimal, "frames", str(args.frames)], capture_output=True, text=True, env=env,
                                  check=True).stdout
             minimal_frames.append(json.loads(out))
-            _, peak, answers = launch_and_time(app + ["--scene", "main"], frame_script, env)
-            timing = next(a for a in answers if "wall_ms" in a)
-            timing["peak_mib"] = peak
-            app_frames.append(timing)
+            out = subprocess.run([args.minimal, "frames", str(args.frames), "2560x1440"], capture_output=True,
+                                 text=True, env=env, check=True).stdout
+            minimal_big.append(json.loads(out))
+            app_frames.append(frames_of(["--scene", "main"], table_script))
+            app_big.append(frames_of(["--scene", "main"] + big, table_script))
             # No interstitial in the way: the sheet itself is what is measured.
-            _, _, answers = launch_and_time(app + ["--scene", "main", "--ads", "all=fail"], sheet_script, env)
-            sheet_frames.append(next(a for a in answers if "wall_ms" in a))
-            _, _, answers = launch_and_time(app + ["--scene", "main"], early_script, env)
-            early_frames.append(next(a for a in answers if "wall_ms" in a))
+            sheet_frames.append(frames_of(["--scene", "main", "--ads", "all=fail"], sheet_script))
+            deck_frames.append(frames_of(["--scene", "main"], deck_script))
+            shuffle_frames.append(frames_of(["--scene", "main"], shuffle_script))
+            early_frames.append(frames_of(["--scene", "main"], early_script))
             headless.append(headless_speed(args.orvanthe, env, prefs))
 
-    m_first, a_first, s_first = (median_of(r, lambda x: x[0]) for r in (minimal_start, app_start, main_start))
-    m_peak, a_peak, s_peak = (median_of(r, lambda x: x[1]) for r in (minimal_start, app_start, main_start))
-    keys = ("wall_ms", "main_thread_cpu_ms", "process_cpu_ms")
+    m_first, h_first, a_first, s_first = (median_of(r, lambda x: x[0])
+                                          for r in (minimal_start, shader_start, app_start, main_start))
+    m_peak, h_peak, a_peak, s_peak = (median_of(r, lambda x: x[1])
+                                      for r in (minimal_start, shader_start, app_start, main_start))
+    t8_peak = median_of(table_8s, lambda x: x[1])
+    keys = ("wall_ms", "main_thread_cpu_ms", "process_cpu_ms", "fragments_per_pixel")
+    runs = {"minimal": minimal_frames, "table": app_frames, "sheet_up": sheet_frames, "deck": deck_frames,
+            "shuffle": shuffle_frames, "minimal_2560x1440": minimal_big, "table_2560x1440": app_big}
     figures = {
-        "first_frame_seconds": {"minimal": m_first, "launch_scene": a_first, "launch_ratio": a_first / m_first,
-                                "table_scene": s_first, "table_ratio": s_first / m_first,
+        "first_frame_seconds": {"minimal": m_first, "minimal_shader": h_first, "launch_scene": a_first,
+                                "table_scene": s_first,
                                 "spread": {"minimal": spread([r[0] for r in minimal_start]),
+                                           "minimal_shader": spread([r[0] for r in shader_start]),
                                            "launch_scene": spread([r[0] for r in app_start]),
                                            "table_scene": spread([r[0] for r in main_start])}},
-        "peak_memory_mib": {"minimal": m_peak, "launch_scene": a_peak, "launch_ratio": a_peak / m_peak,
-                            "table_scene": s_peak, "table_ratio": s_peak / m_peak,
-                            "table_after_seconds": median_of(app_frames, lambda x: x["peak_mib"]),
+        "peak_memory_mib": {"minimal": m_peak, "minimal_shader": h_peak, "launch_scene": a_peak,
+                            "table_scene": s_peak, "table_8_seconds": t8_peak,
                             "spread": {"minimal": spread([r[1] for r in minimal_start]),
+                                       "minimal_shader": spread([r[1] for r in shader_start]),
                                        "launch_scene": spread([r[1] for r in app_start]),
-                                       "table_scene": spread([r[1] for r in main_start])}},
-        "one_frame_ms": {key: {"minimal": median_of(minimal_frames, lambda x: x[key]),
-                               "table": median_of(app_frames, lambda x: x[key]),
-                               "sheet_up": median_of(sheet_frames, lambda x: x[key])}
+                                       "table_8_seconds": spread([r[1] for r in table_8s])}},
+        "one_frame_ms": {key: {name: median_of(r, lambda x, k=key: x.get(k, float("nan"))) for name, r in runs.items()}
                          for key in keys},
+        "process_cpu_spread": {name: spread([x["process_cpu_ms"] for x in r]) for name, r in runs.items()},
         "first_seconds_worst_main_thread_ms": {
             "median": median_of(early_frames, lambda x: x.get("worst_main_thread_cpu_ms", float("nan"))),
             "spread": spread([x.get("worst_main_thread_cpu_ms", float("nan")) for x in early_frames])},
         "headless_cross_times_real_time": {"median": statistics.median(headless), "spread": spread(headless)},
     }
     print(json.dumps(figures, indent=2))
-    print(f"launch scene first frame: {a_first * 1000:.0f} ms vs {m_first * 1000:.0f} ms ({a_first / m_first:.2f} x; "
-          f"target 1.25 x); peak memory {a_peak:.0f} MiB vs {m_peak:.0f} MiB ({a_peak / m_peak:.2f} x; target 1.3 x)")
-    print(f"table scene first frame: {s_first * 1000:.0f} ms ({s_first / m_first:.2f} x; target 1.6 x); "
-          f"peak memory {s_peak:.0f} MiB ({s_peak / m_peak:.2f} x; target 1.6 x)")
     f = figures["one_frame_ms"]
-    print(f"one frame at 1280 x 720: {f['wall_ms']['table']:.2f} ms wall, {f['main_thread_cpu_ms']['table']:.2f} ms "
-          f"main thread, {f['process_cpu_ms']['table']:.2f} ms all threads; sheet up: {f['wall_ms']['sheet_up']:.2f} / "
-          f"{f['main_thread_cpu_ms']['sheet_up']:.2f} / {f['process_cpu_ms']['sheet_up']:.2f} (minimal: "
-          f"{f['wall_ms']['minimal']:.2f} / {f['main_thread_cpu_ms']['minimal']:.2f} / "
-          f"{f['process_cpu_ms']['minimal']:.2f})")
-    print(f"worst main-thread frame in the table's first seconds: "
-          f"{figures['first_seconds_worst_main_thread_ms']['median']:.1f} ms (target 16.7 ms)")
-    print(f"headless cross: {figures['headless_cross_times_real_time']['median']:.0f} x real time (target 1000 x)")
+    cpu, main_thread, overdraw = f["process_cpu_ms"], f["main_thread_cpu_ms"], f["fragments_per_pixel"]
+
+    def line(what, value, target, unit="x", at_most=True):
+        met = value <= target if at_most else value >= target
+        print(f"{what}: {value:.2f} {unit} (target {'<=' if at_most else '>='} {target:g} {unit}) "
+              f"{'met' if met else 'NOT met'}")
+
+    line("table frame / minimal, process CPU, 1280 x 720", cpu["table"] / cpu["minimal"], 4)
+    line("table frame / minimal, process CPU, 2560 x 1440", cpu["table_2560x1440"] / cpu["minimal_2560x1440"], 4)
+    for name in ("deck", "sheet_up", "shuffle"):
+        line(f"{name} frame / table frame, process CPU", cpu[name] / cpu["table"], 1)
+    line("table frame, main thread", main_thread["table"], 2.5, "ms")
+    for name in ("table", "deck", "sheet_up", "shuffle", "table_2560x1440"):
+        print(f"  {name}: {cpu[name]:.2f} ms process CPU, {main_thread[name]:.2f} ms main thread, "
+              f"{overdraw[name]:.2f} shaded fragments per pixel")
+    print(f"  minimal: {cpu['minimal']:.2f} ms at 1280 x 720, {cpu['minimal_2560x1440']:.2f} ms at 2560 x 1440")
+    line("launch first frame / minimal + shader", a_first / h_first, 1.05)
+    line("launch peak memory / minimal + shader", a_peak / h_peak, 1.05)
+    print(f"  launch {a_first * 1000:.0f} ms, {a_peak:.0f} MiB; minimal + shader {h_first * 1000:.0f} ms, "
+          f"{h_peak:.0f} MiB; minimal {m_first * 1000:.0f} ms, {m_peak:.0f} MiB")
+    line("table peak memory over 8 s / minimal", t8_peak / m_peak, 1.6)
+    print(f"  table scene first frame: {s_first * 1000:.0f} ms ({s_first / m_first:.2f} x minimal), "
+          f"peak memory at its first frame {s_peak:.0f} MiB, over 8 s {t8_peak:.0f} MiB")
+    line("worst main-thread frame in the table's first seconds",
+         figures["first_seconds_worst_main_thread_ms"]["median"], 16.7, "ms")
+    line("headless cross", figures["headless_cross_times_real_time"]["median"], 1000, "x real time", at_most=False)
     return 0
 
 

@@ -1,12 +1,15 @@
-// Measures the page: the sizes of what it downloads (raw and gzipped), the time from navigation
-// to its first drawn frame in headless chromium beside a page whose program only clears a WebGL 2
-// canvas, and the frame interval on the table with software WebGL (SwiftShader).
+// Measures the page as a host serving it with gzip (web/serve.py) delivers it: the sizes of what
+// it downloads (raw and gzipped), the bytes a first visit transfers (the page, its module and
+// data, and the service worker's offline copy) against its target, the time from navigation to
+// its first drawn frame in headless chromium beside a page whose program only clears a WebGL 2
+// canvas (the ratio against its target), and the frame interval on the table with software
+// WebGL (SwiftShader).
 //
 //   node bench/web/measure.mjs [--page build/web] [--runs 5]
 //
 // Needs the page built (scripts/web.sh) and tests/web's node modules (npm ci there).
 
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -32,21 +35,24 @@ console.log(JSON.stringify({sizes}));
 // The baseline program, built beside a copy of its page.
 const baseline = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanthe-empty-canvas-'));
 execFileSync('emcc', ['-O3', '-sMIN_WEBGL_VERSION=2', '-sMAX_WEBGL_VERSION=2', path.join(here, 'empty_canvas.c'),
-  '-o', path.join(baseline, 'empty_canvas.js')], {stdio: 'inherit'});
+  '-o', path.join(baseline, 'empty_canvas.js')],
+  // Debian's emscripten finds its node modules (acorn) there, as the web preset tells it.
+  {stdio: 'inherit', env: {...process.env, NODE_PATH: process.env.NODE_PATH || '/usr/share/nodejs'}});
 fs.copyFileSync(path.join(here, 'empty_canvas.html'), path.join(baseline, 'index.html'));
 
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css'};
-function serve(root) {
-  return new Promise((resolve) => {
-    const server = http.createServer((req, res) => {
-      const url = new URL(req.url, 'http://127.0.0.1');
-      const file = path.join(root, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
-      if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file)) { res.writeHead(404); return res.end(); }
-      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
-      fs.createReadStream(file).pipe(res);
-    });
-    server.listen(0, '127.0.0.1', () => resolve(server));
+// Each page is served by the tree's own server, with gzip, on a port of its own.
+const FIRST_VISIT_TARGET_BYTES = 3 * 1000 * 1000;
+const FIRST_FRAME_TARGET_RATIO = 1.3;
+let nextPort = 18700 + Math.floor(Math.random() * 500);
+async function serve(root) {
+  const port = nextPort++;
+  const child = spawn('python3', [path.join(here, '../../web/serve.py'), '--port', String(port), '--directory', root],
+    {stdio: ['ignore', 'pipe', 'inherit']});
+  await new Promise((resolve, reject) => {
+    child.stdout.once('data', resolve);
+    child.once('exit', (code) => reject(new Error(`web/serve.py exited with ${code}`)));
   });
+  return {port, close: () => child.kill()};
 }
 const pageServer = await serve(path.resolve(opt.page));
 const baselineServer = await serve(baseline);
@@ -71,13 +77,51 @@ async function firstFrame(url) {
   }
 }
 
+// A first visit: every byte the browser receives (bodies as sent, gzip included) from navigation
+// until the service worker has kept its offline copy.
+async function firstVisitBytes(url) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanthe-bench-'));
+  const browser = await puppeteer.launch({executablePath: opt.chromium, headless: true, userDataDir: profile, args});
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 1280, height: 720});
+    const files = {};
+    const count = (target) => target.createCDPSession().then(async (cdp) => {
+      await cdp.send('Network.enable');
+      const urls = {};
+      cdp.on('Network.responseReceived', (e) => { urls[e.requestId] = new URL(e.response.url).pathname; });
+      cdp.on('Network.loadingFinished', (e) => {
+        const name = urls[e.requestId] || '?';
+        files[name] = (files[name] || 0) + e.encodedDataLength;
+      });
+    });
+    await count(page);
+    browser.on('targetcreated', (t) => { if (t.type() === 'service_worker') count(t).catch(() => {}); });
+    await page.goto(url);
+    await page.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000});
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await new Promise((r) => setTimeout(r, 3000));   // the worker's copy finishes
+    return files;
+  } finally {
+    await browser.close();
+  }
+}
+{
+  const files = await firstVisitBytes(`http://127.0.0.1:${pageServer.port}/?lang=en`);
+  const total = Object.values(files).reduce((a, b) => a + b, 0);
+  console.log(JSON.stringify({first_visit: {bytes_gzip: total, target_bytes: FIRST_VISIT_TARGET_BYTES,
+    met: total <= FIRST_VISIT_TARGET_BYTES, files}}));
+}
+
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const app = [], empty = [];
 for (let i = 0; i < runs; i += 1) {
-  app.push(await firstFrame(`http://127.0.0.1:${pageServer.address().port}/?offline=0&lang=en`));
-  empty.push(await firstFrame(`http://127.0.0.1:${baselineServer.address().port}/`));
+  app.push(await firstFrame(`http://127.0.0.1:${pageServer.port}/?offline=0&lang=en`));
+  empty.push(await firstFrame(`http://127.0.0.1:${baselineServer.port}/`));
 }
-console.log(JSON.stringify({first_frame_ms: {app: median(app), empty_canvas: median(empty), app_runs: app, empty_runs: empty}}));
+const ratio = median(app) / median(empty);
+console.log(JSON.stringify({first_frame_ms: {app: median(app), empty_canvas: median(empty), ratio: Math.round(ratio * 100) / 100,
+  target_ratio: FIRST_FRAME_TARGET_RATIO, met: ratio <= FIRST_FRAME_TARGET_RATIO, app_runs: app, empty_runs: empty}}));
 
 // Frame interval on the table: the page runs by itself at 1280x720; after the start-up fan has
 // settled, the intervals of 240 animation frames.
@@ -86,7 +130,7 @@ console.log(JSON.stringify({first_frame_ms: {app: median(app), empty_canvas: med
   const browser = await puppeteer.launch({executablePath: opt.chromium, headless: true, userDataDir: profile, args});
   const page = await browser.newPage();
   await page.setViewport({width: 1280, height: 720});
-  await page.goto(`http://127.0.0.1:${pageServer.address().port}/?offline=0&lang=en&scene=main&seed=7`);
+  await page.goto(`http://127.0.0.1:${pageServer.port}/?offline=0&lang=en&scene=main&seed=7`);
   await page.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000});
   await new Promise((r) => setTimeout(r, 8000));
   const intervals = await page.evaluate(() => new Promise((resolve) => {

@@ -13,9 +13,10 @@ struct AdLayout {
     // A standard 320 x 50 banner at 1.4 times its size, with a 22-unit caption line under it.
     AnchoredRect banner{{416.0f, 0.0f, 448.0f, 92.0f}, {0.5f, 0.0f}};
     float banner_caption_height = 22.0f;
-    AnchoredRect full_image{{240.0f, 60.0f, 800.0f, 500.0f}, {0.5f, 0.5f}};
-    AnchoredRect full_line{{160.0f, 580.0f, 960.0f, 60.0f}, {0.5f, 0.5f}};
-    AnchoredRect countdown{{160.0f, 648.0f, 960.0f, 52.0f}, {0.5f, 0.5f}};
+    AnchoredRect full_image{{240.0f, 40.0f, 800.0f, 470.0f}, {0.5f, 0.5f}};
+    AnchoredRect full_line{{160.0f, 518.0f, 960.0f, 72.0f}, {0.5f, 0.5f}};
+    // The countdown's badge is as tall as this line: large enough to read across the room.
+    AnchoredRect countdown{{140.0f, 600.0f, 1000.0f, 84.0f}, {0.5f, 0.5f}};
     AnchoredRect close{{1190.0f, 20.0f, 70.0f, 70.0f}, {1.0f, 0.0f}};
 };
 

@@ -58,6 +58,10 @@ private:
     struct Threads {
         std::mutex mutex;
         std::vector<Running> running;
+        // A program that never called join_all still ends with no job thread left running.
+        ~Threads() {
+            for (Running& r : running) r.thread.join();
+        }
     };
     static Threads& threads() {
         static Threads t;

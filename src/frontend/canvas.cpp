@@ -13,6 +13,9 @@ Canvas::Canvas(glm::ivec2 pixels) : pixels_(glm::max(pixels, glm::ivec2(1))) {
 }
 
 glm::vec4 Canvas::place(glm::vec4 rect, glm::vec2 anchor) const {
+    // On an upright canvas what keeps to the middle of a side edge (the home screen's columns)
+    // goes down to that edge's bottom corner, where a thumb reaches and below the candles.
+    if (size_.y > size_.x && anchor.y == 0.5f && (anchor.x == 0.0f || anchor.x == 1.0f)) anchor.y = 1.0f;
     // The element keeps its distance to the anchor point, which moves with the canvas's edges.
     glm::vec2 shift = anchor * (size_ - glm::vec2(rt::canvas_width, rt::canvas_height));
     return {rect.x + shift.x, rect.y + shift.y, rect.z, rect.w};

@@ -29,7 +29,9 @@ public:
     /// The canvas's size in canvas units (at least 1000 x 720; 1280 x 720 for a 16:9 window).
     glm::vec2 size() const { return size_; }
 
-    /// A reference rect (x, y, width, height) moved to its place for `anchor` on this canvas.
+    /// A reference rect (x, y, width, height) moved to its place for `anchor` on this canvas. On
+    /// an upright canvas (taller than wide) the middle of the left or right edge counts as that
+    /// edge's bottom corner.
     glm::vec4 place(glm::vec4 rect, glm::vec2 anchor) const;
     /// A reference rect with its anchor as a rect in pixels.
     glm::vec4 rect_to_pixels(glm::vec4 rect, glm::vec2 anchor) const;

@@ -22,6 +22,8 @@ bool draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_se
     rt::Scene* scene = with.engine.scene();
     glViewport(0, 0, drawable.x, drawable.y);
     Canvas canvas(drawable);
+    // Screens that reflow to the window read the canvas in their next update.
+    with.engine.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
     rt::Camera* camera = scene ? find_active_camera(*scene) : nullptr;
     view.reset();
     if (camera) view = ViewCamera::of(*camera, drawable);

@@ -5,18 +5,37 @@
 #include "frontend/canvas.h"
 #include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
+#include "runtime/builtin/clip.h"
 #include "runtime/scene/scene.h"
 #include "runtime/scene/scene_object.h"
 
 namespace fe {
 
+std::optional<glm::vec4> clip_area(const rt::SceneObject& object, const Canvas& canvas) {
+    std::optional<glm::vec4> area;
+    for (const rt::SceneObject* o = &object; o; o = o->parent()) {
+        const auto* clip = o->get_component<rt::Clip>();
+        if (!clip) continue;
+        glm::vec4 r = canvas.place(clip->rect, clip->anchor);
+        if (area) {
+            glm::vec2 lo = glm::max(glm::vec2(*area), glm::vec2(r));
+            glm::vec2 hi = glm::min(glm::vec2(*area) + glm::vec2(area->z, area->w), glm::vec2(r) + glm::vec2(r.z, r.w));
+            r = glm::vec4(lo, glm::max(hi - lo, glm::vec2(0.0f)));
+        }
+        area = r;
+    }
+    return area;
+}
+
 rt::SceneObject* button_at(const rt::Scene& scene, const Canvas& canvas, glm::vec2 canvas_point) {
     rt::SceneObject* found = nullptr;
     for (rt::SceneObject* object : scene.all_objects()) {
         auto* button = object->get_component<rt::Button>();
-        if (button && object->active_in_hierarchy() && button->can_press() &&
-            rect_contains(canvas.place(button->rect, button->anchor), canvas_point))
-            found = object;
+        if (!button || !object->active_in_hierarchy() || !button->can_press() ||
+            !rect_contains(canvas.place(button->rect, button->anchor), canvas_point))
+            continue;
+        auto clip = clip_area(*object, canvas);
+        if (!clip || rect_contains(*clip, canvas_point)) found = object;
     }
     return found;
 }

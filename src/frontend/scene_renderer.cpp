@@ -9,6 +9,7 @@
 #include "frontend/figure_face.h"
 #include "frontend/gl/shaders.h"
 #include "frontend/image_file.h"
+#include "frontend/picking.h"
 #include "runtime/builtin/animator.h"
 #include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/camera.h"
@@ -48,6 +49,9 @@ constexpr glm::vec4 card_edge_color{0.86f, 0.82f, 0.72f, 1.0f};
 // The glow around a marked box: this much wider than the box on each side, this bright.
 constexpr float highlight_margin = 0.03f;
 constexpr glm::vec4 highlight_color{1.0f, 0.78f, 0.38f, 0.75f};
+// While the boxes can be chosen they glow by themselves, pulsing between these shares of the full
+// glow once a period, so a touch screen, which has no pointer hovering, shows them too.
+constexpr float pulse_low = 0.25f, pulse_high = 0.6f, pulse_seconds = 1.6f;
 
 RgbaImage paint_soft_rect(int size, std::uint8_t rgb) {
     RgbaImage image;
@@ -372,17 +376,20 @@ void SceneRenderer::collect_stacks() {
     }
 }
 
-void SceneRenderer::collect_highlights(const rt::Scene& scene) {
+void SceneRenderer::collect_highlights(const rt::Scene& scene, double seconds) {
     std::size_t first = indices_.size();
+    const float wave = 0.5f + 0.5f * std::sin(static_cast<float>(seconds) * 6.2831853f / pulse_seconds);
+    const glm::vec4 pulse = highlight_color * glm::vec4(glm::vec3(pulse_low + (pulse_high - pulse_low) * wave), 1.0f);
     for (rt::SceneObject* object : scene.all_objects()) {
         auto* box = object->get_component<rt::BoxCollider>();
-        if (!box || !box->hovered || !object->active_in_hierarchy()) continue;
+        if (!box || !box->highlight || !object->active_in_hierarchy()) continue;
+        if (!box->hovered && !takes_taps(*object)) continue;
         glm::mat4 world = object->transform().local_to_world();
         // Just under the cards that lie at the object's height, just over the table.
         glm::vec3 c = glm::vec3(world * glm::vec4(box->center.x, 0.0f, box->center.z, 1.0f)) - glm::vec3(0, 0.0008f, 0);
         glm::vec3 a = glm::vec3(world * glm::vec4(box->size.x * 0.5f + highlight_margin, 0, 0, 0));
         glm::vec3 b = glm::vec3(world * glm::vec4(0, 0, box->size.z * 0.5f + highlight_margin, 0));
-        push_quad(c, a, b, glm::vec3(0.0f, 1.0f, 0.0f), highlight_color);
+        push_quad(c, a, b, glm::vec3(0.0f, 1.0f, 0.0f), box->hovered ? highlight_color : pulse);
     }
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("glow", paint_glow, 64, false);
@@ -686,7 +693,7 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     collect_stacks();
     collect_figures(scene, *view, seconds);
     if (draw_backdrop_ && backdrop->shadow_area) collect_shadows(scene);
-    collect_highlights(scene);
+    collect_highlights(scene, seconds);
     collect_effect_glows(scene, *view);
     collect_particles(*view);
     if ((vertices_.empty() && !draw_backdrop_ && skinned_.empty()) || !ensure_programs()) return;

@@ -116,7 +116,7 @@ private:
     void collect_stacks();
     /// Notes a card-sized mesh that lies flat (its thinnest side up), for `collect_stacks`.
     void note_flat_card(const rt::Mesh& mesh, const glm::mat4& world);
-    void collect_highlights(const rt::Scene& scene);
+    void collect_highlights(const rt::Scene& scene, double seconds);
     const gl::Texture& painted_texture(const std::string& key, RgbaImage (*paint)(int), int size, bool repeat);
     void add_billboard(const ViewCamera& view, glm::vec3 centre, glm::vec2 half_size, glm::vec4 color);
     unsigned push_vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 color);

@@ -9,6 +9,7 @@
 #include "frontend/ad_layout.h"
 #include "frontend/gl/shaders.h"
 #include "frontend/interface_strings.h"
+#include "frontend/picking.h"
 #include "frontend/rich_text.h"
 #include "frontend/text_layout.h"
 #include "runtime/builtin/button.h"
@@ -33,11 +34,73 @@ glm::vec4 button_tint(glm::vec4 color, const rt::Button* button) {
     return color;
 }
 
+// The colours the front-end draws with itself (the scene's elements bring their own).
+namespace colours {
 constexpr glm::vec4 focus_light{1.0f, 0.86f, 0.45f, 1.0f};
 constexpr glm::vec4 focus_dark{0.08f, 0.04f, 0.10f, 1.0f};
 constexpr glm::vec4 overlay_panel{0.06f, 0.04f, 0.10f, 0.90f};
-constexpr glm::vec4 overlay_ink{1.0f, 0.93f, 0.78f, 1.0f};
-constexpr glm::vec4 overlay_gold{0.95f, 0.80f, 0.45f, 1.0f};
+constexpr glm::vec4 help_panel{0.03f, 0.02f, 0.06f, 0.94f};
+constexpr glm::vec4 ink{1.0f, 0.93f, 0.78f, 1.0f};
+constexpr glm::vec4 gold{0.95f, 0.80f, 0.45f, 1.0f};
+constexpr glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 banner_panel{0.06f, 0.04f, 0.08f, 0.92f};
+constexpr glm::vec4 ad_backdrop{0.02f, 0.01f, 0.03f, 0.94f};
+constexpr glm::vec4 badge{0.10f, 0.07f, 0.14f, 1.0f};
+constexpr glm::vec4 close_disc{0.0f, 0.0f, 0.0f, 0.7f};
+constexpr glm::vec4 close_ring{1.0f, 1.0f, 1.0f, 0.9f};
+constexpr glm::vec4 hover_light{1.0f, 1.0f, 1.0f, 0.12f};
+constexpr glm::vec4 held_shade{0.0f, 0.0f, 0.0f, 0.22f};
+}  // namespace colours
+
+// The key help's panel, in canvas units: centred, one row per key with the keys right-aligned
+// in the first column and what they do in the second.
+struct HelpLayout {
+    float width = 660.0f;
+    float row_height = 40.0f;
+    float title_top = 16.0f;
+    float title_height = 44.0f;
+    float rows_top = 72.0f;
+    float bottom_margin = 24.0f;
+    float keys_left = 24.0f;
+    float keys_width = 236.0f;
+    float does_left = 290.0f;
+    float does_right_margin = 24.0f;
+    float corner = 18.0f;
+    TextStyle title{30, colours::gold, HAlign::center, VAlign::middle, TextStyle::Weight::bold};
+    TextStyle keys{21, colours::gold, HAlign::right, VAlign::middle, TextStyle::Weight::bold};
+    TextStyle does{21, colours::ink, HAlign::left, VAlign::middle};
+};
+constexpr HelpLayout help_layout{};
+
+// The full-screen ad's texts.
+constexpr TextStyle banner_caption{15, colours::ink, HAlign::center, VAlign::middle};
+constexpr TextStyle ad_line{30,
+                            colours::white,
+                            HAlign::center,
+                            VAlign::middle,
+                            TextStyle::Weight::regular,
+                            TextStyle::Markup::plain,
+                            TextStyle::Wrap::words};
+constexpr TextStyle countdown_seconds{44, colours::gold, HAlign::center, VAlign::middle, TextStyle::Weight::bold};
+constexpr TextStyle countdown_words{22,
+                                    colours::ink,
+                                    HAlign::left,
+                                    VAlign::middle,
+                                    TextStyle::Weight::regular,
+                                    TextStyle::Markup::plain,
+                                    TextStyle::Wrap::words};
+constexpr TextStyle close_cross{46, colours::white, HAlign::center, VAlign::middle, TextStyle::Weight::bold};
+constexpr TextStyle tooltip_words{18, colours::ink, HAlign::center, VAlign::middle};
+constexpr TextStyle key_hint_words{20, colours::gold, HAlign::center, VAlign::middle, TextStyle::Weight::bold};
+constexpr TextStyle note_words{22, colours::ink, HAlign::center, VAlign::middle};
+
+// The overlap of two pixel rects, or none when they do not meet.
+std::optional<glm::vec4> intersect(glm::vec4 a, glm::vec4 b) {
+    glm::vec2 lo = glm::max(glm::vec2(a), glm::vec2(b));
+    glm::vec2 hi = glm::min(glm::vec2(a) + glm::vec2(a.z, a.w), glm::vec2(b) + glm::vec2(b.z, b.w));
+    if (hi.x <= lo.x || hi.y <= lo.y) return std::nullopt;
+    return glm::vec4(lo, hi - lo);
+}
 
 }  // namespace
 
@@ -48,8 +111,10 @@ bool UiRenderer::init(std::string& error) {
     program_ =
         gl::Program::build(gl::ui_vertex_shader(gl::native_dialect), gl::ui_fragment_shader(gl::native_dialect), error);
     if (!program_.is_valid()) return false;
-    if (!fonts_.load(assets_dir_ + "/fonts/DejaVuSans.ttf", assets_dir_ + "/fonts/DejaVuSans-Bold.ttf", error))
+    if (!fonts_.load(assets_dir_ + "/fonts/DejaVuSans.ttf", assets_dir_ + "/fonts/DejaVuSans-Bold.ttf", error)) {
+        font_failed_ = true;
         return false;
+    }
     vao_ = gl::VertexArray::make();
     vertex_buffer_ = gl::Buffer(GL_ARRAY_BUFFER);
     index_buffer_ = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);
@@ -65,43 +130,52 @@ bool UiRenderer::init(std::string& error) {
     return true;
 }
 
-void UiRenderer::quad(glm::vec4 rect, glm::vec4 color, const gl::Texture* texture, glm::vec2 uv_top_left,
-                      glm::vec2 uv_bottom_right, float radius, float ring, bool glyphs, float depth) {
-    if (color.a <= 0.0f || rect.z <= 0.0f || rect.w <= 0.0f) return;
-    if (!texture) texture = &textures_.white();
+void UiRenderer::quad(glm::vec4 rect, const Fill& fill) {
+    if (fill.color.a <= 0.0f || rect.z <= 0.0f || rect.w <= 0.0f) return;
+    // A clipped quad keeps its shape: its corners move in, the texture coordinates and the
+    // distances to the whole rect's centre (which round the corners) follow them.
+    glm::vec4 shown = rect;
+    if (clip_) {
+        auto cut = intersect(rect, *clip_);
+        if (!cut) return;
+        shown = *cut;
+    }
+    const gl::Texture* texture = fill.texture ? fill.texture : &textures_.white();
     if (batches_.empty() || batches_.back().texture != texture) batches_.push_back({texture, indices_.size(), 0});
     glm::vec2 half(rect.z * 0.5f, rect.w * 0.5f);
-    radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
-    std::uint8_t c[4] = {to_byte(color.r), to_byte(color.g), to_byte(color.b), to_byte(color.a)};
+    float radius = std::clamp(fill.radius, 0.0f, std::min(half.x, half.y));
+    std::uint8_t c[4] = {to_byte(fill.color.r), to_byte(fill.color.g), to_byte(fill.color.b), to_byte(fill.color.a)};
     auto base = static_cast<unsigned>(vertices_.size());
     const glm::vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (glm::vec2 k : corners) {
         Vertex v;
-        v.position = {rect.x + rect.z * k.x, rect.y + rect.w * k.y};
-        v.uv = glm::mix(uv_top_left, uv_bottom_right, k);
+        v.position = {shown.x + shown.z * k.x, shown.y + shown.w * k.y};
+        glm::vec2 along = (v.position - glm::vec2(rect)) / glm::vec2(rect.z, rect.w);  // 0..1 over the whole rect
+        v.uv = glm::mix(fill.uv_top_left, fill.uv_bottom_right, along);
         std::copy(c, c + 4, v.color);
-        v.shape = {(k.x - 0.5f) * rect.z, (k.y - 0.5f) * rect.w, half.x, half.y};
-        v.params = {radius, ring, glyphs ? 1.0f : 0.0f, depth};
+        v.shape = {(along.x - 0.5f) * rect.z, (along.y - 0.5f) * rect.w, half.x, half.y};
+        v.params = {radius, fill.ring, fill.kind == Fill::Kind::glyph ? 1.0f : 0.0f, fill.depth};
         vertices_.push_back(v);
     }
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     batches_.back().index_count += 6;
 }
 
-void UiRenderer::text(const std::string& content, glm::vec4 pixel_rect, float size, glm::vec4 color,
-                      const std::string& align, const std::string& valign, bool bold, bool rich, bool wrap,
-                      const Canvas& canvas) {
-    if (content.empty() || color.a <= 0.0f || size <= 0.0f) return;
-    fonts_.set_pixel_size(type_pixels(size, canvas));
-    std::vector<StyledChar> chars = style_text(content, color, bold, rich);
-    TextLayoutResult layout = layout_text(chars, pixel_rect, parse_halign(align), parse_valign(valign), wrap, fonts_);
+void UiRenderer::text(const std::string& content, glm::vec4 pixel_rect, const TextStyle& style, const Canvas& canvas) {
+    if (content.empty() || style.color.a <= 0.0f || style.size <= 0.0f) return;
+    fonts_.set_pixel_size(type_pixels(style.size, canvas));
+    std::vector<StyledChar> chars = style_text(content, style.color, style.weight == TextStyle::Weight::bold,
+                                               style.markup == TextStyle::Markup::rich);
+    TextLayoutResult layout =
+        layout_text(chars, pixel_rect, style.halign, style.valign, style.wrap == TextStyle::Wrap::words, fonts_);
     const gl::Texture* atlas = &fonts_.texture();
     for (const PlacedGlyph& g : layout.glyphs) {
         const FontAtlas::Glyph& glyph = fonts_.glyph(g.code, g.bold);
         if (glyph.blank) continue;
         // Snap to whole pixels so that small type stays crisp.
         glm::vec2 top_left = glm::floor(g.pen + glyph.offset + 0.5f);
-        quad({top_left.x, top_left.y, glyph.size.x, glyph.size.y}, g.color, atlas, glyph.uv0, glyph.uv1, 0, 0, true);
+        quad({top_left.x, top_left.y, glyph.size.x, glyph.size.y},
+             Fill{g.color, atlas, glyph.uv0, glyph.uv1, 0, 0, Fill::Kind::glyph});
     }
 }
 
@@ -115,15 +189,28 @@ std::vector<UiRenderer::TextPiece> UiRenderer::pieces_of(const rt::Text& t, cons
             {lead->rest, {r.x, r.y + line, r.z, std::max(0.0f, r.w - line)}, t.size, t.bold}};
 }
 
+TextStyle UiRenderer::style_of(const rt::Text& t, const TextPiece& piece) {
+    TextStyle style;
+    style.size = piece.size;
+    style.color = t.color;
+    style.halign = parse_halign(t.align);
+    style.valign = parse_valign(t.valign);
+    style.weight = piece.bold ? TextStyle::Weight::bold : TextStyle::Weight::regular;
+    style.markup = t.rich_text ? TextStyle::Markup::rich : TextStyle::Markup::plain;
+    style.wrap = t.wrap ? TextStyle::Wrap::words : TextStyle::Wrap::none;
+    return style;
+}
+
 TextLayoutResult UiRenderer::lay_out(const rt::Text& t, const Canvas& canvas) {
     TextLayoutResult all;
     if (t.text.empty() || t.size <= 0.0f) return all;
     for (const TextPiece& piece : pieces_of(t, canvas)) {
         if (piece.content.empty()) continue;
+        const TextStyle style = style_of(t, piece);
         fonts_.set_pixel_size(type_pixels(piece.size, canvas));
         TextLayoutResult one =
-            layout_text(style_text(piece.content, t.color, piece.bold, t.rich_text), piece.pixel_rect,
-                        parse_halign(t.align), parse_valign(t.valign), t.wrap, fonts_);
+            layout_text(style_text(piece.content, style.color, piece.bold, style.markup == TextStyle::Markup::rich),
+                        piece.pixel_rect, style.halign, style.valign, style.wrap == TextStyle::Wrap::words, fonts_);
         if (all.line_count == 0) {
             all.bounds = one.bounds;
         } else {
@@ -138,20 +225,26 @@ TextLayoutResult UiRenderer::lay_out(const rt::Text& t, const Canvas& canvas) {
     return all;
 }
 
-void UiRenderer::image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, bool keep_aspect) {
+void UiRenderer::image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, bool keep_aspect,
+                          int frames, int frame) {
     const gl::Texture& texture = path.empty() ? textures_.white() : textures_.get(path);
+    frames = std::max(frames, 1);
+    frame = std::clamp(frame, 0, frames - 1);
     glm::vec4 r = pixel_rect;
     if (keep_aspect && texture.width() > 0 && texture.height() > 0) {
-        float aspect = static_cast<float>(texture.width()) / static_cast<float>(texture.height());
+        float aspect =
+            static_cast<float>(texture.width()) / static_cast<float>(frames) / static_cast<float>(texture.height());
         float w = std::min(r.z, r.w * aspect);
         float h = w / aspect;
         r = {r.x + (r.z - w) * 0.5f, r.y + (r.w - h) * 0.5f, w, h};
     }
-    quad(r, glm::vec4(1.0f), &texture, {0, 1}, {1, 0}, 6.0f * canvas.scale());
+    const float u0 = static_cast<float>(frame) / static_cast<float>(frames);
+    const float u1 = static_cast<float>(frame + 1) / static_cast<float>(frames);
+    quad(r, Fill{colours::white, &texture, {u0, 1}, {u1, 0}, 6.0f * canvas.scale()});
 }
 
 float UiRenderer::text_width(const std::string& words, float size, const Canvas& canvas) {
-    fonts_.set_pixel_size(size * canvas.scale());
+    fonts_.set_pixel_size(type_pixels(size, canvas));
     float width = 0;
     for (const StyledChar& c : style_text(words, glm::vec4(1.0f), false, false)) width += fonts_.advance(c.code, false);
     return width;
@@ -161,63 +254,69 @@ void UiRenderer::draw_ads(const platform::AdDisplay::View& ads, const Canvas& ca
     const AdLayout& layout = ad_layout();
     if (ads.banner_visible && !ads.full_screen) {
         glm::vec4 r = canvas.rect_to_pixels(layout.banner);
-        quad(r, {0.06f, 0.04f, 0.08f, 0.92f}, nullptr, {0, 0}, {1, 1}, 4.0f * canvas.scale());
+        quad(r, Fill{colours::banner_panel, nullptr, {0, 0}, {1, 1}, 4.0f * canvas.scale()});
         // The picture above, the line (in the user's language) as a caption under it.
         float caption = ads.banner_line.empty() ? 0.0f : layout.banner_caption_height * canvas.scale();
         glm::vec4 picture{r.x, r.y, r.z, r.w - caption};
         if (!ads.banner_image.empty()) image_in(ads.banner_image, picture, canvas, true);
         if (!ads.banner_line.empty())
-            text(ads.banner_line, {r.x + 6 * canvas.scale(), r.y + picture.w, r.z - 12 * canvas.scale(), caption}, 15,
-                 {1.0f, 0.93f, 0.78f, 1.0f}, "center", "middle", false, false, false, canvas);
+            text(ads.banner_line, {r.x + 6 * canvas.scale(), r.y + picture.w, r.z - 12 * canvas.scale(), caption},
+                 banner_caption, canvas);
     }
     if (ads.full_screen) {
         glm::vec2 px = glm::vec2(canvas.pixels());
-        quad({0, 0, px.x, px.y}, {0.02f, 0.01f, 0.03f, 0.94f}, nullptr, {0, 0}, {1, 1});
+        quad({0, 0, px.x, px.y}, Fill{colours::ad_backdrop});
         if (!ads.full_screen_image.empty())
-            image_in(ads.full_screen_image, canvas.rect_to_pixels(layout.full_image), canvas, true);
+            image_in(ads.full_screen_image, canvas.rect_to_pixels(layout.full_image), canvas, true,
+                     ads.full_screen_frames, ads.full_screen_frame);
         if (!ads.full_screen_line.empty())
-            text(ads.full_screen_line, canvas.rect_to_pixels(layout.full_line), 30, {1, 1, 1, 1}, "center", "middle",
-                 false, false, true, canvas);
-        // The countdown has a line of its own under the ad's, clear of the close control: a
-        // badge with the seconds left, and beside it what closing early means.
-        int seconds = countdown_whole_seconds(ads.seconds_left);
-        if (seconds > 0) {
-            glm::vec4 line = canvas.rect_to_pixels(layout.countdown);
-            const float badge = line.w;
-            glm::vec4 disc{line.x, line.y, badge, badge};
-            glm::vec4 words{line.x + badge + 14.0f * canvas.scale(), line.y, line.z - badge - 14.0f * canvas.scale(),
-                            line.w};
-            if (!ads.countdown_note.empty()) {
-                // Centre the badge and the note together; a long note takes the whole width.
-                const float note_width = std::min(words.z, text_width(ads.countdown_note, 22, canvas));
-                const float shift = (words.z - note_width) * 0.5f;
-                disc.x += shift;
-                words.x += shift;
-                words.z = note_width;
-            } else {
-                disc.x = line.x + (line.z - badge) * 0.5f;
-            }
-            const glm::vec4 gold{0.95f, 0.80f, 0.45f, 1.0f};
-            quad(disc, {0.10f, 0.07f, 0.14f, 1.0f}, nullptr, {0, 0}, {1, 1}, badge * 0.5f);
-            quad(disc, gold, nullptr, {0, 0}, {1, 1}, badge * 0.5f, std::max(1.5f, 2.0f * canvas.scale()));
-            text(std::to_string(seconds), disc, 28, gold, "center", "middle", true, false, false, canvas);
-            if (!ads.countdown_note.empty())
-                text(ads.countdown_note, words, 22, {1.0f, 0.93f, 0.78f, 1.0f}, "left", "middle", false, false, true,
-                     canvas);
-        }
+            text(ads.full_screen_line, canvas.rect_to_pixels(layout.full_line), ad_line, canvas);
+        draw_countdown(ads, canvas);
         glm::vec4 close = canvas.rect_to_pixels(layout.close);
         if (ads.can_close) {
-            quad(close, {0, 0, 0, 0.7f}, nullptr, {0, 0}, {1, 1}, close.z * 0.5f);
-            quad(close, {1, 1, 1, 0.9f}, nullptr, {0, 0}, {1, 1}, close.z * 0.5f, 2.0f * canvas.scale());
-            text("\u00D7", close, 46, {1, 1, 1, 1}, "center", "middle", true, false, false, canvas);
+            quad(close, Fill{colours::close_disc, nullptr, {0, 0}, {1, 1}, close.z * 0.5f});
+            quad(close, Fill{colours::close_ring, nullptr, {0, 0}, {1, 1}, close.z * 0.5f, 2.0f * canvas.scale()});
+            text("\u00D7", close, close_cross, canvas);
         }
     }
 }
 
+void UiRenderer::draw_countdown(const platform::AdDisplay::View& ads, const Canvas& canvas) {
+    // The countdown has a line of its own under the ad's, clear of the close control: a badge
+    // with the seconds left, and beside it what closing early means; once it has run out, the
+    // badge shows a tick and the line says that closing brings the reward.
+    int seconds = countdown_whole_seconds(ads.seconds_left);
+    const std::string& note = seconds > 0 ? ads.countdown_note : ads.earned_note;
+    if (seconds <= 0 && note.empty()) return;
+    glm::vec4 line = canvas.rect_to_pixels(ad_layout().countdown);
+    const float badge = line.w;
+    const float gap = 14.0f * canvas.scale();
+    glm::vec4 disc{line.x, line.y, badge, badge};
+    glm::vec4 words{line.x + badge + gap, line.y, line.z - badge - gap, line.w};
+    if (!note.empty()) {
+        // Centre the badge and the note together; a long note takes the whole width.
+        const float note_width = std::min(words.z, text_width(note, countdown_words.size, canvas));
+        const float shift = (words.z - note_width) * 0.5f;
+        disc.x += shift;
+        words.x += shift;
+        words.z = note_width;
+    } else {
+        disc.x = line.x + (line.z - badge) * 0.5f;
+    }
+    quad(disc, Fill{colours::badge, nullptr, {0, 0}, {1, 1}, badge * 0.5f});
+    quad(disc, Fill{colours::gold, nullptr, {0, 0}, {1, 1}, badge * 0.5f, std::max(2.0f, 3.0f * canvas.scale())});
+    text(seconds > 0 ? std::to_string(seconds) : std::string("\u2713"), disc, countdown_seconds, canvas);
+    if (!note.empty()) text(note, words, countdown_words, canvas);
+}
+
 namespace {
 
-// The normalised device depth of a point `distance` metres straight ahead of the camera.
+// The normalised device depth of a point `distance` metres straight ahead of the camera. An
+// upright view looks far down below its centre, where the near edge of the table and its cloth
+// come closer than a panel's distance: there the panel stands at half of it, still behind the
+// card that comes up to the sheet.
 float depth_at(const ViewCamera& view, float distance) {
+    if (view.pixels().x < view.pixels().y) distance *= 0.5f;
     glm::vec4 clip = view.projection() * glm::vec4(0.0f, 0.0f, -distance, 1.0f);
     return clip.w > 0.0f ? std::clamp(clip.z / clip.w, -1.0f, 1.0f) : 0.0f;
 }
@@ -233,9 +332,14 @@ void UiRenderer::view_panels(const rt::Scene& scene, const Canvas& canvas, const
             auto* image = dynamic_cast<const rt::Image*>(component.get());
             if (!image || !stands_in_view(*image)) continue;
             const gl::Texture* texture = image->texture.empty() ? nullptr : &textures_.get(image->texture);
-            quad(canvas.rect_to_pixels(image->rect, image->anchor), image->color, texture,
-                 {image->region.x, image->region.w}, {image->region.z, image->region.y},
-                 image->corner_radius * canvas.scale(), 0.0f, false, depth_at(view, image->distance));
+            quad(canvas.rect_to_pixels(image->rect, image->anchor), Fill{image->color,
+                                                                         texture,
+                                                                         {image->region.x, image->region.w},
+                                                                         {image->region.z, image->region.y},
+                                                                         image->corner_radius * canvas.scale(),
+                                                                         0.0f,
+                                                                         Fill::Kind::shape,
+                                                                         depth_at(view, image->distance)});
         }
     }
 }
@@ -244,51 +348,60 @@ void UiRenderer::draw_overlays(const UiOverlays& overlays, const rt::SceneObject
     // Overlays are laid out in placed canvas units (the whole canvas, whatever its shape).
     const glm::vec2 size = canvas.size();
     auto px = [&](glm::vec4 r) { return canvas.placed_to_pixels(r); };
-    // A named control's tooltip sits just above it, as wide as its words need.
+    const float thin_ring = std::max(1.5f, 2.0f * canvas.scale());
+    // A named control's tooltip sits just above it (below it when there is no room above), as
+    // wide as its words need.
     if (overlays.strings && tooltip_for) {
         const auto* button = tooltip_for->get_component<rt::Button>();
         const std::string& words = overlays.strings->get(button->name_key);
-        constexpr float type = 18.0f;
-        const float width = text_width(words, type, canvas) / canvas.scale() + 28.0f;
+        const float width = text_width(words, tooltip_words.size, canvas) / canvas.scale() + 28.0f;
         const glm::vec4 control = canvas.place(button->rect, button->anchor);
         glm::vec4 r{control.x + control.z * 0.5f - width * 0.5f, control.y - 42.0f, width, 34.0f};
+        if (r.y < 4.0f) r.y = control.y + control.w + 8.0f;
         r.x = std::clamp(r.x, 4.0f, std::max(4.0f, size.x - 4.0f - width));
-        quad(px(r), overlay_panel, nullptr, {0, 0}, {1, 1}, 8.0f * canvas.scale());
-        text(words, px(r), type, overlay_ink, "center", "middle", false, false, false, canvas);
+        quad(px(r), Fill{colours::overlay_panel, nullptr, {0, 0}, {1, 1}, 8.0f * canvas.scale()});
+        text(words, px(r), tooltip_words, canvas);
     }
     for (const UiOverlays::KeyHint& hint : overlays.key_hints) {
         glm::vec2 at = canvas.to_canvas(hint.pixel);
         glm::vec4 r = px({at.x - 15.0f, at.y - 15.0f, 30.0f, 30.0f});
-        quad(r, overlay_panel, nullptr, {0, 0}, {1, 1}, 6.0f * canvas.scale());
-        quad(r, overlay_gold, nullptr, {0, 0}, {1, 1}, 6.0f * canvas.scale(), std::max(1.5f, 2.0f * canvas.scale()));
-        text(hint.key, r, 20, overlay_gold, "center", "middle", true, false, false, canvas);
+        quad(r, Fill{colours::overlay_panel, nullptr, {0, 0}, {1, 1}, 6.0f * canvas.scale()});
+        quad(r, Fill{colours::gold, nullptr, {0, 0}, {1, 1}, 6.0f * canvas.scale(), thin_ring});
+        text(hint.key, r, key_hint_words, canvas);
     }
     if (!overlays.note.empty() && overlays.note_opacity > 0.0f) {
         glm::vec4 r = px({size.x * 0.5f - 170.0f, size.y - 86.0f, 340.0f, 48.0f});
-        glm::vec4 panel = overlay_panel, ink = overlay_ink;
+        glm::vec4 panel = colours::overlay_panel;
+        TextStyle words = note_words;
         panel.a *= overlays.note_opacity;
-        ink.a *= overlays.note_opacity;
-        quad(r, panel, nullptr, {0, 0}, {1, 1}, 24.0f * canvas.scale());
-        text(overlays.note, r, 22, ink, "center", "middle", false, false, false, canvas);
+        words.color.a *= overlays.note_opacity;
+        quad(r, Fill{panel, nullptr, {0, 0}, {1, 1}, 24.0f * canvas.scale()});
+        text(overlays.note, r, words, canvas);
     }
-    if (overlays.help && overlays.strings) {
-        const auto& rows = overlays.strings->help();
-        constexpr float row_h = 40.0f;
-        float h = 96.0f + row_h * static_cast<float>(rows.size());
-        glm::vec4 r{size.x * 0.5f - 330.0f, size.y * 0.5f - h * 0.5f, 660.0f, h};
-        quad(px(r), {0.03f, 0.02f, 0.06f, 0.94f}, nullptr, {0, 0}, {1, 1}, 18.0f * canvas.scale());
-        quad(px(r), overlay_gold, nullptr, {0, 0}, {1, 1}, 18.0f * canvas.scale(),
-             std::max(1.5f, 2.0f * canvas.scale()));
-        text(overlays.strings->get("help_title"), px({r.x, r.y + 16.0f, r.z, 44.0f}), 30, overlay_gold, "center",
-             "middle", true, false, false, canvas);
-        float y = r.y + 72.0f;
-        for (const auto& [keys, does] : rows) {
-            text(keys, px({r.x + 24.0f, y, 236.0f, row_h}), 21, overlay_gold, "right", "middle", true, false, false,
-                 canvas);
-            text(does, px({r.x + 290.0f, y, r.z - 314.0f, row_h}), 21, overlay_ink, "left", "middle", false, false,
-                 false, canvas);
-            y += row_h;
-        }
+    if (overlays.help && overlays.strings) draw_help(*overlays.strings, canvas);
+}
+
+glm::vec4 UiRenderer::help_panel(const InterfaceStrings& strings, const Canvas& canvas) {
+    const HelpLayout& l = help_layout;
+    const glm::vec2 size = canvas.size();
+    const float h = l.rows_top + l.bottom_margin + l.row_height * static_cast<float>(strings.help().size());
+    return {size.x * 0.5f - l.width * 0.5f, size.y * 0.5f - h * 0.5f, l.width, h};
+}
+
+void UiRenderer::draw_help(const InterfaceStrings& strings, const Canvas& canvas) {
+    const HelpLayout& l = help_layout;
+    auto px = [&](glm::vec4 r) { return canvas.placed_to_pixels(r); };
+    const auto& rows = strings.help();
+    const glm::vec4 r = help_panel(strings, canvas);
+    const float corner = l.corner * canvas.scale();
+    quad(px(r), Fill{colours::help_panel, nullptr, {0, 0}, {1, 1}, corner});
+    quad(px(r), Fill{colours::gold, nullptr, {0, 0}, {1, 1}, corner, std::max(1.5f, 2.0f * canvas.scale())});
+    text(strings.get("help_title"), px({r.x, r.y + l.title_top, r.z, l.title_height}), l.title, canvas);
+    float y = r.y + l.rows_top;
+    for (const auto& [keys, does] : rows) {
+        text(keys, px({r.x + l.keys_left, y, l.keys_width, l.row_height}), l.keys, canvas);
+        text(does, px({r.x + l.does_left, y, r.z - l.does_left - l.does_right_margin, l.row_height}), l.does, canvas);
+        y += l.row_height;
     }
 }
 
@@ -296,6 +409,7 @@ void UiRenderer::clear_batches() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    clip_.reset();
 }
 
 void UiRenderer::draw_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view) {
@@ -324,6 +438,11 @@ void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::o
         if (button && !button->name_key.empty() && button->can_press() && (button->hovered || object == focused))
             tooltip_for = object;
         bool button_has_image = false;
+        clip_.reset();
+        if (auto area = clip_area(*object, canvas)) {
+            if (area->z <= 0.0f || area->w <= 0.0f) continue;  // clipped away whole
+            clip_ = canvas.placed_to_pixels(*area);
+        }
         for (const auto& component : object->components()) {
             if (auto* image = dynamic_cast<const rt::Image*>(component.get())) {
                 if (view && stands_in_view(*image)) continue;
@@ -331,23 +450,27 @@ void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::o
                 const std::string& shown = image->shown_texture();
                 const gl::Texture* texture = shown.empty() ? nullptr : &textures_.get(shown);
                 // The region's v runs up from the image's bottom; the quad's corners go top first.
-                glm::vec2 uv_top_left(image->region.x, image->region.w);
-                glm::vec2 uv_bottom_right(image->region.z, image->region.y);
-                quad(canvas.rect_to_pixels(image->rect, image->anchor), color, texture, uv_top_left, uv_bottom_right,
-                     image->corner_radius * canvas.scale());
+                quad(canvas.rect_to_pixels(image->rect, image->anchor), Fill{color,
+                                                                             texture,
+                                                                             {image->region.x, image->region.w},
+                                                                             {image->region.z, image->region.y},
+                                                                             image->corner_radius * canvas.scale()});
                 button_has_image = button_has_image || button != nullptr;
             } else if (auto* t = dynamic_cast<const rt::Text*>(component.get())) {
                 for (const TextPiece& piece : pieces_of(*t, canvas))
-                    text(piece.content, piece.pixel_rect, piece.size, t->color, t->align, t->valign, piece.bold,
-                         t->rich_text, t->wrap, canvas);
+                    text(piece.content, piece.pixel_rect, style_of(*t, piece), canvas);
             }
         }
         if (button && !button_has_image && button->can_press() && (button->hovered || button->held)) {
-            glm::vec4 highlight = button->held ? glm::vec4(0, 0, 0, 0.22f) : glm::vec4(1, 1, 1, 0.12f);
-            quad(canvas.rect_to_pixels(button->rect, button->anchor), highlight, nullptr, {0, 0}, {1, 1},
-                 8.0f * canvas.scale());
+            quad(canvas.rect_to_pixels(button->rect, button->anchor),
+                 Fill{button->held ? colours::held_shade : colours::hover_light,
+                      nullptr,
+                      {0, 0},
+                      {1, 1},
+                      8.0f * canvas.scale()});
         }
     }
+    clip_.reset();
     if (focused) {
         if (auto* button = focused->get_component<rt::Button>()) {
             // Two bands, light inside dark, so that one of them stands out against any
@@ -356,8 +479,9 @@ void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::o
             glm::vec4 r = canvas.rect_to_pixels(button->rect, button->anchor);
             auto grown = [&](float by) { return r + glm::vec4(-by, -by, 2 * by, 2 * by); };
             float gap = 1.0f * canvas.scale();
-            quad(grown(gap + 2 * band), focus_dark, nullptr, {0, 0}, {1, 1}, 10.0f * canvas.scale() + 2 * band, band);
-            quad(grown(gap + band), focus_light, nullptr, {0, 0}, {1, 1}, 10.0f * canvas.scale() + band, band);
+            float corner = 10.0f * canvas.scale();
+            quad(grown(gap + 2 * band), Fill{colours::focus_dark, nullptr, {0, 0}, {1, 1}, corner + 2 * band, band});
+            quad(grown(gap + band), Fill{colours::focus_light, nullptr, {0, 0}, {1, 1}, corner + band, band});
         }
     }
     draw_overlays(overlays, ads && ads->full_screen ? nullptr : tooltip_for, canvas);

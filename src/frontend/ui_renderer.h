@@ -9,12 +9,12 @@
 //
 // Texture regions are (u0, v0, u1, v1) with v = 0 at the image's bottom, as for meshes.
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
-
-#include <optional>
 
 #include "frontend/canvas.h"
 #include "frontend/font_atlas.h"
@@ -51,14 +51,36 @@ struct UiOverlays {
     bool help = false;
 };
 
+/// How a run of text is drawn.
+struct TextStyle {
+    enum class Weight { regular, bold };
+    enum class Markup { plain, rich };  // rich: the <color=...> and <b> tags apply
+    enum class Wrap { none, words };    // none: only "\n" breaks a line
+
+    float size = 24.0f;  // canvas units (never drawn below `UiRenderer::min_type_pixels`)
+    glm::vec4 color{1.0f};
+    HAlign halign = HAlign::left;
+    VAlign valign = VAlign::top;
+    Weight weight = Weight::regular;
+    Markup markup = Markup::plain;
+    Wrap wrap = Wrap::none;
+};
+
 class UiRenderer {
 public:
+    /// No type is drawn smaller than this many pixels, however small the window: a small canvas
+    /// draws its small texts at this height (wrapping in the same rects) instead of shrinking them.
+    static constexpr float min_type_pixels = 14.0f;
+
     UiRenderer(std::string assets_dir, TextureCache& textures);
     UiRenderer(const UiRenderer&) = delete;  // owns GL objects
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     /// Compiles the shader and opens the fonts; false with the reason in `error`.
     bool init(std::string& error);
+    /// After `init` failed: true when the reason is a font of the assets that cannot be read
+    /// (a damaged file), not the GL side.
+    bool font_failed() const { return font_failed_; }
 
     /// Draws the scene's interface; `focused` gets the focus ring; `ads` may be null. Images that
     /// stand in the view (a `distance` above 0) are left to `draw_view_panels` while there is a
@@ -76,17 +98,36 @@ public:
     TextLayoutResult lay_out(const rt::Text& text, const Canvas& canvas);
 
     /// The pixel size of the type of a text element of `size` canvas units on `canvas`.
-    static float type_pixels(float size, const Canvas& canvas) { return size * canvas.scale(); }
+    static float type_pixels(float size, const Canvas& canvas) {
+        return std::max(size * canvas.scale(), min_type_pixels);
+    }
+
+    /// Where the key help's panel shows on `canvas` (placed canvas units) with `strings`' rows.
+    static glm::vec4 help_panel(const InterfaceStrings& strings, const Canvas& canvas);
 
     FontAtlas& fonts() { return fonts_; }
 
 private:
+    bool font_failed_ = false;
     struct Vertex {
         glm::vec2 position;
         glm::vec2 uv;
         std::uint8_t color[4];
         glm::vec4 shape;   // position from the rect's centre, half size (pixels)
         glm::vec4 params;  // corner radius, ring width, texture mode, depth (normalised device z)
+    };
+    /// What fills a quad: a colour, optionally times a texture region, with rounded corners, as
+    /// a ring of `ring` pixels instead of a filled shape when above 0.
+    struct Fill {
+        enum class Kind { shape, glyph };  // glyph: the texture's red channel is coverage
+        glm::vec4 color{1.0f};
+        const gl::Texture* texture = nullptr;  // null: plain colour
+        glm::vec2 uv_top_left{0.0f, 0.0f};
+        glm::vec2 uv_bottom_right{1.0f, 1.0f};
+        float radius = 0.0f;  // pixels
+        float ring = 0.0f;    // pixels
+        Kind kind = Kind::shape;
+        float depth = 0.0f;  // normalised device z, for panels that stand in the view
     };
     /// One run of a text element drawn in its own rect: the whole text, or its headline and
     /// the rest (rt::Text::lead).
@@ -97,6 +138,7 @@ private:
         bool bold;
     };
     static std::vector<TextPiece> pieces_of(const rt::Text& text, const Canvas& canvas);
+    static TextStyle style_of(const rt::Text& text, const TextPiece& piece);
 
     struct Batch {
         const gl::Texture* texture;
@@ -104,18 +146,20 @@ private:
         std::size_t index_count;
     };
 
-    /// A rect in pixels (x, y, w, h) with a texture region given as its top-left and
-    /// bottom-right texture coordinates.
-    void quad(glm::vec4 rect, glm::vec4 color, const gl::Texture* texture, glm::vec2 uv_top_left,
-              glm::vec2 uv_bottom_right, float radius = 0, float ring = 0, bool glyphs = false, float depth = 0);
+    /// A rect in pixels (x, y, w, h), cut to the current clip.
+    void quad(glm::vec4 rect, const Fill& fill);
     /// `pixel_rect` is where the text goes, in pixels.
-    void text(const std::string& content, glm::vec4 pixel_rect, float size, glm::vec4 color, const std::string& align,
-              const std::string& valign, bool bold, bool rich, bool wrap, const Canvas& canvas);
+    void text(const std::string& content, glm::vec4 pixel_rect, const TextStyle& style, const Canvas& canvas);
     void draw_overlays(const UiOverlays& overlays, const rt::SceneObject* tooltip_for, const Canvas& canvas);
+    void draw_help(const InterfaceStrings& strings, const Canvas& canvas);
     void draw_ads(const platform::AdDisplay::View& ads, const Canvas& canvas);
+    void draw_countdown(const platform::AdDisplay::View& ads, const Canvas& canvas);
     /// The width in pixels of `words` (plain, regular) at `size` canvas units.
     float text_width(const std::string& words, float size, const Canvas& canvas);
-    void image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, bool keep_aspect);
+    /// The image at `path` (the `frame`-th of a strip of `frames` side by side) fitted into
+    /// `pixel_rect`, keeping its aspect when asked.
+    void image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, bool keep_aspect, int frames = 1,
+                  int frame = 0);
     /// Queues the quads of the images that stand in the view.
     void view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view);
     void flush(glm::ivec2 pixels);
@@ -131,6 +175,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<unsigned> indices_;
     std::vector<Batch> batches_;
+    std::optional<glm::vec4> clip_;  // pixels; what is queued now shows only inside it
 };
 
 }  // namespace fe

@@ -22,6 +22,21 @@ ViewCamera::ViewCamera(const glm::mat4& world, float fov_degrees, float near_pla
     view_ = glm::lookAt(position_, position_ + forward_, up_);
     float aspect = static_cast<float>(pixels_.x) / static_cast<float>(pixels_.y);
     float fov = std::clamp(fov_degrees, 1.0f, 179.0f);
+    float near_z = std::max(near_plane, 1e-4f);
+    float far_z = std::max(far_plane, near_z * 2.0f);
+    if (aspect < 1.0f) {
+        // An upright view is framed for itself: a narrower cut of the 16:9 view's width (what the
+        // table and the piles need) and, since that still leaves far more height than the scene
+        // has to show, the extra height below the view's centre, over the table and the cards,
+        // not over the drapes above her head.
+        const float reference_half = std::tan(glm::radians(fov) * 0.5f);
+        const float half_width = reference_half * reference_aspect * portrait_width_share;
+        const float half_height = half_width / aspect;
+        const float top = std::min(reference_half * portrait_top_share, half_height);
+        projection_ = glm::frustum(-half_width * near_z, half_width * near_z, (top - 2.0f * half_height) * near_z,
+                                   top * near_z, near_z, far_z);
+        return;
+    }
     // The field of view is vertical for a 16:9 view and wider ones. A narrower window keeps the
     // 16:9 view's horizontal extent and sees more above and below instead, so what lies at the
     // sides of the table never leaves the picture.
@@ -29,8 +44,6 @@ ViewCamera::ViewCamera(const glm::mat4& world, float fov_degrees, float near_pla
         float half = std::atan(std::tan(glm::radians(fov) * 0.5f) * reference_aspect / aspect);
         fov = std::min(glm::degrees(2.0f * half), 179.0f);
     }
-    float near_z = std::max(near_plane, 1e-4f);
-    float far_z = std::max(far_plane, near_z * 2.0f);
     projection_ = glm::perspective(glm::radians(fov), aspect, near_z, far_z);
 }
 

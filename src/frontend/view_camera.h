@@ -24,10 +24,16 @@ class ViewCamera {
 public:
     /// The shape the scene's vertical fields of view are meant for (16:9).
     static constexpr float reference_aspect = 16.0f / 9.0f;
+    /// An upright view (narrower than tall) shows this share of the 16:9 view's width...
+    static constexpr float portrait_width_share = 0.6f;
+    /// ...and above its centre this share of the 16:9 view's upper half; the rest of its height
+    /// lies below, over the table.
+    static constexpr float portrait_top_share = 1.1f;
 
     /// A camera at `world` (its scale is ignored) for a drawable of `pixels`. `fov_degrees` is
     /// the vertical field of view at `reference_aspect` and wider; a narrower drawable widens it
-    /// so that the horizontal field of view stays the reference one.
+    /// so that the horizontal field of view stays the reference one, down to a square; an upright
+    /// drawable gets a frame of its own (see `portrait_width_share`).
     ViewCamera(const glm::mat4& world, float fov_degrees, float near_plane, float far_plane, glm::ivec2 pixels);
     /// The view of `camera`'s object.
     static ViewCamera of(const rt::Camera& camera, glm::ivec2 pixels);

@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <epoxy/glx.h>
 
 #include "frontend/app_data_dir.h"
 #include "frontend/audio_follower.h"
@@ -28,11 +29,13 @@
 #include "frontend/interface_strings.h"
 #include "frontend/picking.h"
 #include "frontend/scene_renderer.h"
-#include "frontend/sdl_mixer_backend.h"
+#include "frontend/sdl_audio_backend.h"
 #include "frontend/texture_cache.h"
 #include "frontend/ui_renderer.h"
 #include "frontend/view_camera.h"
 #include "frontend/window_commands.h"
+#include "platform/ad_display.h"
+#include "platform/device/app_folders.h"
 #include "platform/device/desktop_device.h"
 #include "platform/device/device_services.h"
 #include "runtime/builtin/audio_source.h"
@@ -144,6 +147,12 @@ public:
         return ui_renderer_->lay_out(text, Canvas(drawable_));
     }
     std::string accessible_name(const std::string& name_key) const override { return strings_.get(name_key); }
+    std::optional<glm::vec4> help_pixels() const override {
+        if (!help_shown_) return std::nullopt;
+        Canvas canvas(drawable_);
+        return canvas.placed_to_pixels(UiRenderer::help_panel(strings_, canvas));
+    }
+    SDL_Window* sdl_window() const override { return window_; }
 
 private:
     // GL-owning members are held through optionals so the destructor can drop them in order.
@@ -157,6 +166,9 @@ private:
         std::optional<T> value;
     };
 
+    /// Starts SDL's video (the display connection); false with the reason when there is none.
+    bool start_video(std::string& error);
+    /// Opens the window and its GL context once the video is started.
     bool open_window(std::string& error);
     void finish_start_up();
     void open_upload_context();
@@ -165,9 +177,15 @@ private:
     void run_one_frame();
     /// Draws the current state into the back buffer (no engine step), then takes a pending capture.
     void draw_frame(float particle_seconds);
+    /// Reads the window's size and its drawable's as they really are now.
+    void refresh_size();
     void take_pending_capture();
     /// Keys the window answers itself; true when the key goes no further.
     bool window_key(const SDL_Keysym& key);
+    /// A key while a text box has the keyboard.
+    void text_key(const SDL_Keysym& key);
+    /// Turns SDL's text input on or off as the game asks.
+    void text_keys_follow();
     UiOverlays overlays() const;
     glm::vec2 window_to_drawable(glm::vec2 p) const;
     int run_script(std::istream& script);
@@ -183,11 +201,12 @@ private:
     Slot<SceneRenderer> scene_renderer_;
     Slot<UiRenderer> ui_renderer_;
     InputRouter router_;
-    SdlMixerBackend mixer_;
+    SdlAudioBackend mixer_;
     AudioFollower audio_;
     platform::DesktopDevice* device_ = nullptr;
 
     bool scripted_ = false;
+    std::string driver_;  // SDL's video driver
     double first_swap_seconds_ = 0;
     bool gl_check_ = false;             // GL errors are looked for and fail the run
     bool gl_errors_per_frame_ = false;  // through glGetError, the context having no debug output
@@ -200,11 +219,12 @@ private:
     std::uint64_t prefetched_scene_ = 0;          // serial of the scene whose textures were prefetched
     InterfaceStrings strings_;
     bool help_shown_ = false;
+    bool text_input_on_ = true;  // SDL starts with text input on; the first frame turns it off
     std::string note_;
     double note_since_ = -1.0;  // scene seconds, or < 0 for no note
 };
 
-bool WindowApp::open_window(std::string& error) {
+bool WindowApp::start_video(std::string& error) {
     // SDL falls back to its offscreen driver when there is no display; a desktop program
     // should say so instead. An explicit SDL_VIDEODRIVER (tests, benchmarks) is respected.
     bool explicit_driver = env_set("SDL_VIDEODRIVER");
@@ -217,10 +237,15 @@ bool WindowApp::open_window(std::string& error) {
         return false;
     }
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    driver_ = driver;
     if (!explicit_driver && (driver == "offscreen" || driver == "dummy")) {
         error = "there is no display to open a window on (only SDL's \"" + driver + "\" driver works here)";
         return false;
     }
+    return true;
+}
+
+bool WindowApp::open_window(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -232,6 +257,16 @@ bool WindowApp::open_window(std::string& error) {
     // The app's title follows the device language as the game's texts do: the Spanish edition is
     // called Selvarine, every other language sees Orvanthe.
     const char* title = platform::device(engine_).system_language() == "es" ? "Selvarine" : "Orvanthe";
+    // A full-screen window starts at the desktop's size in its corner, so that it covers the
+    // desktop even where no window manager makes it full screen.
+    int width = options_.width, height = options_.height;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_DisplayMode desktop;
+    if (options_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        width = desktop.w;
+        height = desktop.h;
+        x = y = 0;
+    }
     // Edges are smoothed by 4x multisampling where the display offers it; a display that offers
     // no multisampled format (or no context on one) gets the plain window instead.
     Uint32 window_flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -242,8 +277,7 @@ bool WindowApp::open_window(std::string& error) {
     for (int samples : {wanted, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                   options_.height, window_flags);
+        window_ = SDL_CreateWindow(title, x, y, width, height, window_flags);
         if (!window_) continue;
         gl_context_ = SDL_GL_CreateContext(window_);
         if (gl_context_) break;
@@ -337,12 +371,55 @@ void WindowApp::pump_events() {
                 if (event.window.event == SDL_WINDOWEVENT_LEAVE) router_.pointer_left();
                 break;
             case SDL_KEYDOWN:
-                if (!event.key.repeat && !window_key(event.key.keysym))
+                if (engine_.input().text_wanted()) {
+                    text_key(event.key.keysym);
+                } else if (!event.key.repeat && !window_key(event.key.keysym)) {
                     router_.key_down(key_name(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0);
+                }
+                break;
+            case SDL_TEXTINPUT:
+                if (engine_.input().text_wanted()) {
+                    engine_.input().set_composition({});
+                    engine_.input().queue_text(event.text.text);
+                }
+                break;
+            case SDL_TEXTEDITING:
+                if (engine_.input().text_wanted()) engine_.input().set_composition(event.edit.text);
                 break;
             default: break;
         }
     }
+}
+
+void WindowApp::text_keys_follow() {
+    // SDL's text input (and the input method with it) is on exactly while a text box asks.
+    const bool wanted = engine_.input().text_wanted();
+    if (wanted == text_input_on_) return;
+    text_input_on_ = wanted;
+    if (wanted) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+        engine_.input().set_composition({});
+    }
+}
+
+void WindowApp::text_key(const SDL_Keysym& key) {
+    // Editing keys repeat while held, as in any text box; Ctrl+V pastes the clipboard as typed
+    // text; other Ctrl combinations are named "ctrl+KEY"; Shift comes as its own name's prefix.
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    std::string name = key_name(key.sym);
+    if (ctrl && key.sym == SDLK_v) {
+        if (char* clip = SDL_GetClipboardText()) {
+            engine_.input().queue_text(clip);
+            SDL_free(clip);
+        }
+        return;
+    }
+    if (ctrl) name = "ctrl+" + name;
+    if (shift) name = "shift+" + name;
+    router_.key_down(name, shift);
 }
 
 bool WindowApp::window_key(const SDL_Keysym& key) {
@@ -387,9 +464,29 @@ UiOverlays WindowApp::overlays() const {
     return o;
 }
 
-void WindowApp::draw_frame(float particle_seconds) {
+void WindowApp::refresh_size() {
     SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
     SDL_GetWindowSize(window_, &window_size_.x, &window_size_.y);
+    // SDL records a full-screen window at the desktop's size as soon as it asks for it; on an X
+    // server without a window manager nobody grants that and the window keeps its old size.
+    // The GL drawable says what the window really has.
+    if (!options_.fullscreen || driver_ != "x11" || !glXGetCurrentContext()) return;
+    Display* display = glXGetCurrentDisplay();
+    GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable) return;
+    unsigned width = 0, height = 0;
+    glXQueryDrawable(display, drawable, GLX_WIDTH, &width);
+    glXQueryDrawable(display, drawable, GLX_HEIGHT, &height);
+    if (width == 0 || height == 0) return;
+    const glm::ivec2 real(static_cast<int>(width), static_cast<int>(height));
+    if (real == drawable_) return;
+    // Pointer events come in SDL's window units, which then match the window's real pixels too.
+    window_size_ = real * window_size_ / glm::max(drawable_, glm::ivec2(1));
+    drawable_ = real;
+}
+
+void WindowApp::draw_frame(float particle_seconds) {
+    refresh_size();
     if (fe::draw_frame({engine_, *scene_renderer_, *ui_renderer_, router_}, drawable_, particle_seconds, view_,
                        overlays()))
         take_pending_capture();
@@ -399,9 +496,11 @@ void WindowApp::take_pending_capture() {
     if (!pending_capture_) return;
     std::string path = *pending_capture_;
     pending_capture_.reset();
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::string error;
+    if (!platform::ensure_folder(std::filesystem::path(path).parent_path().string(), error)) {
+        rt::log_warning("the screen capture could not be saved: " + error);
+        return;
+    }
     if (capture_frame(path, drawable_, error)) {
         rt::log("[screen] the screen capture is saved in " + path);
         note_ = strings_.get("screenshot_saved");
@@ -426,7 +525,12 @@ void WindowApp::run_one_frame() {
         dt = std::clamp(dt, 0.0, max_frame_seconds);
     }
     last_counter_ = now;
+    text_keys_follow();
     pump_events();
+    // The screens lay out for the window as it is now (a resize, a full screen that took).
+    refresh_size();
+    const Canvas canvas(drawable_);
+    engine_.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
     engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
     present();
     // What the first frame does not need starts with the second: the first is shown as soon as
@@ -440,12 +544,16 @@ void WindowApp::run_one_frame() {
         SceneNeeds needs = needs_of(*scene);
         if (!needs.textures.empty() && !upload_context_) open_upload_context();
         for (const std::string& texture : needs.textures) textures_->prefetch(texture);
-        if (needs.sound) mixer_.open_in_background();
+        if (needs.sound && !mixer_.is_open()) mixer_.open();
     }
     textures_->upload_some(upload_bytes_per_frame);
     set_icon_when_decoded();
-    // Sounds start once the mixer, opened in the background, is there.
-    if (rt::Scene* scene = engine_.scene(); scene && mixer_.is_open()) audio_.sync(*scene);
+    // Sounds start once the mixer is open.
+    if (rt::Scene* scene = engine_.scene(); scene && mixer_.is_open()) {
+        // A full-screen ad covers the table: the table is silent until it closes.
+        const auto* ads = engine_.services().find<platform::AdDisplay>();
+        audio_.sync(*scene, ads && ads->view().full_screen);
+    }
     ++frames_run_;
     if (options_.max_frames > 0 && frames_run_ >= options_.max_frames) engine_.request_quit();
 }
@@ -467,7 +575,7 @@ int WindowApp::run_script(std::istream& script) {
     runner.add_commands(window_commands(engine_, *this));
     // The rooms' commands go in last, so that none of them is ever shadowed by a window's.
     runner.add_commands(room_commands_);
-    return rt::exit_code::for_script(runner.run(script), runner.line_number(), std::cerr);
+    return rt::exit_code::run_script(runner, script, std::cerr);
 }
 
 int WindowApp::run() {
@@ -498,10 +606,13 @@ int WindowApp::run_windowed() {
         }
         return true;
     };
+    // The loader thread starts only once SDL's video is up: the X library does its one-time
+    // set-up (its Compose table among it) far slower once the process has a second thread.
+    std::string error;
+    bool window_open = start_video(error);
     bool scene_ready = true;
     std::thread loader([&] { scene_ready = prepare_scene(); });
-    std::string error;
-    bool window_open = open_window(error);
+    window_open = window_open && open_window(error);
     loader.join();
     // A scene that cannot start is the first thing to tell, as it is without a window.
     if (!scene_ready) return rt::exit_code::scene;
@@ -512,6 +623,11 @@ int WindowApp::run_windowed() {
         return rt::exit_code::no_window;
     }
     if (!scene_renderer_->init(error) || !ui_renderer_->init(error)) {
+        // A window opened: a font that cannot be read is a damaged asset, not a missing window.
+        if (ui_renderer_->font_failed()) {
+            std::cerr << "orvanthe: a font of the assets is damaged: " << error << '\n';
+            return rt::exit_code::bad_asset;
+        }
         std::cerr << "orvanthe: the renderer cannot start: " << error << '\n';
         return rt::exit_code::no_window;
     }
@@ -519,7 +635,7 @@ int WindowApp::run_windowed() {
     device_ = engine_.services().find<platform::DesktopDevice>();
     if (device_) {
         device_->set_capture_handler([this](const std::string& file_name) {
-            auto folder = app_data_dir();
+            auto folder = platform::app_folder(platform::AppFolder::data);
             auto path = folder ? file_in_folder(*folder, file_name) : std::nullopt;
             if (!path) {
                 rt::log_warning("the screen capture \"" + file_name + "\" has no place to go");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "frontend/canvas.h"
 #include "frontend/clocks.h"
 #include "frontend/frame_capture.h"
+#include "frontend/picking.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/ui_renderer.h"
 #include "platform/ad_display.h"
@@ -134,8 +136,14 @@ bool click(const WindowSurface& window, const Args& args) {
 // the focus and the controls' keys as a person's would. The runner's own `key` hands the key
 // to the game only. It takes effect in the next frame.
 bool keypress(const WindowSurface& window, const Args& args) {
-    if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "shift")) {
-        rt::log_error("keypress needs a key name and optionally \"shift\"");
+    bool shift = false, ctrl = false, bad = args.empty() || args.size() > 3;
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        shift = shift || args[k] == "shift";
+        ctrl = ctrl || args[k] == "ctrl";
+        bad = bad || (args[k] != "shift" && args[k] != "ctrl");
+    }
+    if (bad) {
+        rt::log_error("keypress needs a key name and optionally \"shift\" and \"ctrl\"");
         return false;
     }
     std::string name = args[0];
@@ -152,9 +160,44 @@ bool keypress(const WindowSurface& window, const Args& args) {
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.sym = key;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-        e.key.keysym.mod = args.size() == 2 ? KMOD_LSHIFT : KMOD_NONE;
+        e.key.keysym.mod = static_cast<Uint16>((shift ? KMOD_LSHIFT : KMOD_NONE) | (ctrl ? KMOD_LCTRL : KMOD_NONE));
         SDL_PushEvent(&e);
     }
+    return true;
+}
+
+// textinput STRING / compose STRING: what an input method sends, as real SDL events: committed
+// text (in pieces of at most SDL's event size, cut between characters) or the text it is
+// composing. "\n" stands for a line break.
+bool text_event(const WindowSurface& window, const Args& args, bool committed) {
+    std::string joined;
+    for (std::size_t k = 0; k < args.size(); ++k) joined += (k ? " " : "") + args[k];
+    std::string text;
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        const bool line_break = joined[i] == '\\' && i + 1 < joined.size() && joined[i + 1] == 'n';
+        text += line_break ? '\n' : joined[i];
+        i += line_break ? 1 : 0;
+    }
+    constexpr std::size_t room = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+    std::size_t at = 0;
+    do {
+        std::size_t end = std::min(text.size(), at + room);
+        while (end < text.size() && end > at && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+        SDL_Event e{};
+        if (committed) {
+            e.type = SDL_TEXTINPUT;
+            e.text.windowID = window.window_id();
+            std::memcpy(e.text.text, text.data() + at, end - at);
+        } else {
+            e.type = SDL_TEXTEDITING;
+            e.edit.windowID = window.window_id();
+            std::memcpy(e.edit.text, text.data() + at,
+                        std::min(end - at, std::size_t{SDL_TEXTEDITINGEVENT_TEXT_SIZE - 1}));
+            e.edit.length = static_cast<Sint32>(end - at);
+        }
+        SDL_PushEvent(&e);
+        at = end;
+    } while (committed && at < text.size());
     return true;
 }
 
@@ -284,6 +327,14 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
         return false;
     }
     glFinish();
+    // Where the driver counts fragment shader runs, the frames' overdraw comes with them: shaded
+    // fragments per pixel of the drawable, a frame that is skipped counting as none.
+    const bool count_fragments = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+    GLuint query = 0;
+    if (count_fragments) {
+        glGenQueries(1, &query);
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+    }
     double wall0 = monotonic_seconds(), thread0 = thread_cpu_seconds(), process0 = process_cpu_seconds();
     double worst_thread = 0;  // the costliest single frame on the main thread: a stall shows here
     for (int i = 0; i < n && !engine.quit_requested(); ++i) {
@@ -297,7 +348,7 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
     glm::ivec2 size = window.drawable_size();
     GLint samples = 0;  // the drawable's samples per pixel: 0 when it is not multisampled
     glGetIntegerv(GL_SAMPLES, &samples);
-    out << nlohmann::json{{"frames", n},
+    nlohmann::json answer{{"frames", n},
                           {"samples", samples},
                           {"width", size.x},
                           {"height", size.y},
@@ -305,9 +356,100 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
                           {"main_thread_cpu_ms", thread * 1000.0 / n},
                           {"worst_main_thread_cpu_ms", worst_thread * 1000.0},
                           {"process_cpu_ms", process * 1000.0 / n},
-                          {"draw_calls_3d", window.scene_renderer().last_draw_calls()}}
-               .dump()
-        << '\n';
+                          {"draw_calls_3d", window.scene_renderer().last_draw_calls()}};
+    if (count_fragments) {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        GLuint64 fragments = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &fragments);
+        glDeleteQueries(1, &query);
+        const double pixels = static_cast<double>(size.x) * size.y * n;
+        answer["fragments_per_pixel"] = pixels > 0 ? static_cast<double>(fragments) / pixels : 0.0;
+    }
+    out << answer.dump() << '\n';
+    return true;
+}
+
+// resize W H: the window takes that size, as a user's drag of its edge would give it.
+bool resize(WindowSurface& window, const Args& args, std::ostream& out) {
+    int w = 0, h = 0;
+    try {
+        if (args.size() != 2) throw std::invalid_argument("count");
+        w = std::stoi(args[0]);
+        h = std::stoi(args[1]);
+    } catch (const std::exception&) {
+        w = 0;
+    }
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) {
+        rt::log_error("resize needs a width and a height in pixels, 1 to 16384");
+        return false;
+    }
+    SDL_SetWindowSize(window.sdl_window(), w, h);
+    // The window system answers in its own time; a few frames see it through.
+    for (int frame = 0; frame < 30 && window.drawable_size() != glm::ivec2(w, h); ++frame) window.run_frame();
+    window.run_frame();
+    glm::ivec2 size = window.drawable_size();
+    out << nlohmann::json{{"resized", {size.x, size.y}}}.dump() << '\n';
+    return true;
+}
+
+// interface: what the interface shows now, for layout checks in one line.
+bool interface_view(rt::Engine& engine, WindowSurface& window, std::ostream& out) {
+    rt::Scene* scene = engine.scene();
+    if (!scene) {
+        rt::log_error("interface: no scene");
+        return false;
+    }
+    Canvas canvas(window.drawable_size());
+    const float to_window = window.drawable_to_window({0.0f, 1.0f}).y;
+    // A placed rect cut by its object's clip; nothing when the clip hides it whole.
+    auto shown = [&](const rt::SceneObject& o, glm::vec4 placed) -> std::optional<glm::vec4> {
+        auto clip = clip_area(o, canvas);
+        if (!clip) return placed;
+        glm::vec2 lo = glm::max(glm::vec2(placed), glm::vec2(*clip));
+        glm::vec2 hi =
+            glm::min(glm::vec2(placed) + glm::vec2(placed.z, placed.w), glm::vec2(*clip) + glm::vec2(clip->z, clip->w));
+        if (hi.x <= lo.x || hi.y <= lo.y) return std::nullopt;
+        return glm::vec4(lo, hi - lo);
+    };
+    nlohmann::json buttons = nlohmann::json::array(), texts = nlohmann::json::array();
+    for (rt::SceneObject* o : scene->all_objects()) {
+        if (!o->active_in_hierarchy()) continue;
+        if (auto* b = o->get_component<rt::Button>(); b && b->can_press()) {
+            if (auto r = shown(*o, canvas.place(b->rect, b->anchor))) {
+                nlohmann::json j{{"path", o->path()}, {"rect", window_rect(window, canvas.placed_to_pixels(*r))}};
+                if (!b->name_key.empty()) j["name"] = window.accessible_name(b->name_key);
+                buttons.push_back(std::move(j));
+            }
+        }
+        if (auto* t = o->get_component<rt::Text>(); t && !t->plain_text().empty() && t->color.a > 0.0f) {
+            auto r = shown(*o, canvas.place(t->rect, t->anchor));
+            if (!r) continue;
+            // Its words as far as they show: a clip cuts them too.
+            TextLayoutResult laid = window.lay_out_text(*t);
+            glm::vec4 words = laid.bounds;
+            if (laid.line_count > 0) {
+                auto cut = shown(*o, words / canvas.scale());
+                if (!cut) continue;
+                words = canvas.placed_to_pixels(*cut);
+            }
+            nlohmann::json j{{"path", o->path()},
+                             {"rect", window_rect(window, canvas.placed_to_pixels(*r))},
+                             {"type_px", UiRenderer::type_pixels(t->size, canvas) * to_window},
+                             {"extent", window_rect(window, words)},
+                             {"clipped", clip_area(*o, canvas).has_value()}};
+            texts.push_back(std::move(j));
+        }
+    }
+    glm::ivec2 size = window.drawable_size();
+    glm::vec2 window_size = window.drawable_to_window(glm::vec2(size));
+    nlohmann::json j{{"size", {window_size.x, window_size.y}}, {"buttons", buttons}, {"texts", texts}};
+    auto* ads = engine.services().find<platform::AdDisplay>();
+    platform::AdDisplay::View v = ads ? ads->view() : platform::AdDisplay::View{};
+    j["banner"] = v.banner_visible && !v.full_screen ? window_rect(window, canvas.rect_to_pixels(ad_layout().banner))
+                                                     : nlohmann::json(nullptr);
+    auto help = window.help_pixels();
+    j["help"] = help ? window_rect(window, *help) : nlohmann::json(nullptr);
+    out << rt::json_text(j) << '\n';
     return true;
 }
 
@@ -326,9 +468,14 @@ rt::ScriptRunner::CommandList window_commands(rt::Engine& engine, WindowSurface&
         return move_pointer(window, args, "point", motion);
     });
     add("keypress", [&window](const Args& args, std::ostream&) { return keypress(window, args); });
+    add("textinput", [&window](const Args& args, std::ostream&) { return text_event(window, args, true); });
+    add("compose", [&window](const Args& args, std::ostream&) { return text_event(window, args, false); });
     add("locate",
         [&engine, &window](const Args& args, std::ostream& out) { return locate(engine, window, args, out); });
     add("ad_view", [&engine, &window](const Args&, std::ostream& out) { return ad_view(engine, window, out); });
+    add("resize", [&window](const Args& args, std::ostream& out) { return resize(window, args, out); });
+    add("interface",
+        [&engine, &window](const Args&, std::ostream& out) { return interface_view(engine, window, out); });
     add("frame_time",
         [&engine, &window](const Args& args, std::ostream& out) { return frame_time(engine, window, args, out); });
     // The monotonic clock now, and when the first frame was shown, in seconds: start-up

@@ -13,6 +13,12 @@
 //   frame_time N         run N frames; print one frame's wall time and CPU time (main thread,
 //                        whole process) and the drawable's samples per pixel
 //   monotonic            the monotonic clock, for start-up measurements
+//   resize W H           make the window W x H pixels (as a user dragging its edge would) and
+//                        run frames until it has that size; print the size it has
+//   interface            one JSON line: the window's size, every button that can be pressed
+//                        now (path, rect, name) and every text that shows (path, rect, type
+//                        height, extent of its words), as the clips cut them, the banner's and
+//                        the key help's rects
 //
 // The commands reach the window through `WindowSurface`, which the window's loop implements.
 
@@ -25,6 +31,7 @@
 
 #include "frontend/text_layout.h"
 
+struct SDL_Window;
 namespace rt {
 class Engine;
 class Text;
@@ -60,6 +67,10 @@ public:
     virtual TextLayoutResult lay_out_text(const rt::Text& text) = 0;
     /// The words of a control's name (its `name_key`) in the user's language.
     virtual std::string accessible_name(const std::string& name_key) const = 0;
+    /// Where the key help shows (drawable pixels), or nothing while it is hidden.
+    virtual std::optional<glm::vec4> help_pixels() const = 0;
+    /// SDL's window, for the commands that change it.
+    virtual SDL_Window* sdl_window() const = 0;
 };
 
 /// The commands above, bound to `engine` and `window`, which must outlive the runner.

@@ -4,6 +4,7 @@
 // (`engine.services().find<platform::AdDisplay>()`); headless runs have no one drawing it.
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,8 +19,13 @@ public:
         bool full_screen = false;  // a full-screen ad is showing
         std::string full_screen_image;
         std::string full_screen_line;
+        /// The picture is a strip of this many frames side by side; `full_screen_frame` is the one
+        /// to show now (a short animated sequence; 1 and 0 for a still picture).
+        int full_screen_frames = 1;
+        int full_screen_frame = 0;
         double seconds_left = 0;     // countdown of a rewarded format (0 when none)
         std::string countdown_note;  // while it runs: closing now gives no reward (user's language)
+        std::string earned_note;     // once it has run out: the reward comes as the ad is closed
         bool can_close = false;      // the close control may be used now
     };
 
@@ -28,5 +34,16 @@ public:
     /// The user pressed the full-screen ad's close control (main thread).
     virtual void close_full_screen() = 0;
 };
+
+/// A key going down while `ads` (if any) shows a full-screen ad: the back keys (escape, return,
+/// keypad_enter, space) belong to the ad, closing it once it may be closed, and reach nothing
+/// else. True when the ad took the key. A real key and a runner's `key` go through this alike.
+inline bool full_screen_ad_takes_key(AdDisplay* ads, std::string_view name) {
+    if (!ads || !(name == "escape" || name == "return" || name == "keypad_enter" || name == "space")) return false;
+    const AdDisplay::View view = ads->view();
+    if (!view.full_screen) return false;
+    if (view.can_close) ads->close_full_screen();
+    return true;
+}
 
 }  // namespace platform

@@ -83,6 +83,8 @@ TEST(HouseAds, TheShippedInventoryHasEveryFormatAndItsImages) {
             // paid event, closed early or not, and the other formats grant nothing to lose.
             EXPECT_EQ(static_cast<AdFormat>(f) == AdFormat::rewarded, ad->early_close_note.count(lang) == 1)
                 << f << lang;
+            // Once the rewarded video has run out it says that closing brings the spell.
+            EXPECT_EQ(static_cast<AdFormat>(f) == AdFormat::rewarded, ad->earned_note.count(lang) == 1) << f << lang;
         }
     }
 }
@@ -133,6 +135,15 @@ const BadInventory kBadInventories[] = {
          "rewarded_interstitial",
          R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}, "early_close_note": {"en": 1}})") "}}",
      "formats.rewarded_interstitial: early_close_note.en must be a text", 3},
+    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_FORMAT(
+         "interstitial", R"({"image": "ads/i.png", "lines": {"en": ["i"]}, "duration_seconds": 2, "frames": 0})") ","
+         ADS_GOOD_REWARDED "," ADS_GOOD_RI "}}",
+     "formats.interstitial: frames must be a whole number from 1 to 256", 3},
+    {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_FORMAT(
+         "rewarded",
+         R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}, "earned_note": []})") ","
+         ADS_GOOD_RI "}}",
+     "formats.rewarded: earned_note must map languages to texts", 3},
     {"{\"currency_code\": \"euro\", \"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED
      "," ADS_GOOD_RI "}}",
      "currency_code must be a three-letter code", 4},

@@ -385,6 +385,27 @@ INSTANTIATE_TEST_SUITE_P(CloseAt, NetworkWindowed,
                          testing::Values(WindowedClose{2.0, false}, WindowedClose{5.9, false}, WindowedClose{6.0, true},
                                          WindowedClose{30.0, true}));
 
+TEST_F(Network, AWatchedRewardedAdGrantsAsItIsDismissedNotWhileItCoversTheScreen) {
+    make("latency=50", /*auto_close=*/false);
+    auto r = loaded_rewarded();
+    bool covered_at_reward = true;
+    r->on_user_earned_reward.subscribe([&](const Reward&) { covered_at_reward = net->view().full_screen; });
+    r->show();
+    t.seconds(10.0);  // long past the countdown: earned, but not granted while it shows
+    EXPECT_EQ(net->view().seconds_left, 0.0);
+    EXPECT_THAT(net->view().earned_note, testing::Not(testing::IsEmpty()));
+    EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("reward "); }));
+    net->close_full_screen();
+    settle();
+    ASSERT_GE(events.size(), 2u);
+    const std::string reward = events[events.size() - 2], closed = events.back();
+    EXPECT_THAT(reward, testing::StartsWith("reward spell "));
+    EXPECT_THAT(closed, testing::StartsWith("closed "));
+    // Both in one frame, the screen already clear: what the reward starts is seen.
+    EXPECT_EQ(reward.substr(reward.rfind(' ')), closed.substr(closed.rfind(' ')));
+    EXPECT_FALSE(covered_at_reward);
+}
+
 TEST_F(Network, WindowedInterstitialOffersItsCloseControlAfterASecond) {
     make("latency=50", /*auto_close=*/false);
     auto i = loaded_interstitial();
@@ -406,6 +427,7 @@ TEST_F(Network, RewardedInterstitialPaysOnPresentationAndRewardsAtTheEnd) {
     events.clear();
     ad->show([this](const Reward& w) { note("reward " + w.type); });
     EXPECT_EQ(net->view().full_screen_image, "ads/rewarded.png");
+    EXPECT_EQ(net->view().full_screen_frames, 8);  // a short loop, not a still
     t.frames(1);
     EXPECT_EQ(events.size(), 3u);
     EXPECT_THAT(events[0], testing::StartsWith("presented "));

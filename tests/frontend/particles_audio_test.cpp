@@ -121,7 +121,7 @@ public:
 };
 
 const char* kAudioScene = R"({"objects": [
-  {"name": "music", "components": [{"type": "audio_source", "clip": "audio/music.wav", "loop": true, "play_on_awake": true}]},
+  {"name": "music", "components": [{"type": "audio_source", "clip": "audio/music.ogg", "loop": true, "play_on_awake": true}]},
   {"name": "hidden", "active": false, "children": [
     {"name": "click", "components": [{"type": "audio_source", "clip": "audio/click.wav"}]}]}]})";
 
@@ -142,7 +142,7 @@ protected:
 
 TEST_F(Audio, StartsWhatPlaysAndStopsWhatStops) {
     frame();
-    EXPECT_EQ(mixer.take(), (Log{"play audio/music.wav loop 100"}));
+    EXPECT_EQ(mixer.take(), (Log{"play audio/music.ogg loop 100"}));
     frame();
     EXPECT_EQ(mixer.take(), Log{});  // still playing: nothing to do
     music().stop();
@@ -152,7 +152,7 @@ TEST_F(Audio, StartsWhatPlaysAndStopsWhatStops) {
     EXPECT_EQ(mixer.take(), Log{});
     music().play();
     frame();
-    EXPECT_EQ(mixer.take(), (Log{"play audio/music.wav loop 100"}));
+    EXPECT_EQ(mixer.take(), (Log{"play audio/music.ogg loop 100"}));
 }
 
 TEST_F(Audio, PlayingAgainRestartsFromTheBeginning) {
@@ -160,7 +160,7 @@ TEST_F(Audio, PlayingAgainRestartsFromTheBeginning) {
     mixer.take();
     music().play();
     frame();
-    EXPECT_EQ(mixer.take(), (Log{"stop 1", "play audio/music.wav loop 100"}));
+    EXPECT_EQ(mixer.take(), (Log{"stop 1", "play audio/music.ogg loop 100"}));
 }
 
 TEST_F(Audio, HiddenSourcesSoundAndVolumeChangesFollow) {
@@ -190,6 +190,27 @@ TEST_F(Audio, ALoopPlayedAndStoppedWithinAFrameStaysSilent) {
     music().stop();
     frame();
     EXPECT_EQ(mixer.take(), (Log{"stop 1"}));
+}
+
+// While a full-screen ad covers the table everything is held silent, a sound started meanwhile
+// included; once it closes each sound has its own volume back.
+TEST_F(Audio, AFullScreenAdSilencesTheTableUntilItCloses) {
+    music().volume = 0.8f;
+    frame();
+    mixer.take();
+    auto quiet_frame = [&](bool quiet) {
+        t.frames(1);
+        follower.sync(t.scene(), quiet);
+    };
+    quiet_frame(true);
+    EXPECT_EQ(mixer.take(), (Log{"volume 1 0"}));
+    click().play();
+    quiet_frame(true);
+    EXPECT_EQ(mixer.take(), (Log{"play audio/click.wav 0"}));
+    quiet_frame(false);
+    EXPECT_EQ(mixer.take(), (Log{"volume 1 80", "volume 2 100"}));
+    quiet_frame(false);
+    EXPECT_EQ(mixer.take(), Log{});
 }
 
 TEST_F(Audio, ReplacingTheSceneStopsItsSounds) {

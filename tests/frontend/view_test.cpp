@@ -54,6 +54,12 @@ TEST(Canvas, PlacesRectsByTheirAnchors) {
         EXPECT_NEAR(px.z, rect.z * c.scale, 1e-3f);
         EXPECT_NEAR(canvas.to_canvas(canvas.to_pixels({123, 456})).y, 456.0f, 1e-3f);
     }
+    // Upright, what keeps to the middle of a side edge goes to its bottom corner; the centre stays.
+    fe::Canvas upright({1080, 1920});
+    const float below = upright.size().y - 720;
+    EXPECT_NEAR(upright.place({16, 431, 240, 58}, {0, 0.5f}).y, 431 + below, 1e-3f);
+    EXPECT_NEAR(upright.place({1024, 431, 240, 58}, {1, 0.5f}).y, 431 + below, 1e-3f);
+    EXPECT_NEAR(upright.place({540, 310, 200, 100}, {0.5f, 0.5f}).y, 310 + below / 2, 1e-3f);
     fe::Canvas degenerate({0, 0});  // a minimised window
     EXPECT_GT(degenerate.scale(), 0.0f);
 }
@@ -125,6 +131,27 @@ TEST(ViewCamera, NarrowWindowsKeepTheReferenceWidthInView) {
     EXPECT_LT(wide.project(right_edge)->x, 2560.0f - 1.0f);
 }
 
+// An upright window is framed for itself: a cut of the reference width across, its centre a
+// little above the middle of the picture, so the height goes to the table below the view's
+// centre rather than to what is above the reference's top; taps cast back through the same pixel.
+TEST(ViewCamera, AnUprightWindowFramesTheTableBelowItsCentre) {
+    fe::ViewCamera reference(seat(), 50.0f, 0.05f, 50.0f, {1280, 720});
+    const float half = std::tan(glm::radians(25.0f));
+    glm::vec3 ahead = reference.position() + reference.forward() * 2.0f;
+    glm::vec3 top_edge = ahead + reference.up() * (2.0f * half);
+    glm::vec3 cut_edge =
+        ahead + reference.right() * (2.0f * half * 16.0f / 9.0f * fe::ViewCamera::portrait_width_share);
+    for (glm::ivec2 size : {glm::ivec2(1080, 1920), glm::ivec2(390, 844), glm::ivec2(820, 1180)}) {
+        fe::ViewCamera upright(seat(), 50.0f, 0.05f, 50.0f, size);
+        EXPECT_NEAR(upright.project(cut_edge)->x, static_cast<float>(size.x), 0.05f);
+        glm::vec2 centre = *upright.project(ahead);
+        EXPECT_LT(centre.y, 0.5f * static_cast<float>(size.y));  // more below the centre than above
+        EXPECT_GT(upright.project(top_edge)->y, 0.0f);           // the reference's top is in view
+        fe::Ray back = upright.ray_through(centre);
+        EXPECT_NEAR(glm::dot(back.direction, upright.forward()), 1.0f, 1e-4f);
+    }
+}
+
 TEST(IntersectBox, HitsRotatedAndScaledBoxesAtTheirFaces) {
     fe::Ray down{{0, 2, 0}, {0, -1, 0}};
     // A unit box at the origin: the ray meets its top at y = 0.5.
@@ -179,6 +206,33 @@ TEST(Picking, TopmostPressableButtonWins) {
     EXPECT_EQ(fe::button_at(t.scene(), wide, {10, 10}), &t.find("a"));
     EXPECT_EQ(fe::button_at(t.scene(), wide, {140 + shift, 140}), &t.find("b"));
     EXPECT_EQ(fe::button_at(t.scene(), wide, {140, 140}), nullptr);
+}
+
+TEST(Picking, AClippedButtonTakesThePointerOnlyWhereItShows) {
+    test::TestEngine t;
+    t.load_text(R"({"objects": [
+      {"name": "list", "components": [{"type": "clip", "rect": [0, 100, 400, 200], "anchor": [0, 0]}],
+       "children": [{"name": "row", "children": [
+         {"name": "half_out", "components": [{"type": "button", "rect": [10, 250, 100, 100], "anchor": [0, 0]}]}]}]},
+      {"name": "free", "components": [{"type": "button", "rect": [500, 0, 100, 100], "anchor": [0, 0]}]}]})");
+    fe::Canvas canvas({1280, 720});
+    struct Case {
+        glm::vec2 point;
+        const char* hit;  // path, or null for nothing
+    };
+    const Case cases[] = {
+        {{50, 260}, "list/row/half_out"},  // the part inside the list's clip
+        {{50, 320}, nullptr},              // the part the clip cuts away
+        {{550, 50}, "free"},               // nothing clips it
+    };
+    for (const Case& c : cases) {
+        rt::SceneObject* hit = fe::button_at(t.scene(), canvas, c.point);
+        EXPECT_EQ(hit, c.hit ? &t.find(c.hit) : nullptr) << c.point.x << "," << c.point.y;
+    }
+    auto area = fe::clip_area(t.find("list/row/half_out"), canvas);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(*area, glm::vec4(0, 100, 400, 200));
+    EXPECT_FALSE(fe::clip_area(t.find("free"), canvas).has_value());
 }
 
 TEST(Picking, FindsTheFirstActiveCamera) {

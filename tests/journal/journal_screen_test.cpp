@@ -2,6 +2,8 @@
 // records, the list over more entries than rows, and texts that follow the table's language.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,12 +12,35 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "journal/deck_screen.h"
 #include "journal/journal_screen.h"
 #include "platform/journal/journal_store.h"
 #include "reading/card_texts.h"
 #include "reading/table_fixture.h"
+#include "runtime/core/log.h"
+#include "runtime/builtin/button.h"
 
 namespace {
+
+// A journal whose writes can be made to fail, as a full disk or a vanished file would.
+class SwitchableStore : public platform::MemoryJournalStore {
+public:
+    bool failing = false;
+    std::optional<std::int64_t> add(const platform::JournalEntry& e) override {
+        return failing ? std::nullopt : MemoryJournalStore::add(e);
+    }
+    bool set_note(std::int64_t id, const std::string& note) override {
+        return !failing && MemoryJournalStore::set_note(id, note);
+    }
+    bool remove(std::int64_t id) override { return !failing && MemoryJournalStore::remove(id); }
+    bool clear() override { return !failing && MemoryJournalStore::clear(); }
+};
+
+std::string interface_word(const char* language, const char* key) {
+    std::ifstream in(std::filesystem::path(test::assets_dir()) / "texts" /
+                     ("strings_" + std::string(language) + ".json"));
+    return nlohmann::json::parse(in)["interface"][key].get<std::string>();
+}
 
 class JournalScreenTest : public test::TableTest {
 protected:
@@ -41,7 +66,7 @@ protected:
         return e;
     }
 
-    platform::MemoryJournalStore store;
+    SwitchableStore store;
 };
 
 struct Finished {
@@ -252,6 +277,87 @@ TEST_F(JournalScreenTest, AnOpenEntryFollowsTheTablesLanguage) {
 
 namespace {
 
+// The screens lay out for the canvas the window has: whatever shape, every control and every
+// thumbnail that shows lies inside it, and the gallery's columns follow its width.
+struct CanvasShape {
+    glm::vec2 size;
+    int columns;  // thumbnails in the gallery's first row
+};
+class ScreensReflow : public JournalScreenTest, public ::testing::WithParamInterface<CanvasShape> {};
+
+TEST_P(ScreensReflow, EveryControlLiesInsideTheCanvasAndTheColumnsFollowItsWidth) {
+    start();
+    until_home();
+    t.engine().set_canvas_size(GetParam().size);
+    t.scene().send(t.find("ui/deck"), "open");
+    t.frames(1);
+    const glm::vec2 size = GetParam().size;
+    auto inside = [&](const rt::SceneObject& o) {
+        const rt::Button* b = o.get_component<rt::Button>();
+        glm::vec4 r = b->rect;
+        EXPECT_EQ(b->anchor, glm::vec2(0.0f)) << o.path();
+        return r.x >= 0 && r.y >= 0 && r.x + r.z <= size.x && r.y + r.w <= size.y;
+    };
+    EXPECT_TRUE(inside(t.find("ui/deck/panel/close")));
+    int first_row = 0;
+    float first_y = -1.0f;
+    for (int face = 0; face < 78; ++face) {
+        char path[64];
+        std::snprintf(path, sizeof path, "ui/deck/panel/gallery/cards/card_%02d", face);
+        const rt::SceneObject& card = t.find(path);
+        if (!card.active_self()) continue;
+        const glm::vec4 r = card.get_component<rt::Button>()->rect;
+        EXPECT_TRUE(r.x >= 0 && r.x + r.z <= size.x) << path << " at x " << r.x;
+        if (first_y < 0.0f || r.y < first_y - 0.5f) {
+            first_y = r.y;
+            first_row = 0;
+        }
+        if (std::abs(r.y - first_y) < 0.5f) ++first_row;
+    }
+    EXPECT_EQ(first_row, GetParam().columns);
+    t.scene().send(t.find("ui/deck"), "show_card", 12);
+    t.frames(1);
+    EXPECT_TRUE(inside(t.find("ui/deck/panel/detail/previous")));
+    EXPECT_TRUE(inside(t.find("ui/deck/panel/detail/next")));
+    t.scene().send(t.find("ui/deck"), "close");
+    t.scene().send(t.find("ui/journal"), "open");
+    t.frames(1);
+    EXPECT_TRUE(inside(t.find("ui/journal/panel/close")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreensReflow,
+                         ::testing::Values(CanvasShape{{1000, 750}, 11}, CanvasShape{{1280, 720}, 14},
+                                           CanvasShape{{1706.7f, 720}, 19}, CanvasShape{{1000, 1777.8f}, 11}));
+
+// A store that says how long the browser keeps it, as the page's does.
+class KeptFor : public platform::MemoryJournalStore {
+public:
+    platform::JournalKeeping kept = platform::JournalKeeping::lasting;
+    platform::JournalKeeping keeping() const override { return kept; }
+};
+
+TEST_F(JournalScreenTest, TheEmptyListPromisesOnlyWhatTheStoreKeeps) {
+    KeptFor kept_store;
+    t.engine().services().provide<platform::JournalStore>(&kept_store);
+    start();
+    until_home();
+    std::ifstream in(std::filesystem::path(test::assets_dir()) / "texts" / "strings_es.json");
+    const nlohmann::json screens = nlohmann::json::parse(in)["screens"];
+    table().idioma = 0;
+    const std::pair<platform::JournalKeeping, const char*> cases[] = {
+        {platform::JournalKeeping::may_clear, "journal_empty_may_clear"},
+        {platform::JournalKeeping::visit, "journal_empty_visit"},
+        {platform::JournalKeeping::lasting, "journal_empty"},
+    };
+    for (const auto& [kept, key] : cases) {
+        kept_store.kept = kept;
+        t.scene().send(t.find("ui/journal"), "open");
+        t.frames(1);
+        EXPECT_EQ(text_at("ui/journal/panel/list/empty"), screens[key].get<std::string>()) << key;
+        this->key("escape");
+    }
+}
+
 TEST_F(JournalScreenTest, AScreenAfterTheTableIsRefusedAtLoad) {
     std::ifstream in(std::filesystem::path(test::assets_dir()) / "scenes" / "main.json");
     std::stringstream text;
@@ -271,6 +377,158 @@ TEST_F(JournalScreenTest, AScreenAfterTheTableIsRefusedAtLoad) {
         if (i.code == rt::LoadError::bad_content) places.push_back(i.where);
     EXPECT_EQ(issues.size(), 2u);
     EXPECT_EQ(places, (std::vector<std::string>{"ui/deck: deck_screen.table", "ui/journal: journal_screen.table"}));
+}
+
+}  // namespace
+
+namespace {
+
+// What failed is said on screen, in one line and in the table's language, not only in the log.
+struct Failing {
+    const char* name;
+    const char* word;
+    void (*act)(rt::Scene& scene, rt::SceneObject& screen);
+};
+
+const Failing kFailing[] = {
+    {"Recording", "journal_not_recorded", [](rt::Scene& s, rt::SceneObject& j) { s.send(j, "record_reading"); }},
+    {"Deleting", "journal_delete_failed",
+     [](rt::Scene& s, rt::SceneObject& j) {
+         s.send(j, "open");
+         s.send(j, "open_entry", 0);
+         s.send(j, "ask_delete");
+         s.send(j, "confirm_yes");
+     }},
+    {"Clearing", "journal_clear_failed",
+     [](rt::Scene& s, rt::SceneObject& j) {
+         s.send(j, "open");
+         s.send(j, "ask_clear");
+         s.send(j, "confirm_yes");
+     }},
+    {"SavingANote", "note_save_failed",
+     [](rt::Scene& s, rt::SceneObject& j) {
+         s.send(j, "open");
+         s.send(j, "open_entry", 0);
+         s.send(j, "edit_note");
+         s.send(j, "save_note");
+     }},
+};
+
+class FailuresOnScreen : public JournalScreenTest, public ::testing::WithParamInterface<Failing> {};
+
+TEST_P(FailuresOnScreen, AreToldInOneLineInTheTablesLanguage) {
+    store.add(day_reading(4));
+    start();
+    until_home();
+    table().idioma = 2;
+    table().num_interpretacion = 3;
+    t.frames(1);
+    store.failing = true;
+    GetParam().act(t.scene(), t.find("ui/journal"));
+    t.frames(1);
+    EXPECT_TRUE(t.find("ui/journal/notice").active_self());
+    const std::string line = text_at("ui/journal/notice/text");
+    EXPECT_EQ(line, interface_word("fr", GetParam().word));
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(store.entries().size(), 1u);
+    t.seconds(6.0);
+    EXPECT_FALSE(t.find("ui/journal/notice").active_self());  // it goes after a few seconds
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, FailuresOnScreen, ::testing::ValuesIn(kFailing),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(JournalScreenTest, ANoteIsTypedWithTheKeysPeopleExpectSavedAndShownAndCopied) {
+    store.add(day_reading(9));
+    start();
+    until_home();
+    rt::SceneObject& j = t.find("ui/journal");
+    t.scene().send(j, "open");
+    t.scene().send(j, "open_entry", 0);
+    t.frames(1);
+    t.scene().send(j, "edit_note");
+    t.frames(1);
+    EXPECT_TRUE(t.engine().input().text_wanted());
+    rt::Input& in = t.engine().input();
+    in.queue_text("¿Me llamará?");
+    t.frames(1);
+    for (const char* k : {"shift+left", "shift+left"}) key(k);  // selects "á?"
+    in.queue_text("a?");                                        // typing replaces the selection
+    t.frames(1);
+    key("a");  // a letter key while typing never reaches the table (its screenshot key)
+    key("return");
+    in.set_composition("´");  // a dead key waiting for its letter
+    t.frames(1);
+    EXPECT_EQ(screen_state()["composition"], "´");
+    in.set_composition("");
+    in.queue_text("Sí");
+    t.frames(1);
+    key("home");
+    key("shift+end");
+    key("ctrl+x");
+    EXPECT_EQ(screen_state()["note_text"], "¿Me llamara?\n");
+    key("backspace");
+    EXPECT_EQ(screen_state()["note_text"], "¿Me llamara?");
+    EXPECT_TRUE(device.captures.empty());
+    EXPECT_EQ(text_at("ui/journal/panel/editor/counter"), "12 / 500");
+    key("ctrl+return");
+    EXPECT_EQ(screen_state()["view"], "entry");
+    EXPECT_FALSE(t.engine().input().text_wanted());
+    EXPECT_EQ(store.entries()[0].note, "¿Me llamara?");
+    EXPECT_NE(t.find("ui/journal/panel/entry/note").get_component<rt::Text>()->plain_text().find("¿Me llamara?"),
+              std::string::npos);
+    rt::LogCapture log;
+    t.scene().send(j, "copy_entry");
+    EXPECT_TRUE(log.contains("¿Me llamara?"));
+
+    // Escape leaves the stored note as it was.
+    t.scene().send(j, "edit_note");
+    t.frames(1);
+    in.queue_text(" no");
+    t.frames(1);
+    key("escape");
+    EXPECT_EQ(screen_state()["view"], "entry");
+    EXPECT_EQ(store.entries()[0].note, "¿Me llamara?");
+}
+
+TEST_F(JournalScreenTest, TheStatisticsCountThePeriodAndTheirControlsFilterAndOpenTheDeck) {
+    platform::JournalEntry love;
+    love.local_time = "2026-12-20T10:00:00";
+    love.spread = 1;
+    love.cards = {{0, 14, ""}, {1, 56, ""}, {2, 3, ""}};
+    store.add(love);
+    store.add(day_reading(56));
+    platform::JournalEntry old = day_reading(20);
+    old.local_time = "2025-01-01T10:00:00";
+    store.add(old);
+    device.fixed_now = platform::parse_local_time("2026-12-23T10:00:00");
+    start();
+    until_home();
+    rt::SceneObject& j = t.find("ui/journal");
+    t.scene().send(j, "open");
+    t.scene().send(j, "show_stats");
+    t.frames(1);
+    EXPECT_EQ(screen_state()["stats"]["readings"], 3);
+    EXPECT_EQ(screen_state()["stats"]["most_drawn"][0], nlohmann::json({56, 2}));
+    t.scene().send(j, "stats_period", 1);  // the last 30 days of the device's clock
+    t.frames(1);
+    EXPECT_EQ(screen_state()["stats"]["readings"], 2);
+    // A spread filters the list; the Fool opens in the deck gallery.
+    t.scene().send(j, "stats_spread", 1);
+    t.frames(1);
+    EXPECT_EQ(screen_state()["view"], "list");
+    EXPECT_EQ(screen_state()["entries"], 1);
+    t.scene().send(j, "show_all");
+    EXPECT_EQ(screen_state()["entries"], 3);
+    t.scene().send(j, "show_stats");
+    t.scene().send(j, "stats_card", 0);
+    t.frames(1);
+    EXPECT_FALSE(screen_state()["open"]);
+    nlohmann::json deck;
+    t.find("ui/deck").get_component<game::DeckScreen>()->dump_state(deck);
+    EXPECT_TRUE(deck["open"]);
+    EXPECT_EQ(deck["view"], "card");
+    EXPECT_EQ(deck["shown"], 56);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,10 @@ public:
     std::vector<std::string> captures;
     std::vector<bool> sleep_calls;
     int quits = 0;
+    std::optional<std::time_t> fixed_now;  // the clock; the real one when not set
 
     std::string system_language() const override { return language; }
+    std::time_t now() const override { return fixed_now ? *fixed_now : DeviceServices::now(); }
     std::string ui_culture() const override { return "en_US"; }
     std::string long_date_now() const override { return date; }
     void open_url(const std::string& url) override { opened.push_back(url); }

@@ -49,6 +49,17 @@ TEST(AudioSource, AClipThatDoesNotLoopEndsAfterItsLengthALoopDoesNot) {
     EXPECT_EQ(once.play_count(), 1);
 }
 
+// A sound file that is not there leaves the scene starting, silent for that source, with one
+// warning naming the file.
+TEST(AudioSource, AMissingClipIsSilenceAndOneWarningNotALoadFailure) {
+    test::TestEngine t{test::data_dir()};
+    t.load_text(R"({"objects": [{"name": "s", "components": [
+        {"type": "audio_source", "clip": "audio/gone.ogg", "loop": true, "play_on_awake": true}]}]})");
+    auto& source = static_cast<rt::AudioSource&>(*t.find("s").components()[0]);
+    EXPECT_TRUE(source.clip.path.empty());
+    EXPECT_EQ(t.log().count("warning: sound \"audio/gone.ogg\" is missing from the assets folder; it stays silent"), 1);
+}
+
 TEST(Text, PlainTextDropsOnlyTheRichTextTags) {
     rt::Text text;
     text.text = "\n\n<color=blue> <b> Learn how</b> </color> a<c";

@@ -22,8 +22,20 @@ done
 
 dir=$(mktemp -d)
 pid=""
+# The server is asked to end, and made to if it has not within 5 s (a loaded machine has seen
+# Xvfb sit on a TERM for minutes).
+alive() { [ -e "/proc/$1" ] && [ "$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 stop() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null
+    waited=0
+    while alive "$pid" && [ "$waited" -lt 100 ]; do
+      sleep 0.05
+      waited=$((waited + 1))
+    done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
   rm -rf "$dir"
 }
 trap 'stop; exit 143' TERM INT HUP

@@ -12,6 +12,10 @@
 // follows the browser's; the preferences survive a reload; the consent check asks the endpoint
 // (an answer of false skips the consent screen, a cross-origin refusal counts as a failure); the
 // canvas is sharp at a device pixel ratio of 2; a browser without WebGL 2 gets a clear message.
+// By touch, on an upright phone and a tablet held either way: a whole reading plays with every
+// control inside the canvas, its journal entry is still there after a reload, the piles glow
+// with no pointer over them while they can be chosen, and the hidden mirror's buttons play a
+// reading whose card the live region reads out. `--only desktop|touch|french` runs one part.
 
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -24,8 +28,10 @@ import puppeteer from 'puppeteer-core';
 
 const {values: opt} = parseArgs({options: {
   page: {type: 'string'}, chromium: {type: 'string', default: '/usr/bin/chromium'}, root: {type: 'string'},
-  desktop: {type: 'string'}, checker: {type: 'string'}, out: {type: 'string'},
+  desktop: {type: 'string'}, checker: {type: 'string'}, out: {type: 'string'}, only: {type: 'string'},
 }});
+const want = (part) => !opt.only || opt.only === part;
+const started = Date.now();
 fs.mkdirSync(opt.out, {recursive: true});
 
 let failures = 0;
@@ -145,7 +151,7 @@ const principal = async (page) => (await askJson(page, 'dump table')).components
 
 // --- English browser -------------------------------------------------------------------------------
 
-{
+if (want('desktop')) {
   const {browser} = await launch('en-GB');
   try {
     // First visit, no consent host: the check fails, so the consent screen shows.
@@ -274,13 +280,6 @@ const principal = async (page) => (await askJson(page, 'dump table')).components
     check(size[0] === 1600 && size[1] === 900, `the canvas has 2 pixels per CSS pixel at a ratio of 2 (${size})`);
     await page.close();
 
-    // A phone held upright is asked to turn it.
-    page = await openPage(browser, 'script=1&offline=0&scene=main', {width: 390, height: 844, scale: 3, touch: true});
-    const turn = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none' &&
-      document.getElementById('turn-text').textContent.length > 0);
-    check(turn, 'a phone in portrait is asked to turn');
-    await page.close();
-
     // Without WebGL 2 the page says so instead of failing silently.
     page = await openPage(browser, 'offline=0', {setup: () => {
       const original = HTMLCanvasElement.prototype.getContext;
@@ -297,14 +296,136 @@ const principal = async (page) => (await askJson(page, 'dump table')).components
   }
 }
 
+// --- Phones and tablets, by touch -------------------------------------------------------------------
+
+// The controls the page mirrors for screen readers: every pressable control on screen.
+const mirrored = (page) => page.evaluate(() => [...document.querySelectorAll('#mirror-controls button')]
+  .map((b) => ({path: b.dataset.path, name: b.textContent})));
+const liveText = (page) => page.evaluate(() => document.getElementById('live').textContent);
+
+// Every control on screen lies inside the canvas; the smallest one's size in CSS pixels.
+async function controlsInside(page, size, where) {
+  let smallest = [Infinity, Infinity];
+  const outside = [];
+  for (const c of await mirrored(page)) {
+    const at = await askJson(page, `locate ${c.path}`);
+    const r = at.rect || (at.collider && [at.collider[0] - 1, at.collider[1] - 1, 2, 2]);
+    if (!r) continue;
+    if (r[0] < -0.5 || r[1] < -0.5 || r[0] + r[2] > size[0] + 0.5 || r[1] + r[3] > size[1] + 0.5) outside.push(`${c.path} ${r}`);
+    if (at.rect) smallest = [Math.min(smallest[0], r[2]), Math.min(smallest[1], r[3])];
+  }
+  check(outside.length === 0, `${where}: every control is inside the canvas ${outside.join('; ')}`);
+  return smallest;
+}
+
+// A touch at the middle of what `path` shows.
+async function touch(page, path) {
+  const at = await askJson(page, `locate ${path}`);
+  await page.touchscreen.tap(...(at.rect ? centre(at.rect) : at.collider));
+  await ask(page, 'frames 2');
+}
+
+if (want('touch')) {
+  const {browser} = await launch('en-GB');
+  try {
+    const reading = 'script=1&offline=0&scene=main&seed=3&ads=interstitial=fail';
+    for (const [width, height, scale, where] of [[390, 844, 3, 'upright phone'], [1180, 820, 2, 'tablet held sideways'],
+      [820, 1180, 2, 'upright tablet']]) {
+      const context = await browser.createBrowserContext();
+      let page = await openPage(context, reading, {width, height, scale, touch: true});
+      await ask(page, 'wait 6');
+      const home = await controlsInside(page, [width, height], `${where}, home`);
+      // The card of the day, by touch from the home screen to the home screen.
+      await touch(page, 'ui/home/day');
+      await ask(page, 'wait 6');
+      check((await principal(page)).clicable, `${where}: the piles can be chosen`);
+      await touch(page, 'piles/pile_1');
+      await ask(page, 'wait 7');
+      const sheet = await controlsInside(page, [width, height], `${where}, sheet`);
+      await page.screenshot({path: path.join(opt.out, `${where.replaceAll(' ', '_')}_sheet.png`)});
+      await touch(page, 'ui/sheet_panel/next');
+      await ask(page, 'wait 9');
+      const entries = (await ask(page, 'journal')).trim().split('\n').filter((l) => l);
+      check(entries.length === 1, `${where}: the reading played by touch is in the journal (${entries.length})`);
+      console.log(`     ${where}: smallest control ${home.map(Math.round)} CSS px at home, ${sheet.map(Math.round)} on the sheet`);
+      if (where === 'upright phone') {
+        // Kept in the browser: the entry is still there after a reload.
+        await page.reload({waitUntil: 'domcontentloaded', timeout: 120000});
+        await page.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000});
+        const kept = (await ask(page, 'journal')).trim().split('\n').filter((l) => l);
+        check(kept.length === 1 && kept[0] === entries[0], `the journal entry is kept across a reload (${kept.length})`);
+      }
+      await context.close();
+    }
+
+    // The piles glow while they can be chosen, with nothing hovering over them, and not after.
+    {
+      const context = await browser.createBrowserContext();
+      const page = await openPage(context, reading, {width: 1280, height: 720, touch: true});
+      await ask(page, 'wait 6');
+      await touch(page, 'ui/home/day');
+      await ask(page, 'wait 6');
+      const pile = await askJson(page, 'locate piles/pile_0');
+      const around = [{kind: 'mean_colour', at: pile.collider, radius: 40}];
+      const [open] = await measure(page, 'piles_open_by_touch', around);
+      await touch(page, 'piles/pile_2');
+      const [closed] = await measure(page, 'piles_closed', around);
+      const lum = (c) => 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+      check(lum(open.rgb) > lum(closed.rgb) + 4,
+        `the piles glow without a pointer while they can be chosen (${open.rgb.map(Math.round)} against ${closed.rgb.map(Math.round)})`);
+      await context.close();
+    }
+
+    // The hidden mirror: its buttons play a reading, and the live region reads the card out.
+    {
+      const context = await browser.createBrowserContext();
+      const page = await openPage(context, reading, {width: 844, height: 390, scale: 3, touch: true});
+      await ask(page, 'wait 6');
+      const press = async (name) => {
+        const pressed = await page.evaluate((n) => {
+          const b = [...document.querySelectorAll('#mirror-controls button')].find((x) => x.textContent === n);
+          if (b) b.click();
+          return !!b;
+        }, name);
+        await ask(page, 'frames 2');
+        return pressed;
+      };
+      const names = (await mirrored(page)).map((c) => c.name);
+      check(names.includes('Card of the Day') && names.includes('Journal'), `the mirror names the home controls (${names})`);
+      check(await press('Card of the Day'), 'the mirror has a "Card of the Day" button');
+      await ask(page, 'wait 6');
+      check(await press('Pile 2'), 'the mirror offers the piles while they can be chosen');
+      await ask(page, 'wait 7');
+      const card = JSON.parse((await ask(page, 'dump ui/sheet_panel/card_name')).trim()).components.text.text;
+      const live = await liveText(page);
+      check(card.length > 0 && live.startsWith(card) && live.length > card.length + 20,
+        `the live region reads the card and its meaning ("${live.slice(0, 80)}…")`);
+      check(await press('Next card'), 'the mirror\'s next control is named');
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+  }
+}
+
 // --- French browser --------------------------------------------------------------------------------
 
-{
+if (want('french')) {
   const {browser} = await launch('fr-FR');
   try {
     const page = await openPage(browser, 'script=1&offline=0&scene=main');
     await ask(page, 'frames 2');
     check((await principal(page)).idioma === 2, 'a French browser gets the French table');
+
+    // A control whose picture or label does not say what it does gives the canvas its name in
+    // the user's language while it has the keyboard's focus (the sixth control: lay out again).
+    await ask(page, 'wait 6');
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press('Tab');
+      await ask(page, 'frames 1');
+    }
+    const label = await page.evaluate(() => document.querySelector('#canvas').getAttribute('aria-label'));
+    check(label === 'Étaler de nouveau les cartes en éventail', `the focused control names the canvas (${label})`);
 
     // The browser's back key is the game's Escape, which on the table quits: the page says so.
     await page.evaluate(() => history.back());
@@ -339,5 +460,6 @@ const principal = async (page) => (await askJson(page, 'dump table')).components
 
 pageServer.close();
 foreignServer.close();
+console.log(`(${Math.round((Date.now() - started) / 1000)} s)`);
 console.log(failures ? `${failures} check(s) failed` : `all checks passed (${shots} screenshots in ${opt.out})`);
 process.exit(failures ? 1 : 0);

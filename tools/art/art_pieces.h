@@ -24,9 +24,14 @@ void paint_parchment(cairo_surface_t* surface);
 /// `is_on`, struck through by a slash when off.
 void draw_music_icon(cairo_t* cr, bool is_on);
 
-/// House ads: banner 640 x 100, interstitial and rewarded 1280 x 720.
+/// House ads: banner 640 x 100, interstitial and rewarded 1280 x 720. The rewarded one is a short
+/// loop: `phase` (0 to 1) turns the spell circle's star by one of its seven points and pulses its
+/// light, so frames at evenly spaced phases play as a seamless animation.
 void draw_banner_ad(cairo_t* cr);
 void draw_interstitial_ad(cairo_t* cr);
-void draw_rewarded_ad(cairo_t* cr);
+void draw_rewarded_ad(cairo_t* cr, double phase);
+/// Frames of the rewarded ad's loop, and each frame's size in its strip.
+inline constexpr int kRewardedFrames = 8;
+inline constexpr int kRewardedFrameWidth = 512, kRewardedFrameHeight = 288;
 
 }  // namespace art

@@ -14,6 +14,9 @@ namespace art {
 
 inline constexpr int kCellWidth = 192;
 inline constexpr int kCellHeight = 330;
+/// A face drawn on its own for a large view (textures/faces_large/face_NN.png).
+inline constexpr int kLargeFaceWidth = 432;
+inline constexpr int kLargeFaceHeight = 742;
 inline constexpr int kFaceCount = 78;
 inline constexpr int kAtlasColumns = 13;
 inline constexpr int kAtlasRows = 6;

@@ -196,8 +196,11 @@ void draw_interstitial_ad(cairo_t* cr) {
     sparkle(cr, 560, 230, 9, pal::cream);
 }
 
-void draw_rewarded_ad(cairo_t* cr) {
+void draw_rewarded_ad(cairo_t* cr, double phase) {
     const double w = 1280, h = 720, cx = 640, cy = 360;
+    // The light breathes once a loop; the star turns by one point.
+    const double pulse = 0.5 + 0.5 * std::cos(2 * pi * phase);
+    const double turn = phase * 2 * pi / 7;
     cairo_rectangle(cr, 0, 0, w, h);
     {
         cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 20, cx, cy, 760);
@@ -211,15 +214,15 @@ void draw_rewarded_ad(cairo_t* cr) {
     star_field(cr, w, h, 220, 3303);
 
     // The spell circle: rings, a seven-pointed star, and marks round the rim.
-    glow(cr, cx, cy, 330, pal::teal_light, 0.35);
-    glow(cr, cx, cy, 220, pal::gold_light, 0.35);
+    glow(cr, cx, cy, 300 + 40 * pulse, pal::teal_light, 0.25 + 0.15 * pulse);
+    glow(cr, cx, cy, 200 + 30 * pulse, pal::gold_light, 0.25 + 0.15 * pulse);
     for (auto [r, px, c] : {std::array{250.0, 3.0, 0.0}, std::array{232.0, 1.4, 1.0}, std::array{180.0, 2.0, 0.0},
                             std::array{80.0, 2.0, 1.0}}) {
         circle_path(cr, cx, cy, r);
         stroke(cr, c > 0 ? pal::teal_light : pal::gold_light, px, 0.9);
     }
     for (int i = 0; i <= 7; ++i) {
-        const double a = -pi / 2 + (i * 3 % 7) * 2 * pi / 7;
+        const double a = -pi / 2 + turn + (i * 3 % 7) * 2 * pi / 7;
         const double x = cx + 180 * std::cos(a), y = cy + 180 * std::sin(a);
         if (i == 0) cairo_move_to(cr, x, y);
         else cairo_line_to(cr, x, y);
@@ -227,7 +230,7 @@ void draw_rewarded_ad(cairo_t* cr) {
     cairo_close_path(cr);
     stroke(cr, pal::gold_light, 2.4, 0.9);
     for (int i = 0; i < 7; ++i) {
-        const double a = -pi / 2 + i * 2 * pi / 7;
+        const double a = -pi / 2 + turn + i * 2 * pi / 7;
         const double x = cx + 180 * std::cos(a), y = cy + 180 * std::sin(a);
         circle_path(cr, x, y, 12);
         fill_stroke(cr, pal::indigo_deep, pal::gold_light, 1.8);
@@ -252,14 +255,16 @@ void draw_rewarded_ad(cairo_t* cr) {
         }
     }
     stroke(cr, pal::gold_light, 1.6, 0.9);
-    // The play mark at the centre: what the user unlocks is watched.
-    circle_path(cr, cx, cy, 64);
+    // At the centre an orb of light, five sparks circling it the other way round.
+    glow(cr, cx, cy, 90 + 20 * pulse, pal::gold_light, 0.45 + 0.25 * pulse);
+    circle_path(cr, cx, cy, 52);
     fill_stroke(cr, pal::indigo_deep, pal::gold, 2.5);
-    cairo_move_to(cr, cx - 20, cy - 32);
-    cairo_line_to(cr, cx + 34, cy);
-    cairo_line_to(cr, cx - 20, cy + 32);
-    cairo_close_path(cr);
-    fill_gold_stroke(cr, cy - 32, cy + 32, pal::gold_dark, 1.5);
+    glow(cr, cx, cy, 40, pal::teal_light, 0.5 + 0.3 * pulse);
+    sparkle(cr, cx, cy, 22 + 6 * pulse, pal::cream);
+    for (int i = 0; i < 5; ++i) {
+        const double a = -phase * 2 * pi / 5 + i * 2 * pi / 5;
+        sparkle(cr, cx + 112 * std::cos(a), cy + 112 * std::sin(a), 7 + 3 * pulse, pal::cream);
+    }
     // Two crescents either side of the circle, facing it.
     moon(cr, cx - 430, cy, 46);
     cairo_save(cr);

@@ -2,7 +2,10 @@
 // icon (textures/icon.png):
 //   hicolor/<N>x<N>/apps/<NAME>.png   for N in 16, 32, 48, 64, 128, 256
 //   hicolor/scalable/apps/<NAME>.svg  the drawing as vectors
-// Usage: make_icons OUTPUT_DIR NAME
+// and, given a third folder, the web app's icons: icon-192.png and icon-512.png as drawn, and
+// icon-maskable-512.png, the drawing within the middle 80 % (the part every mask keeps) on a
+// ground that fills the whole square.
+// Usage: make_icons OUTPUT_DIR NAME [WEB_ICONS_DIR]
 // Like the other generators it is deterministic, and its outputs are committed.
 
 #include <cairo-svg.h>
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "art_pieces.h"
+#include "paint.h"
 
 namespace {
 
@@ -48,11 +52,32 @@ bool make_folder(const fs::path& folder) {
     return !ec;
 }
 
+bool write_png(int size, bool maskable, const fs::path& file) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    if (!maskable) {
+        draw_scaled(cr, size);
+        return finish(cr, surface, file, /*png=*/true);
+    }
+    // The drawing clears its own square first, so it is drawn apart and laid over the ground.
+    const int inner = size * 8 / 10;
+    cairo_surface_t* drawing = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, inner, inner);
+    cairo_t* dc = cairo_create(drawing);
+    draw_scaled(dc, inner);
+    cairo_destroy(dc);
+    cairo_set_source_rgb(cr, art::pal::night.r, art::pal::night.g, art::pal::night.b);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, drawing, (size - inner) / 2.0, (size - inner) / 2.0);
+    cairo_paint(cr);
+    cairo_surface_destroy(drawing);
+    return finish(cr, surface, file, /*png=*/true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_icons OUTPUT_DIR NAME\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: make_icons OUTPUT_DIR NAME [WEB_ICONS_DIR]\n");
         return 2;
     }
     const fs::path root = fs::path(argv[1]) / "hicolor";
@@ -74,5 +99,12 @@ int main(int argc, char** argv) {
     cairo_t* cr = cairo_create(surface);
     draw_scaled(cr, art::kIconSize);
     ok &= finish(cr, surface, svg, /*png=*/false);
+    if (argc == 4) {
+        const fs::path web = argv[3];
+        if (!make_folder(web)) return 1;
+        ok &= write_png(192, false, web / "icon-192.png");
+        ok &= write_png(512, false, web / "icon-512.png");
+        ok &= write_png(512, true, web / "icon-maskable-512.png");
+    }
     return ok ? 0 : 1;
 }

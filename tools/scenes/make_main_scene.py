@@ -338,7 +338,7 @@ def build_scene():
     objects.append(build_ui(strings))
 
     objects.append(obj("table", [
-        {"type": "audio_source", "clip": "audio/music.wav", "loop": True},
+        {"type": "audio_source", "clip": "audio/music.ogg", "loop": True},
         principal_fields(strings),
         # A spell video that closes or fails to show without its reward brings the offer panel
         # back with the error text, so the user is never left at an empty table.
@@ -391,6 +391,8 @@ def build_ui(strings):
         home_button("music", 1, 2, "gomusica", None, es_menu[11]),
         home_button("privacy", 1, 3, "privacidad", None, es_menu[12]),
     ]
+    # "Lay Out Again" says what it does as its tooltip.
+    home[5]["components"][1]["name_key"] = "lay_out_again"
     # The horn icon sits at the music control's left end. The table sets only its alpha (0.7 on,
     # 0.3 off); the dimmed state also shows struck-through notes, so it reads by its shape.
     mx, my, _, mh = home_rect(1, 2)
@@ -434,8 +436,8 @@ def build_ui(strings):
     offer = [
         obj("box", [image((340, 190, 600, 320), PANEL, radius=18.0)]),
         obj("message", [text("", (372, 222, 536, 180), size=24, color=LIGHT, align="center", valign="middle")]),
-        button("accept", (560, 420, 160, 60), "boton", 5, "\u25b6", label_size=28),
-        button("close", (880, 202, 48, 48), "boton", 6, "\u2715", label_size=22, pad=0),
+        named(button("accept", (560, 420, 160, 60), "boton", 5, "\u25b6", label_size=28), "watch_video"),
+        named(button("close", (880, 202, 48, 48), "boton", 6, "\u2715", label_size=22, pad=0), "close_offer"),
     ]
 
     return obj("ui", children=[
@@ -467,25 +469,39 @@ def textured(rect, texture, radius=4.0, region=None):
     return i
 
 
+def named(control, name_key):
+    """Gives a control a name (tooltip and accessible name) from the interface strings."""
+    control["components"][1]["name_key"] = name_key
+    return control
+
+
 def screen_frame(name, title_key, strings):
-    """The parts every screen has: the dimmed backdrop, its box, its title and the close control."""
+    """The parts every screen has: the dimmed backdrop, its box, its title and the close control.
+    The screen's component lays them out for the window it is in."""
     return [
         obj("backdrop", [image((0, 0, 1280, 720), SCREEN_DIM, radius=0.0)]),
         obj("box", [image((20, 104, 1240, 604), PANEL, radius=18.0)]),
         obj("title", [text(strings["es"]["screens"][title_key], (40, 26, 270, 56), size=34, color=GOLD, bold=True,
                            valign="middle")]),
-        button("close", (1184, 30, 52, 52), "back", None, "\u2715", label_size=22, target=f"ui/{name}"),
+        named(button("close", (1184, 30, 56, 56), "back", None, "\u2715", label_size=26, target=f"ui/{name}",
+                     pad=0), "close_screen"),
     ]
 
 
 def screen_component(kind, name):
-    """The fields every screen's component has: the table, its panel, its home label, the strings."""
+    """The fields every screen's component has: the table, its panel, its home label, the strings
+    and the frame."""
+    base = f"ui/{name}/panel"
     return {
         "type": kind,
         "table": "table",
-        "panel": f"ui/{name}/panel",
+        "panel": base,
         "home_label": f"ui/home/{name}/label",
         "strings": [f"texts/strings_{lang}.json" for lang in LANGUAGES],
+        "backdrop": f"{base}/backdrop",
+        "box": f"{base}/box",
+        "close_control": f"{base}/close",
+        "close_label": f"{base}/close/label",
     }
 
 
@@ -497,8 +513,13 @@ def build_deck_screen(strings):
              for i in range(DECK_SIZE)]
     headers = [obj(f"heading_{g}", [text("", (40, 150, 1200, 38), size=24, color=GOLD, bold=True, valign="middle")])
                for g in range(5)]
-    gallery = obj("gallery", children=[obj("selection", [image((35, 145, 80, 130), GOLD, radius=8.0)])] + headers +
+    # The gallery cuts its rows at the content area's edge; the scroll bar beside them.
+    gallery = obj("gallery", [{"type": "clip", "rect": vec(32, 120, 1216, 576), "anchor": vec(0, 0)}],
+                  children=[obj("selection", [image((35, 145, 80, 130), GOLD, radius=8.0)])] + headers +
                   [obj("cards", children=cards)])
+    # Beside the gallery's rows, or the card's texts when they are taller than their place.
+    scroll_bar = [obj("scroll_track", [image((1232, 124, 8, 576), [1.0, 1.0, 1.0, 0.12], radius=4.0)]),
+                  obj("scroll_thumb", [image((1232, 124, 8, 120), GOLD, radius=4.0)])]
 
     col_a, col_b = 400.0, 820.0
     sections = [  # (x, y of the heading, height of the text)
@@ -506,18 +527,24 @@ def build_deck_screen(strings):
     ]
     section_titles, section_texts = [], []
     for k, (x, y, h) in enumerate(sections):
-        section_titles.append(obj(f"section_title_{k}", [text("", (x, y, 400, 26), size=19, color=SECTION_INK, bold=True)]))
-        section_texts.append(obj(f"section_text_{k}", [text("", (x, y + 26, 400, h), size=16, color=INK)]))
+        # Each cut at the parchment's edge, where a long card's texts scroll.
+        clip = {"type": "clip", "rect": vec(372, 112, 876, 592), "anchor": vec(0, 0)}
+        section_titles.append(obj(f"section_title_{k}", [text("", (x, y, 400, 26), size=20, color=SECTION_INK,
+                                                              bold=True), dict(clip)]))
+        section_texts.append(obj(f"section_text_{k}", [text("", (x, y + 26, 400, h), size=18, color=INK), dict(clip)]))
     detail = obj("detail", children=[
         obj("card", [textured((56, 124, 300, 514), FACES, radius=10.0)]),
         obj("parchment", [textured((372, 112, 876, 592), PARCHMENT, radius=12.0)]),
         obj("name", [text("", (400, 126, 820, 44), size=32, color=INK, bold=True)]),
     ] + section_titles + section_texts + [
-        button("previous", (56, 648, 90, 52), "previous_card", None, "\u25c0", label_size=24, target=target),
-        button("next", (266, 648, 90, 52), "next_card", None, "\u25b6", label_size=24, target=target),
+        named(button("previous", (56, 648, 90, 52), "previous_card", None, "\u25c0", label_size=24, target=target,
+                     pad=0), "previous_card"),
+        named(button("next", (266, 648, 90, 52), "next_card", None, "\u25b6", label_size=24, target=target, pad=0),
+              "next_card"),
     ], active=False)
 
-    panel = obj("panel", children=screen_frame("deck", "deck", strings) + [gallery, detail], active=False)
+    panel = obj("panel", children=screen_frame("deck", "deck", strings) + [gallery, detail] + scroll_bar,
+                active=False)
     base = "ui/deck/panel"
     component = screen_component("deck_screen", "deck")
     component.update({
@@ -529,9 +556,13 @@ def build_deck_screen(strings):
         "detail": f"{base}/detail",
         "detail_card": f"{base}/detail/card",
         "detail_name": f"{base}/detail/name",
+        "detail_parchment": f"{base}/detail/parchment",
+        "previous_control": f"{base}/detail/previous",
+        "next_control": f"{base}/detail/next",
+        "scroll_track": f"{base}/scroll_track",
+        "scroll_thumb": f"{base}/scroll_thumb",
         "section_titles": [f"{base}/detail/section_title_{k}" for k in range(6)],
         "section_texts": [f"{base}/detail/section_text_{k}" for k in range(6)],
-        "viewport": [40.0, 124.0, 1200.0, 576.0],
     })
     return obj("deck", [component], [panel])
 
@@ -554,6 +585,13 @@ def build_journal_screen(strings):
     entries_list = obj("list", children=[obj("selection", [image((36, 120, 1208, 62), GOLD, radius=14.0)])] + rows + [
         obj("empty", [text("", (140, 300, 1000, 100), size=24, color=LIGHT, align="center", valign="middle")]),
         button("clear", (40, 646, 300, 52), "ask_clear", None, "", label_size=22, target=target),
+        obj("filter", children=[
+            obj("text", [text("", (150, 646, 330, 52), size=19, color=GOLD, valign="middle")]),
+            button("show_all", (490, 646, 200, 52), "show_all", None, "", label_size=19, target=target),
+        ], active=False),
+        button("stats", (700, 646, 170, 52), "show_stats", None, "", label_size=19, target=target),
+        button("export", (880, 646, 125, 52), "ask_export", None, "", label_size=18, target=target),
+        button("import", (1015, 646, 125, 52), "import_journal", None, "", label_size=18, target=target),
     ])
 
     slots = [obj(f"slot_{k}", [textured((70, 330, 64, 110), FACES),
@@ -566,12 +604,29 @@ def build_journal_screen(strings):
     ] + slots + [
         obj("parchment", [textured((632, 112, 616, 528), PARCHMENT, radius=12.0)]),
         obj("position_title", [text("", (664, 130, 552, 40), size=28, color=INK, bold=True)]),
-        obj("position_subtitle", [text("", (664, 172, 552, 66), size=17, color=INK)]),
+        obj("position_subtitle", [text("", (664, 172, 552, 66), size=18, color=INK)]),
         obj("card_name", [text("", (664, 244, 552, 40), size=26, color=INK, bold=True)]),
-        obj("meaning", [text("", (664, 292, 552, 340), size=17, color=INK)]),
-        button("copy", (660, 650, 220, 50), "copy_entry", None, "", label_size=22, target=target),
-        button("delete", (900, 650, 220, 50), "ask_delete", None, "", label_size=22, target=target),
+        obj("meaning", [text("", (664, 292, 552, 340), size=18, color=INK)]),
+        obj("note", [text("", (150, 560, 420, 84), size=16, color=LIGHT)]),
+        button("filter_card", (150, 650, 260, 50), "filter_by_card", None, "", label_size=17, target=target),
+        button("copy", (640, 650, 118, 50), "copy_entry", None, "", label_size=16, pad=4, target=target),
+        button("note_control", (764, 650, 150, 50), "edit_note", None, "", label_size=16, pad=4, target=target),
+        button("export", (920, 650, 106, 50), "ask_export_entry", None, "", label_size=16, pad=4, target=target),
+        button("delete", (1032, 650, 108, 50), "ask_delete", None, "", label_size=16, pad=4, target=target),
     ], active=False)
+
+    editor = obj("editor", children=[
+        obj("dim", [image((0, 0, 1280, 720), SCREEN_DIM, radius=0.0)]),
+        obj("box", [image((240, 140, 800, 440), PANEL[:3] + [0.97], radius=18.0)]),
+        obj("title", [text("", (270, 154, 500, 42), size=28, color=GOLD, bold=True, valign="middle")]),
+        obj("paper", [textured((270, 204, 740, 272), PARCHMENT, radius=10.0)]),
+        obj("field", [text("", (292, 216, 696, 250), size=20, color=INK)]),
+        obj("counter", [text("", (790, 482, 220, 28), size=17, color=LIGHT, align="right", valign="middle")]),
+        button("save", (460, 516, 170, 52), "save_note", None, "", label_size=21, target=target),
+        button("cancel", (650, 516, 170, 52), "cancel_note", None, "", label_size=21, target=target),
+    ], active=False)
+
+    stats = build_journal_stats(target)
 
     confirm = obj("confirm", children=[
         obj("dim", [image((0, 0, 1280, 720), SCREEN_DIM, radius=0.0)]),
@@ -581,8 +636,11 @@ def build_journal_screen(strings):
         button("no", (670, 400, 160, 54), "confirm_no", None, "", label_size=22, target=target),
     ], active=False)
 
-    panel = obj("panel", children=screen_frame("journal", "journal", strings) + [entries_list, entry, confirm],
-                active=False)
+    panel = obj("panel", children=screen_frame("journal", "journal", strings) + [entries_list, entry, stats, editor,
+                                                                                 confirm], active=False)
+    notice = obj("notice", [image((290, 566, 700, 58), BUTTON[:3] + [0.97], radius=14.0)], [
+        obj("text", [text("", (306, 566, 668, 58), size=19, color=LIGHT, align="center", valign="middle")]),
+    ], active=False)
     component = screen_component("journal_screen", "journal")
     component.update({
         "title": f"{base}/title",
@@ -602,14 +660,127 @@ def build_journal_screen(strings):
         "position_subtitle": f"{base}/entry/position_subtitle",
         "card_name": f"{base}/entry/card_name",
         "meaning": f"{base}/entry/meaning",
+        "copy_control": f"{base}/entry/copy",
         "copy_label": f"{base}/entry/copy/label",
+        "delete_control": f"{base}/entry/delete",
         "delete_label": f"{base}/entry/delete/label",
+        "entry_parchment": f"{base}/entry/parchment",
         "confirm": f"{base}/confirm",
+        "confirm_dim": f"{base}/confirm/dim",
+        "confirm_box": f"{base}/confirm/box",
         "confirm_text": f"{base}/confirm/question",
+        "yes_control": f"{base}/confirm/yes",
+        "no_control": f"{base}/confirm/no",
         "yes_label": f"{base}/confirm/yes/label",
         "no_label": f"{base}/confirm/no/label",
+        "notice": "ui/journal/notice",
+        "notice_text": "ui/journal/notice/text",
+        "note_text": f"{base}/entry/note",
+        "note_label": f"{base}/entry/note_control/label",
+        "entry_export_label": f"{base}/entry/export/label",
+        "filter_card_label": f"{base}/entry/filter_card/label",
+        "stats_label": f"{base}/list/stats/label",
+        "export_label": f"{base}/list/export/label",
+        "import_label": f"{base}/list/import/label",
+        "filter_bar": f"{base}/list/filter",
+        "filter_text": f"{base}/list/filter/text",
+        "show_all_label": f"{base}/list/filter/show_all/label",
+        "editor": f"{base}/editor",
+        "editor_title": f"{base}/editor/title",
+        "editor_field": f"{base}/editor/field",
+        "editor_counter": f"{base}/editor/counter",
+        "save_label": f"{base}/editor/save/label",
+        "cancel_label": f"{base}/editor/cancel/label",
+        "deck": "ui/deck",
+        "bar_length": STATS_BAR,
     })
-    return obj("journal", [component], [panel])
+    component.update(stats_fields(f"{base}/stats"))
+    return obj("journal", [component], [panel, notice])
+
+
+# The statistics view: bars for the spreads and the suits, rings of dots for the major arcana's
+# share and the yes/no answers, the faces of the cards drawn most often. It keeps within x 150 to
+# 1130, the part of the reference canvas a 4:3 window shows.
+STATS_BAR = 170.0
+RING_DOTS = 36
+TOP_CARDS = 5
+SPREAD_ROW_Y = 204
+SUIT_ROW_Y = 466
+ROW_STEP = 52
+
+
+def ring(name, centre, radius):
+    cx, cy = centre
+    dots = []
+    for i in range(RING_DOTS):
+        angle = math.radians(-90.0 + 360.0 * i / RING_DOTS)
+        x, y = cx + radius * math.cos(angle) - 7.0, cy + radius * math.sin(angle) - 7.0
+        dots.append(obj(f"dot_{i:02d}", [image((r6(x), r6(y), 14, 14), LIGHT, radius=7.0)]))
+    return obj(name, children=dots)
+
+
+def build_journal_stats(target):
+    def bar_rows(prefix, y0, message):
+        rows = []
+        for k in range(4):
+            y = y0 + k * ROW_STEP
+            components = [image((150, y, 440, 44), BUTTON, radius=12.0)]
+            if message:
+                components.append({"type": "button", "rect": vec(150, y, 440, 44),
+                                   "on_press": {"target": target, "message": message, "arg": k}})
+            rows.append(obj(f"{prefix}_{k}", components, [
+                obj("name", [text("", (164, y, 190, 44), size=17, color=LIGHT, valign="middle")]),
+                obj("bar", [image((356, y + 10, STATS_BAR, 24), GOLD, radius=6.0)]),
+                obj("count", [text("", (526, y, 52, 44), size=19, color=GOLD, align="right", valign="middle",
+                                   bold=True)]),
+            ]))
+        return rows
+
+    periods = [button(f"period_{k}", (640 + k * 166, 112, 158, 42), "stats_period", k, "", label_size=15, pad=6,
+                      target=target) for k in range(3)]
+    headings = [obj(f"heading_{k}", [text("", rect, size=20, color=GOLD, bold=True, valign="middle")])
+                for k, rect in enumerate([(150, 166, 440, 32), (640, 166, 230, 32), (150, 428, 440, 32),
+                                          (640, 428, 490, 32), (880, 166, 250, 32)])]
+    tops = []
+    for k in range(TOP_CARDS):
+        x = 640 + k * 100
+        tops.append(obj(f"top_{k}", [textured((x, 466, 86, 148), FACES, radius=6.0),
+                                     {"type": "button", "rect": vec(x, 466, 86, 148),
+                                      "on_press": {"target": target, "message": "stats_card", "arg": k}}], [
+            obj("count", [text("", (x, 618, 86, 28), size=18, color=GOLD, align="center", valign="middle", bold=True)]),
+        ]))
+    return obj("stats", children=[
+        obj("total", [text("", (150, 112, 440, 42), size=21, color=LIGHT, valign="middle")]),
+    ] + periods + headings + bar_rows("spread", SPREAD_ROW_Y, "stats_spread") + bar_rows("suit", SUIT_ROW_Y, None) + [
+        ring("major_ring", (745, 296), 80),
+        obj("major_value", [text("", (655, 272, 180, 48), size=30, color=LIGHT, align="center", valign="middle")]),
+        obj("major_chance", [text("", (635, 390, 220, 26), size=15, color=LIGHT, align="center", valign="middle")]),
+        ring("answer_ring", (1010, 296), 80),
+        obj("answer_legend", [text("", (880, 390, 260, 26), size=14, color=LIGHT, align="center", valign="middle")]),
+    ] + tops, active=False)
+
+
+def stats_fields(at):
+    return {
+        "stats": at,
+        "stats_total": f"{at}/total",
+        "period_buttons": [f"{at}/period_{k}" for k in range(3)],
+        "period_labels": [f"{at}/period_{k}/label" for k in range(3)],
+        "stats_headings": [f"{at}/heading_{k}" for k in range(5)],
+        "spread_names": [f"{at}/spread_{k}/name" for k in range(4)],
+        "spread_bars": [f"{at}/spread_{k}/bar" for k in range(4)],
+        "spread_counts": [f"{at}/spread_{k}/count" for k in range(4)],
+        "major_ring": [f"{at}/major_ring/dot_{i:02d}" for i in range(RING_DOTS)],
+        "major_value": f"{at}/major_value",
+        "major_chance": f"{at}/major_chance",
+        "suit_names": [f"{at}/suit_{k}/name" for k in range(4)],
+        "suit_bars": [f"{at}/suit_{k}/bar" for k in range(4)],
+        "suit_counts": [f"{at}/suit_{k}/count" for k in range(4)],
+        "top_cards": [f"{at}/top_{k}" for k in range(TOP_CARDS)],
+        "top_counts": [f"{at}/top_{k}/count" for k in range(TOP_CARDS)],
+        "answer_ring": [f"{at}/answer_ring/dot_{i:02d}" for i in range(RING_DOTS)],
+        "answer_legend": f"{at}/answer_legend",
+    }
 
 
 def principal_fields(strings):

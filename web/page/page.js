@@ -9,12 +9,9 @@
   // The page's own few words, in the language the game will speak (the `lang` setting, else the
   // browser's first language).
   const WORDS = {
-    es: {loading: 'Barajando las cartas…', webgl: 'Este navegador no puede mostrar la mesa: necesita WebGL 2. Pruebe con un navegador actualizado o active la aceleración gráfica.',
-         turn: 'Gire el teléfono para sentarse a la mesa.', quit: 'La lectura ha terminado.', again: 'Volver a la mesa', failed: 'La mesa no ha podido abrirse.'},
-    fr: {loading: 'On bat les cartes…', webgl: 'Ce navigateur ne peut pas afficher la table : il lui faut WebGL 2. Essayez un navigateur à jour ou activez l’accélération graphique.',
-         turn: 'Tournez le téléphone pour vous asseoir à la table.', quit: 'Le tirage est terminé.', again: 'Revenir à la table', failed: 'La table n’a pas pu s’ouvrir.'},
-    en: {loading: 'Shuffling the cards…', webgl: 'This browser cannot show the table: it needs WebGL 2. Try an up-to-date browser or turn on graphics acceleration.',
-         turn: 'Turn your phone sideways to sit at the table.', quit: 'The reading is over.', again: 'Back to the table', failed: 'The table could not open.'},
+    es: {loading: 'Barajando las cartas…', webgl: 'Este navegador no puede mostrar la mesa: necesita WebGL 2. Pruebe con un navegador actualizado o active la aceleración gráfica.', quit: 'La lectura ha terminado.', again: 'Volver a la mesa', failed: 'La mesa no ha podido abrirse.'},
+    fr: {loading: 'On bat les cartes…', webgl: 'Ce navigateur ne peut pas afficher la table : il lui faut WebGL 2. Essayez un navigateur à jour ou activez l’accélération graphique.', quit: 'Le tirage est terminé.', again: 'Revenir à la table', failed: 'La table n’a pas pu s’ouvrir.'},
+    en: {loading: 'Shuffling the cards…', webgl: 'This browser cannot show the table: it needs WebGL 2. Try an up-to-date browser or turn on graphics acceleration.', quit: 'The reading is over.', again: 'Back to the table', failed: 'The table could not open.'},
   };
   const firstLanguage = query.get('lang') || (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
   const words = WORDS[firstLanguage.slice(0, 2).toLowerCase()] || WORDS.en;
@@ -26,7 +23,6 @@
     document.querySelector('link[rel="manifest"]').href = 'manifest_es.webmanifest';
   }
   $('loader-text').textContent = words.loading;
-  $('turn-text').textContent = words.turn;
 
   function show(text, button) {
     $('loader').hidden = true;
@@ -89,8 +85,14 @@
     arguments: args,
     canvas: $('canvas'),
     orvantheEnv: env,
-    print: (text) => { api.log.push(text); console.log(text); },
-    printErr: (text) => { api.log.push(text); console.warn(text); },
+    // The log's lines by their level: only warnings and errors show above the console's info.
+    print: (text) => { api.log.push(text); console.debug(text); },
+    printErr: (text) => {
+      api.log.push(text);
+      if (text.startsWith('error: ')) console.error(text);
+      else if (text.startsWith('warning: ')) console.warn(text);
+      else console.info(text);
+    },
     // The data file reports "Downloading data... (done/total)"; the module follows it.
     setStatus: (text) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
@@ -100,6 +102,7 @@
     onOrvanthe: (what) => {
       api.state = what === 'started' ? 'running' : what;
       if (what === 'started') {
+        keepOffline();
         $('loader').hidden = true;
         $('canvas').focus();
         history.pushState({orvanthe: true}, '');
@@ -113,6 +116,29 @@
     },
   };
 
+  // The hidden mirror: the controls on screen as real buttons with their names, and the card on
+  // the sheet in a live region, so a screen reader can follow and play a reading. A button is
+  // kept while its control stays, so the reader's place among them is not lost at each change.
+  Module.onOrvantheMirror = (state) => {
+    const group = $('mirror-controls');
+    const wanted = new Map(state.controls.map((c) => [c.path, c.name]));
+    for (const b of [...group.children]) if (wanted.get(b.dataset.path) !== b.textContent) b.remove();
+    let before = null;
+    for (const c of state.controls) {
+      let b = [...group.children].find((x) => x.dataset.path === c.path);
+      if (!b) {
+        b = document.createElement('button');
+        b.type = 'button';
+        b.dataset.path = c.path;
+        b.textContent = c.name;
+        b.addEventListener('click', () => Module.ccall('orvanthe_activate', null, ['string'], [c.path]));
+      }
+      group.insertBefore(b, before ? before.nextSibling : group.firstChild);
+      before = b;
+    }
+    if ($('live').textContent !== state.live) $('live').textContent = state.live;
+  };
+
   // The back key (a phone's back button, the browser's back) is the game's Escape while it runs.
   window.addEventListener('popstate', () => {
     if (api.state !== 'running') return;
@@ -123,8 +149,12 @@
   // Runs one runner command line in a scripted page (script=1): {ok, output}.
   api.command = (line) => JSON.parse(Module.ccall('orvanthe_command', 'string', ['string'], [line]));
 
-  if ('serviceWorker' in navigator && query.get('offline') !== '0') {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('orvanthe: no offline copy: ' + e));
+  // The offline copy is made once the table runs: its files are then in the browser's cache, so
+  // the worker's copy confirms them instead of downloading them a second time beside the first.
+  function keepOffline() {
+    if ('serviceWorker' in navigator && query.get('offline') !== '0') {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('orvanthe: no offline copy: ' + e));
+    }
   }
 
   const script = document.createElement('script');

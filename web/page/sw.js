@@ -1,9 +1,10 @@
 // The page's service worker: keeps every file of one build for offline play. The cache is named
 // after a digest of the build's files, so a new build is fetched whole and the old one dropped.
+// The large icons are left to the browser, which fetches them only to install the page.
 'use strict';
 const CACHE = 'orvanthe-@VERSION@';
 const FILES = ['./', 'index.html', 'page.css', 'page.js', 'manifest.webmanifest', 'manifest_es.webmanifest', 'icon.png',
-               'orvanthe.js', 'orvanthe.wasm', 'orvanthe.data', 'privacy/index.html'];
+               'icons/icon-192.png', 'orvanthe.js', 'orvanthe.wasm', 'orvanthe.data', 'privacy/index.html'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -2,6 +2,7 @@
 // window class the shell matches to the desktop entry.
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/options.h"
 #include "app/startup.h"
@@ -25,6 +26,9 @@ void provide_device(platform::RoomContext& ctx, const Options& o, std::optional<
                                                             fixed_now, /*launch_browser=*/!o.headless);
     ctx.engine.services().provide<platform::DeviceServices>(device.get());
     ctx.engine.services().provide<platform::DesktopDevice>(device.get());
+    // Exports of the journal are saved beside it (the data folder, unless --journal says elsewhere).
+    const std::string journal = o.journal.empty() ? platform::default_journal_path() : o.journal;
+    if (!journal.empty()) device->set_documents_folder(std::filesystem::path(journal).parent_path().string());
     ctx.keep_alive.push_back(device);
 }
 

@@ -1,10 +1,11 @@
-// The browser build's start-up: the browser's device services, a journal in memory that lasts
-// as long as the page, and the page's main loop, which outlives `main`.
+// The browser build's start-up: the browser's device services, the journal the page keeps in
+// IndexedDB, and the page's main loop, which outlives `main`.
 
 #include "app/options.h"
 #include "app/startup.h"
 #include "frontend/window_app.h"
 #include "platform/device/web_device.h"
+#include "platform/journal/web_journal_store.h"
 
 namespace app {
 
@@ -19,7 +20,7 @@ void provide_device(platform::RoomContext& ctx, const Options& o, std::optional<
 }
 
 std::shared_ptr<platform::JournalStore> open_journal(const Options& /*options*/) {
-    return std::make_shared<platform::MemoryJournalStore>();
+    return std::make_shared<platform::WebJournalStore>();
 }
 
 // The page loads its first scene before its main loop starts.

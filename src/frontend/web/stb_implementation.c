@@ -5,3 +5,6 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <stb_truetype.h>
+/* The Ogg Vorbis decoder of our own mixer (the page plays sound through Web Audio, but the
+   mixer and its tests are built here too). */
+#include <stb_vorbis.h>

@@ -27,6 +27,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -38,12 +39,16 @@
 #include "frontend/frame_drawing.h"
 #include "frontend/gl/gl_api.h"
 #include "frontend/input_router.h"
+#include "frontend/interface_strings.h"
+#include "frontend/picking.h"
 #include "frontend/scene_renderer.h"
 #include "frontend/texture_cache.h"
 #include "frontend/ui_renderer.h"
 #include "frontend/view_camera.h"
 #include "frontend/web/key_names.h"
 #include "frontend/web/web_audio.h"
+#include "platform/ad_display.h"
+#include "platform/device/device_services.h"
 #include "platform/device/web_device.h"
 #include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
@@ -65,6 +70,7 @@ namespace {
 constexpr const char* canvas_selector = "#canvas";
 constexpr double scripted_step_seconds = 1.0 / 60.0;
 constexpr double max_frame_seconds = 0.1;  // a hidden tab's pause is not a leap in time
+constexpr double slow_pixel_ratio = 2.0;   // the density a slow high-density screen is drawn at
 constexpr const char* capture_folder = "/captures";
 
 // clang-format off
@@ -105,8 +111,77 @@ EM_JS(int, js_has_canvas, (), {
     return typeof document === 'object' && !!document.querySelector('#canvas');
 });
 
+// The page's own text box over the note editor's field, so that phone keyboards, autocorrect and
+// the browser's input methods type into it; the game reads its value every frame. Escape and
+// Ctrl+Enter in it are handed to the game (close, save); other keys stay the text box's.
+EM_JS(void, js_note_open, (const char* text, double x, double y, double w, double h, int max_chars), {
+    if (typeof document !== 'object') return;
+    var canvas = document.querySelector('#canvas');
+    if (!canvas) return;
+    var t = Module.orvantheNote;
+    if (!t) {
+        t = document.createElement('textarea');
+        t.id = 'orvanthe-note';
+        t.setAttribute('aria-label', 'Note');
+        var s = t.style;
+        s.position = 'fixed'; s.zIndex = '10'; s.boxSizing = 'border-box'; s.resize = 'none';
+        s.background = 'rgba(250, 243, 228, 0.97)'; s.color = '#3b240f'; s.padding = '0.4em';
+        s.border = '2px solid #f2cc73'; s.borderRadius = '8px'; s.fontFamily = 'sans-serif';
+        t.addEventListener('keydown', function(e) {
+            e.stopPropagation();
+            if (e.key === 'Escape' || (e.key === 'Enter' && (e.ctrlKey || e.metaKey))) {
+                Module.orvantheNoteKey = e.key === 'Escape' ? 'escape' : 'ctrl+return';
+                e.preventDefault();
+            }
+        });
+        document.body.appendChild(t);
+        Module.orvantheNote = t;
+    }
+    var r = canvas.getBoundingClientRect();
+    t.style.left = (r.left + x) + 'px';
+    t.style.top = (r.top + y) + 'px';
+    t.style.width = w + 'px';
+    t.style.height = h + 'px';
+    t.style.fontSize = Math.max(12, h / 11) + 'px';
+    t.maxLength = max_chars * 2;
+    t.value = UTF8ToString(text);
+    t.style.display = 'block';
+    t.focus();
+});
+
+EM_JS(void, js_note_close, (), {
+    var t = Module.orvantheNote;
+    if (t) { t.blur(); t.style.display = 'none'; }
+});
+
+EM_JS(int, js_note_value, (char* out, int size), {
+    var t = Module.orvantheNote;
+    if (!t || t.style.display === 'none') return 0;
+    stringToUTF8(t.value, out, size);
+    return 1;
+});
+
+EM_JS(int, js_note_key, (char* out, int size), {
+    var k = Module.orvantheNoteKey;
+    if (!k) return 0;
+    Module.orvantheNoteKey = null;
+    stringToUTF8(k, out, size);
+    return 1;
+});
+
 EM_JS(void, js_tell_page, (const char* what), {
     if (Module.onOrvanthe) Module.onOrvanthe(UTF8ToString(what));
+});
+
+// The canvas's accessible name: what the control with the keyboard focus does (or the game's
+// title), so a screen reader says it.
+EM_JS(void, js_set_canvas_label, (const char* label), {
+    const canvas = document.querySelector('#canvas');
+    if (canvas) canvas.setAttribute('aria-label', UTF8ToString(label));
+});
+// The hidden mirror of the controls, for screen readers (page.js draws it).
+EM_JS(void, js_update_mirror, (const char* json), {
+    if (Module.onOrvantheMirror) Module.onOrvantheMirror(JSON.parse(UTF8ToString(json)));
 });
 // clang-format on
 
@@ -138,16 +213,22 @@ public:
     nlohmann::json command(const std::string& line);
     /// The back key: Escape for the game.
     void back() { router_.key_down("escape", false); }
+    /// A press on the mirror's control for `path`: the button's press, or a tap on a box.
+    void activate(const std::string& path);
 
 private:
     void run_frame(double dt);
     void draw_now(float particle_seconds);
     void take_pending_capture();
     void update_canvas_size();
+    /// Opens, fills and closes the page's text box as the game's text box asks.
+    void follow_text_box();
     glm::vec2 css_to_drawable(double x, double y) const;
     glm::vec2 drawable_to_css(glm::vec2 p) const;
     void add_runner_commands();
     void stop_for_good();
+    void update_mirror();
+    void watch_frame_rate(double dt);
 
     static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* self);
@@ -174,7 +255,15 @@ private:
     glm::ivec2 drawable_{1280, 720};
     glm::dvec2 css_size_{1280, 720};
     std::optional<ViewCamera> view_;
+    bool note_open_ = false;
+    std::string note_value_;
     std::optional<std::string> pending_capture_;  // the file name the game asked for
+    InterfaceStrings strings_;                    // the controls' names, for tooltips and the page
+    std::string canvas_label_;                    // the canvas's accessible name as last set
+    double pixel_ratio_cap_ = 1e9;  // the most pixels per CSS pixel drawn
+    double mean_frame_seconds_ = 0;
+    int frames_watched_ = 0;
+    std::string mirrored_;  // what the mirror shows now, as sent to the page
 };
 
 bool WebApp::start(std::string& error) {
@@ -202,6 +291,7 @@ bool WebApp::start(std::string& error) {
     emscripten_webgl_make_context_current(gl_context_);
     update_canvas_size();
     if (!scene_renderer_.init(error) || !ui_renderer_.init(error)) return false;
+    strings_.load(engine_.assets_dir(), platform::device(engine_).system_language());
 
     device_ = engine_.services().find<platform::WebDevice>();
     if (device_) {
@@ -227,6 +317,7 @@ bool WebApp::start(std::string& error) {
         // The rooms' commands go in last, so that none of them is ever shadowed by the page's.
         runner_.add_commands(room_commands_);
     }
+    strings_.load(engine_.assets_dir(), platform::device(engine_).system_language());
     js_tell_page("started");
     return true;
 }
@@ -235,7 +326,7 @@ void WebApp::update_canvas_size() {
     double css_w = 0, css_h = 0;
     emscripten_get_element_css_size(canvas_selector, &css_w, &css_h);
     css_size_ = {std::max(css_w, 1.0), std::max(css_h, 1.0)};
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), pixel_ratio_cap_);
     glm::ivec2 wanted{static_cast<int>(std::lround(css_size_.x * ratio)),
                       static_cast<int>(std::lround(css_size_.y * ratio))};
     wanted = glm::max(wanted, glm::ivec2(1));
@@ -307,8 +398,31 @@ EM_BOOL WebApp::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* sel
 
 void WebApp::draw_now(float particle_seconds) {
     update_canvas_size();
-    if (draw_frame({engine_, scene_renderer_, ui_renderer_, router_}, drawable_, particle_seconds, view_, UiOverlays{}))
+    UiOverlays overlays;
+    overlays.strings = &strings_;
+    if (draw_frame({engine_, scene_renderer_, ui_renderer_, router_}, drawable_, particle_seconds, view_, overlays))
         take_pending_capture();
+    // The focused control's name is the canvas's accessible name while it has the focus.
+    const rt::SceneObject* focused = router_.focused();
+    const auto* button = focused ? focused->get_component<rt::Button>() : nullptr;
+    std::string label = button && !button->name_key.empty() ? strings_.get(button->name_key) : std::string();
+    if (label != canvas_label_) {
+        canvas_label_ = label;
+        js_set_canvas_label(label.c_str());
+    }
+}
+
+void WebApp::watch_frame_rate(double dt) {
+    // A screen of more than two pixels per CSS pixel that cannot keep 30 frames a second is drawn
+    // at two: a third as many pixels, and at a phone's distance it looks the same.
+    if (pixel_ratio_cap_ <= slow_pixel_ratio || emscripten_get_device_pixel_ratio() <= slow_pixel_ratio) return;
+    if (dt <= 0 || dt >= max_frame_seconds) return;  // a hidden tab's pause says nothing
+    mean_frame_seconds_ = mean_frame_seconds_ > 0 ? mean_frame_seconds_ * 0.95 + dt * 0.05 : dt;
+    if (++frames_watched_ >= 60 && mean_frame_seconds_ > 1.0 / 30) {
+        pixel_ratio_cap_ = slow_pixel_ratio;
+        rt::log("[screen] frames take " + std::to_string(static_cast<int>(mean_frame_seconds_ * 1000)) +
+                " ms: drawn at 2 pixels per CSS pixel from now on");
+    }
 }
 
 void WebApp::take_pending_capture() {
@@ -329,11 +443,94 @@ void WebApp::take_pending_capture() {
     rt::log("[screen] the screen capture is offered as the download " + name);
 }
 
+void WebApp::follow_text_box() {
+    const rt::Input::TextBox& box = engine_.input().text_box();
+    const bool wanted = engine_.input().text_wanted();
+    if (wanted != note_open_) {
+        note_open_ = wanted;
+        note_value_ = box.text;
+        if (wanted) {
+            glm::vec4 px = Canvas(drawable_).rect_to_pixels(AnchoredRect{box.rect, box.anchor});
+            glm::vec2 a = drawable_to_css({px.x, px.y});
+            glm::vec2 b = drawable_to_css({px.x + px.z, px.y + px.w});
+            js_note_open(box.text.c_str(), a.x, a.y, b.x - a.x, b.y - a.y, static_cast<int>(box.max_chars));
+        } else {
+            js_note_close();
+        }
+    }
+    if (!note_open_) return;
+    std::vector<char> value(4 * (box.max_chars + 1) + 16);
+    if (js_note_value(value.data(), static_cast<int>(value.size())) && note_value_ != value.data()) {
+        note_value_ = value.data();
+        engine_.input().replace_text(note_value_);
+    }
+    char key[32];
+    if (js_note_key(key, sizeof key)) router_.key_down(key, false);
+}
+
 void WebApp::run_frame(double dt) {
-    engine_.frame(dt, [&] { draw_now(static_cast<float>(dt)); });
-    if (rt::Scene* scene = engine_.scene()) audio_.sync(*scene);
+    // A scripted page's commands run many frames at once; the animation frame shows where they
+    // left the scene, so they do not draw each one.
+    if (scripted_) engine_.frame(dt);
+    else engine_.frame(dt, [&] { draw_now(static_cast<float>(dt)); });
+    follow_text_box();
+    update_mirror();
+    if (rt::Scene* scene = engine_.scene()) {
+        // A full-screen ad covers the table: the table is silent until it closes.
+        const auto* ads = engine_.services().find<platform::AdDisplay>();
+        audio_.sync(*scene, ads && ads->view().full_screen);
+    }
     ++frames_run_;
     if (max_frames_ > 0 && frames_run_ >= max_frames_) engine_.request_quit();
+}
+
+// The texts a screen reader hears as they change: the card on the sheet and what it means.
+constexpr const char* live_texts[] = {"ui/sheet_panel/card_name", "ui/sheet_panel/meaning"};
+
+void WebApp::update_mirror() {
+    rt::Scene* scene = engine_.scene();
+    nlohmann::json controls = nlohmann::json::array();
+    std::string live;
+    if (scene) {
+        int pile = 0;
+        for (rt::SceneObject* object : scene->all_objects()) {
+            if (!object->active_in_hierarchy()) continue;
+            if (auto* b = object->get_component<rt::Button>(); b && b->can_press()) {
+                std::string name = b->name_key.empty() ? std::string() : strings_.get(b->name_key);
+                for (const auto& child : object->children())
+                    if (auto* t = child->get_component<rt::Text>(); name.empty() && t && child->active_in_hierarchy())
+                        name = t->plain_text();
+                if (!name.empty()) controls.push_back({{"path", object->path()}, {"name", name}});
+            } else if (auto* box = object->get_component<rt::BoxCollider>(); box && box->highlight) {
+                // The piles, named by their number as their keys are.
+                ++pile;
+                if (takes_taps(*object))
+                    controls.push_back({{"path", object->path()},
+                                        {"name", strings_.get("numbered_choice") + " " + std::to_string(pile)}});
+            }
+        }
+        for (const char* path : live_texts) {
+            rt::SceneObject* object = scene->find(path);
+            auto* t = object ? object->get_component<rt::Text>() : nullptr;
+            if (t && object->active_in_hierarchy() && !t->plain_text().empty())
+                live += (live.empty() ? "" : ". ") + t->plain_text();
+        }
+    }
+    std::string now = nlohmann::json{{"controls", controls}, {"live", live}}.dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (now == mirrored_) return;
+    mirrored_ = now;
+    js_update_mirror(mirrored_.c_str());
+}
+
+void WebApp::activate(const std::string& path) {
+    rt::Scene* scene = engine_.scene();
+    rt::SceneObject* object = scene ? scene->find(path) : nullptr;
+    if (!object || !object->active_in_hierarchy()) return;
+    if (auto* b = object->get_component<rt::Button>(); b && b->can_press())
+        engine_.input().queue_press(scene->serial(), object);
+    else if (object->get_component<rt::BoxCollider>() && takes_taps(*object))
+        engine_.input().queue_tap(scene->serial(), object);
 }
 
 void WebApp::stop_for_good() {
@@ -357,6 +554,7 @@ void WebApp::animation_frame() {
     } else {
         double dt = last_frame_ms_ > 0 ? (now_ms - last_frame_ms_) / 1000.0 : scripted_step_seconds;
         run_frame(std::clamp(dt, 0.0, max_frame_seconds));
+        watch_frame_rate(dt);
     }
     last_frame_ms_ = now_ms;
     if (engine_.quit_requested() || engine_.failed()) stop_for_good();
@@ -367,6 +565,8 @@ nlohmann::json WebApp::command(const std::string& line) {
     runner_out_.str({});
     runner_out_.clear();
     bool ok = !stopped_ && runner_.run_line(line);
+    // The commands' frames do not draw; a screen capture they asked for is taken from a drawing now.
+    if (ok && pending_capture_) draw_now(0.0f);
     nlohmann::json answer{{"ok", ok}, {"output", runner_out_.str()}};
     if (engine_.quit_requested() || engine_.failed()) stop_for_good();
     return answer;
@@ -390,8 +590,10 @@ void WebApp::add_runner_commands() {
                 j["collider"] = point_json(drawable_to_css(*p));
         }
         std::optional<AnchoredRect> rect;
-        if (auto* b = object->get_component<rt::Button>()) rect = AnchoredRect{b->rect, b->anchor};
-        else if (auto* i = object->get_component<rt::Image>()) rect = AnchoredRect{i->rect, i->anchor};
+        if (auto* b = object->get_component<rt::Button>()) {
+            rect = AnchoredRect{b->rect, b->anchor};
+            if (!b->name_key.empty()) j["name"] = strings_.get(b->name_key);
+        } else if (auto* i = object->get_component<rt::Image>()) rect = AnchoredRect{i->rect, i->anchor};
         else if (auto* t = object->get_component<rt::Text>()) rect = AnchoredRect{t->rect, t->anchor};
         if (rect) {
             glm::vec4 px = Canvas(drawable_).rect_to_pixels(*rect);
@@ -446,5 +648,10 @@ EMSCRIPTEN_KEEPALIVE const char* orvanthe_command(const char* line) {
 /// The browser's back key (history back, or the hardware back button of a phone's browser).
 EMSCRIPTEN_KEEPALIVE void orvanthe_back() {
     if (fe::the_app) fe::the_app->back();
+}
+
+/// A press on one of the hidden mirror's controls (a screen reader's double tap).
+EMSCRIPTEN_KEEPALIVE void orvanthe_activate(const char* path) {
+    if (fe::the_app && path) fe::the_app->activate(path);
 }
 }

@@ -1,6 +1,11 @@
 #include "frontend/web/web_audio.h"
 
+#include <fstream>
+
 #include <emscripten/emscripten.h>
+
+#include "runtime/core/log.h"
+#include "runtime/data/assets.h"
 
 namespace fe::web {
 namespace {
@@ -70,7 +75,24 @@ EM_JS(void, js_audio_volume, (int handle, float volume), {
 
 }  // namespace
 
+bool WebAudioBackend::playable(const std::string& clip_path) {
+    if (auto it = playable_.find(clip_path); it != playable_.end()) return it->second;
+    // The browser's decoder never sees a file whose header does not hold up.
+    std::string error = "its path leaves the assets folder";
+    bool ok = false;
+    if (rt::is_asset_path(clip_path)) {
+        std::ifstream in(assets_dir_ + "/" + clip_path, std::ios::binary);
+        error = "it cannot be opened";
+        ok = in && rt::read_sound_format(in, error).has_value();
+    }
+    if (!ok)
+        rt::log_warning("sound \"" + rt::escape_for_log(clip_path) + "\" cannot be played, it stays silent: " + error);
+    playable_.emplace(clip_path, ok);
+    return ok;
+}
+
 int WebAudioBackend::play(const std::string& clip_path, bool loop, float volume) {
+    if (!playable(clip_path)) return -1;
     return js_audio_play((assets_dir_ + "/" + clip_path).c_str(), loop ? 1 : 0, volume);
 }
 

@@ -64,14 +64,28 @@ std::optional<HouseAd> read_format(AdFormat format, const json& j, std::vector<s
             return bad("reward must be {\"type\": text, \"amount\": number}");
         ad.reward.type = r["type"].get<std::string>();
         ad.reward.amount = r["amount"].get<double>();
-        if (j.contains("early_close_note")) {
-            const auto& n = j["early_close_note"];
-            if (!n.is_object()) return bad("early_close_note must map languages to texts");
+        for (auto [key, notes] : {std::pair{"early_close_note", &ad.early_close_note},
+                                  std::pair{"earned_note", &ad.earned_note}}) {
+            if (!j.contains(key)) continue;
+            const auto& n = j[key];
+            if (!n.is_object()) return bad(std::string(key) + " must map languages to texts");
             for (const auto& [language, text] : n.items()) {
-                if (!text.is_string()) return bad("early_close_note." + language + " must be a text");
-                ad.early_close_note[language] = text.get<std::string>();
+                if (!text.is_string()) return bad(std::string(key) + "." + language + " must be a text");
+                (*notes)[language] = text.get<std::string>();
             }
         }
+    }
+    if (format != AdFormat::banner && j.contains("frames")) {
+        const auto& f = j["frames"];
+        if (!f.is_number_integer() || f.get<int>() < 1 || f.get<int>() > 256)
+            return bad("frames must be a whole number from 1 to 256");
+        ad.frames = f.get<int>();
+    }
+    if (format != AdFormat::banner && j.contains("frames_per_second")) {
+        const auto& f = j["frames_per_second"];
+        if (!f.is_number() || f.get<double>() <= 0 || f.get<double>() > 120)
+            return bad("frames_per_second must be a number above 0, at most 120");
+        ad.frames_per_second = f.get<double>();
     }
     return ad;
 }
@@ -85,10 +99,23 @@ const std::string& HouseAd::line(const std::string& language, std::size_t index)
     return it->second[index % it->second.size()];
 }
 
-std::string HouseAd::note(const std::string& language) const {
-    auto it = early_close_note.find(language);
-    if (it == early_close_note.end()) it = early_close_note.find("en");
-    return it == early_close_note.end() ? std::string() : it->second;
+namespace {
+
+std::string in_language(const std::map<std::string, std::string>& texts, const std::string& language) {
+    auto it = texts.find(language);
+    if (it == texts.end()) it = texts.find("en");
+    return it == texts.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+std::string HouseAd::note(const std::string& language) const { return in_language(early_close_note, language); }
+
+std::string HouseAd::earned(const std::string& language) const { return in_language(earned_note, language); }
+
+int HouseAd::frame_at(double seconds) const {
+    if (frames <= 1 || !(seconds > 0)) return 0;
+    return static_cast<int>(static_cast<long long>(seconds * frames_per_second) % frames);
 }
 
 HouseAds HouseAds::parse(const std::string& json_text, std::vector<std::string>& issues) {

@@ -15,13 +15,15 @@
 //
 // `lines` holds, per language code, the texts shown with the image (one per show, in turn);
 // "en" is required and used for any language without its own list. `duration_seconds` is how
-// long a full-screen ad runs: the rewarded formats grant their reward when it has passed, and
-// headless runs close every full-screen ad then. `close_after_seconds` (interstitial only) is
+// long a full-screen ad runs: a rewarded format closed after it has passed grants its reward as
+// it closes, and headless runs close every full-screen ad then. `close_after_seconds` (interstitial only) is
 // when its close control appears. `paid_value` is what one impression earns, in millionths of
 // the currency. `early_close_note` (rewarded formats, optional) is what the countdown says about
 // closing before its end, per language with English as the fallback; an inventory gives it only
-// where an early close really loses the reward. A format that is missing or
-// broken has no ad: its loads fail.
+// where an early close really loses the reward. `earned_note` (optional) is what it says once it
+// has run out (closing now brings the reward). `frames` (full-screen formats, default 1) makes
+// the image a strip of that many frames side by side, played at `frames_per_second` (default 8)
+// in a loop. A format that is missing or broken has no ad: its loads fail.
 
 #include <cstdint>
 #include <map>
@@ -43,11 +45,18 @@ struct HouseAd {
     std::int64_t paid_value = 0;
 
     std::map<std::string, std::string> early_close_note;  // language -> text; may be empty
+    std::map<std::string, std::string> earned_note;       // language -> text; may be empty
+    int frames = 1;
+    double frames_per_second = 8.0;
 
     /// The `index`-th line (modulo the count) in `language`, else in English.
     const std::string& line(const std::string& language, std::size_t index) const;
     /// The early-close note in `language`, else in English, else empty.
     std::string note(const std::string& language) const;
+    /// The note for a countdown that has run out, in `language`, else in English, else empty.
+    std::string earned(const std::string& language) const;
+    /// The frame of the image strip to show `seconds` after the ad opened.
+    int frame_at(double seconds) const;
 };
 
 struct HouseAds {

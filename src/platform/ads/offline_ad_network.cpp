@@ -482,21 +482,22 @@ void OfflineAdNetwork::update_full_screen() {
         showing_.reset();
         return;
     }
+    // A rewarded format's reward is earned once its countdown has run out and arrives as the
+    // user dismisses the ad (end_full_screen), so what it unlocks starts in view. Headless runs
+    // close the ad by themselves at that moment.
     const double elapsed = now() - showing_->started;
-    const double duration = showing_->ad->duration_seconds;
-    if (is_rewarded(showing_->format) && !showing_->reward_granted && elapsed + kTimeEpsilon >= duration) {
-        showing_->reward_granted = true;
-        const auto rewarded = showing_->hooks.rewarded;  // the handler may change what shows
-        if (rewarded) rewarded();
-    }
-    if (config_.auto_close && showing_ && now() - showing_->started + kTimeEpsilon >= duration) end_full_screen();
+    if (config_.auto_close && elapsed + kTimeEpsilon >= showing_->ad->duration_seconds) end_full_screen();
 }
 
 void OfflineAdNetwork::end_full_screen() {
     if (!showing_) return;
+    const bool earned = is_rewarded(showing_->format) &&
+                        now() - showing_->started + kTimeEpsilon >= showing_->ad->duration_seconds;
     FullScreenHooks hooks = std::move(showing_->hooks);
     showing_.reset();
-    post_event([hooks = std::move(hooks)] {
+    // The reward first, then the dismissal, in one delivery: the order many SDKs keep.
+    post_event([hooks = std::move(hooks), earned] {
+        if (earned && hooks.rewarded && hooks.alive()) hooks.rewarded();
         if (hooks.alive()) hooks.closed();
     });
 }
@@ -536,9 +537,12 @@ AdDisplay::View OfflineAdNetwork::view() const {
         v.full_screen = true;
         v.full_screen_image = showing_->ad->image;
         v.full_screen_line = showing_->line;
+        v.full_screen_frames = showing_->ad->frames;
+        v.full_screen_frame = showing_->ad->frame_at(elapsed);
         if (is_rewarded(showing_->format)) {
             v.seconds_left = std::max(0.0, showing_->ad->duration_seconds - elapsed);
             if (v.seconds_left > 0) v.countdown_note = showing_->ad->note(language());
+            else v.earned_note = showing_->ad->earned(language());
             v.can_close = true;
         } else {
             v.can_close = elapsed + kTimeEpsilon >= showing_->ad->close_after_seconds;

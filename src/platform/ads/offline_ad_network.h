@@ -12,8 +12,11 @@
 //    rewarded interstitial) cover the screen one at a time: the front-end draws them through the
 //    `platform::AdDisplay` side of this class and calls `close_full_screen()` from its close
 //    control; with `auto_close` (headless) a full-screen ad closes by itself after its duration.
-//    The rewarded formats grant their reward when their countdown (the duration) has passed; a
-//    rewarded ad closed earlier grants nothing. Every impression raises a paid event.
+//    A rewarded format has earned its reward once its countdown (the duration) has passed, and
+//    grants it as the user dismisses it, just before its dismissal event (the order many SDKs
+//    keep), so what the reward starts plays in view; one closed earlier grants nothing.
+//    Headless runs close it by themselves at the end of the countdown. Every impression raises a
+//    paid event.
 //  - The latest `kRequestHistory` ad requests are recorded (format, unit, keywords, extras) for
 //    the runner's `ads` command; older ones are forgotten, so a long run does not keep them all.
 //
@@ -126,7 +129,7 @@ private:
 
     struct FullScreenHooks {
         std::function<void()> opened;                // raise the opening events
-        std::function<void()> rewarded;              // the countdown has passed
+        std::function<void()> rewarded;              // closed after its countdown had passed
         std::function<void()> closed;                // raise the closed event
         std::function<void(const AdError&)> failed;  // raise the failed-to-show event
         std::function<bool()> alive;                 // false once the ad was destroyed or dropped
@@ -162,7 +165,6 @@ private:
         const HouseAd* ad;
         std::string line;
         double started;
-        bool reward_granted = false;
     };
 
     double now() const;

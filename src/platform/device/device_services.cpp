@@ -1,6 +1,13 @@
 #include "platform/device/device_services.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
@@ -67,6 +74,60 @@ std::optional<std::time_t> parse_local_time(const std::string& text) {
 }
 
 void DeviceServices::copy_text(const std::string& text) { rt::log("[device] copy to the clipboard:\n" + text); }
+
+namespace {
+
+bool plain_file_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> DeviceServices::save_document(const std::string& file_name, const std::string& content) {
+    if (documents_folder_.empty() || !plain_file_name(file_name)) {
+        rt::log_warning("[device] nowhere to save " + file_name);
+        return std::nullopt;
+    }
+    const std::string path = (std::filesystem::path(documents_folder_) / file_name).string();
+    // A temporary file of its own beside the target, synced, then renamed over it: a crash
+    // leaves the old file or the new one, never half of one.
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    for (std::size_t at = 0; ok && at < content.size();) {
+        ssize_t n = ::write(fd, content.data() + at, content.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) at += static_cast<std::size_t>(n);
+    }
+    std::string error = ok ? "" : std::strerror(errno);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    if (fd >= 0) ::close(fd);
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        rt::log_warning("[device] cannot save " + path + ": " + error);
+        return std::nullopt;
+    }
+    return path;
+}
+
+bool DeviceServices::read_document(const std::string& file_name, std::string& content, std::string& where) {
+    where.clear();
+    if (documents_folder_.empty() || !plain_file_name(file_name)) return false;
+    where = (std::filesystem::path(documents_folder_) / file_name).string();
+    std::ifstream in(where, std::ios::binary);
+    if (!in) return false;
+    content.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
+}
 
 DeviceServices& device(rt::Engine& engine) {
     if (auto* d = engine.services().find<DeviceServices>()) return *d;

@@ -39,6 +39,22 @@ public:
     /// Puts plain text on the system clipboard. Without one (headless runs, bare tests) the text
     /// is only written to the log.
     virtual void copy_text(const std::string& text);
+
+    /// Saves a file the user asked for (an export of the journal) as `file_name`: on the
+    /// desktop into the documents folder (see `set_documents_folder`), replacing a file of that
+    /// name atomically; in the browser as a download. Returns where it went (a path, or the
+    /// download's name), or nothing when it could not be saved (logged). `file_name` must be a
+    /// plain name (no folder).
+    virtual std::optional<std::string> save_document(const std::string& file_name, const std::string& content);
+    /// Reads `file_name` from the documents folder into `content`; `where` is set to its path
+    /// either way (so a screen can say where the file is looked for). False when it cannot be read.
+    virtual bool read_document(const std::string& file_name, std::string& content, std::string& where);
+    /// The folder of saved and read documents; "" (the default) means none.
+    void set_documents_folder(std::string folder) { documents_folder_ = std::move(folder); }
+    const std::string& documents_folder() const { return documents_folder_; }
+
+private:
+    std::string documents_folder_;
 };
 
 /// True if `url` starts with an allowed scheme (https:, http:, file:) and holds no control

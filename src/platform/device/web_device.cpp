@@ -34,9 +34,30 @@ EM_JS(void, js_long_date, (double epoch_ms, const char* culture, char* out, int 
 EM_JS(void, js_open_tab, (const char* url), {
     if (typeof window === 'object') window.open(UTF8ToString(url), '_blank', 'noopener');
 });
+EM_JS(int, js_download, (const char* name, const char* data, int size), {
+    if (typeof document !== 'object') return 0;
+    var bytes = HEAPU8.slice(data, data + size);
+    var url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = UTF8ToString(name);
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+    return 1;
+});
 // clang-format on
 
 }  // namespace
+
+std::optional<std::string> WebDevice::save_document(const std::string& file_name, const std::string& content) {
+    if (!js_download(file_name.c_str(), content.data(), static_cast<int>(content.size()))) {
+        rt::log_warning("[device] the page cannot download " + file_name);
+        return std::nullopt;
+    }
+    return file_name;
+}
 
 SystemLocale resolve_browser_locale(const std::string& override_locale) {
     if (!override_locale.empty()) return parse_locale(override_locale);

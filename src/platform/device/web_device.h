@@ -28,6 +28,8 @@ public:
     WebDevice(rt::Engine& engine, SystemLocale locale, std::optional<std::time_t> fixed_now, bool open_in_browser);
 
     void open_url(const std::string& url) override;
+    /// The browser downloads the file under that name.
+    std::optional<std::string> save_document(const std::string& file_name, const std::string& content) override;
 
 private:
     bool open_in_browser_;

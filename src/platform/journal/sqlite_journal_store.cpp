@@ -1,14 +1,19 @@
 #include "platform/journal/sqlite_journal_store.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <sqlite3.h>
 
+#include "platform/device/app_folders.h"
 #include "runtime/core/log.h"
 
 namespace platform {
@@ -17,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each step brings the schema from version i to i + 1. Steps are only ever appended: a file
-// written by an older build replays the steps it lacks, in order.
+// written by an older build replays the steps it lacks, in order, in one write transaction.
 const std::vector<const char*>& migrations() {
     static const std::vector<const char*> steps = {
         // 1: readings and their cards.
@@ -32,6 +37,14 @@ const std::vector<const char*>& migrations() {
         "  face INTEGER NOT NULL,"
         "  answer TEXT NOT NULL DEFAULT '',"
         "  PRIMARY KEY (reading_id, position));",
+        // 2: the user's note on a reading, and an identity of each reading that survives an
+        // export and an import (readings already kept get a random one in the same form).
+        "ALTER TABLE readings ADD COLUMN note TEXT NOT NULL DEFAULT '';"
+        "ALTER TABLE readings ADD COLUMN uid TEXT NOT NULL DEFAULT '';"
+        "UPDATE readings SET uid = lower(hex(randomblob(4))) || '-' || lower(hex(randomblob(2))) || '-4' ||"
+        "  substr(lower(hex(randomblob(2))), 2) || '-' || substr('89ab', 1 + abs(random() % 4), 1) ||"
+        "  substr(lower(hex(randomblob(2))), 2) || '-' || lower(hex(randomblob(6)));"
+        "CREATE UNIQUE INDEX readings_uid ON readings(uid);",
     };
     return steps;
 }
@@ -41,41 +54,79 @@ bool is_damage(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+bool is_busy(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// What went wrong in one call: its code and SQLite's message for it, read at once (a later
+// call, a rollback above all, replaces the connection's message with its own).
+struct Failure {
+    int code = SQLITE_OK;
+    std::string message;
+};
+
+Failure failure_of(sqlite3* db, int code) {
+    std::string message = db ? sqlite3_errmsg(db) : "";
+    if (message.empty() || message == "not an error") message = sqlite3_errstr(code);
+    return {code, message};
+}
+
 // The reason for a failed call, in words a user can act on.
-std::string describe(int code, sqlite3* db) {
-    switch (code & 0xff) {
+std::string describe(const Failure& f) {
+    switch (f.code & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED: return "it is locked by another program";
         case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_CANTOPEN: return "it cannot be written (read-only file or folder?)";
+        case SQLITE_PERM: return "it cannot be written (read-only file or folder?)";
+        case SQLITE_CANTOPEN: return "it cannot be opened (" + f.message + ")";
+        case SQLITE_FULL: return "the disk is full";
         default: break;
     }
-    std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    return detail.empty() ? sqlite3_errstr(code) : detail;
+    return f.message;
 }
 
-// One prepared statement, finalised on every path.
+// One prepared statement, finalised on every path. The first failure (of the prepare, a bind or
+// a step) is kept with its own message; later calls then do nothing.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        note();
+    }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;  // owns the statement
     Statement& operator=(const Statement&) = delete;
 
-    bool ok() const { return code_ == SQLITE_OK || code_ == SQLITE_ROW || code_ == SQLITE_DONE; }
-    int code() const { return code_; }
+    bool ok() const { return failure_.code == SQLITE_OK; }
+    const Failure& failure() const { return failure_; }
     void bind(int at, std::int64_t v) {
-        if (ok()) code_ = sqlite3_bind_int64(stmt_, at, v);
+        if (!ok()) return;
+        code_ = sqlite3_bind_int64(stmt_, at, v);
+        note();
     }
     void bind(int at, const std::string& v) {
-        if (ok()) code_ = sqlite3_bind_text(stmt_, at, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        if (!ok()) return;
+        code_ = sqlite3_bind_text(stmt_, at, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        note();
     }
     /// Steps once; true while a row is there.
     bool step() {
         if (!ok()) return false;
         code_ = sqlite3_step(stmt_);
+        note();
         return code_ == SQLITE_ROW;
+    }
+    /// Steps a statement that returns no rows; true when it ran to its end.
+    bool run() {
+        step();
+        return ok() && code_ == SQLITE_DONE;
+    }
+    /// Makes the statement ready to run again with new values.
+    void reset() {
+        if (!ok()) return;
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
     }
     std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
     std::string text(int column) const {
@@ -84,17 +135,41 @@ public:
     }
 
 private:
+    void note() {
+        if (code_ != SQLITE_OK && code_ != SQLITE_ROW && code_ != SQLITE_DONE && ok())
+            failure_ = failure_of(db_, code_);
+    }
+
+    sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     int code_ = SQLITE_OK;
+    Failure failure_;
 };
 
-int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+Failure exec(sqlite3* db, const char* sql) {
+    int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return code == SQLITE_OK ? Failure{} : failure_of(db, code);
+}
+
+// Ends a failed write transaction; the failure that caused it is what gets reported.
+void roll_back(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 // A statement that yields one text value (PRAGMA answers).
-int single_text(sqlite3* db, const char* sql, std::string& out) {
+Failure single_text(sqlite3* db, const char* sql, std::string& out) {
     Statement s(db, sql);
     if (s.step()) out = s.text(0);
-    return s.ok() ? SQLITE_OK : s.code();
+    return s.failure();
+}
+
+// A schema version as SQLite stores it (a signed 32-bit number), or nothing for other text.
+std::optional<long long> parse_version(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || errno != 0 || *end != '\0') return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -102,11 +177,13 @@ int single_text(sqlite3* db, const char* sql, std::string& out) {
 int SqliteJournalStore::schema_version() { return static_cast<int>(migrations().size()); }
 
 SqliteJournalStore::SqliteJournalStore(std::string path) : path_(std::move(path)) {
-    OpenResult r = open();
+    OpenResult r = open_waiting();
     if (r == OpenResult::damaged) {
+        // Closing would fold the log into the damaged file; it goes aside as it is instead.
+        if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         close();
         if (!move_aside()) return;
-        r = open();
+        r = open_waiting();
         if (r == OpenResult::damaged) {
             close();
             give_up("the new journal is damaged as well");
@@ -115,6 +192,23 @@ SqliteJournalStore::SqliteJournalStore(std::string path) : path_(std::move(path)
 }
 
 SqliteJournalStore::~SqliteJournalStore() { close(); }
+
+SqliteJournalStore::OpenResult SqliteJournalStore::open_waiting() {
+    // Some steps of opening (turning on the write-ahead log, recovering another copy's log) meet
+    // a lock SQLite does not wait for: the whole open is tried again, within the same grace.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(open_wait_ms);
+    for (;;) {
+        last_busy_ = {};
+        OpenResult r = open();
+        if (r != OpenResult::busy) return r;
+        close();
+        if (std::chrono::steady_clock::now() >= deadline) {
+            give_up(describe({last_busy_.code, last_busy_.message}));
+            return OpenResult::failed;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+}
 
 void SqliteJournalStore::close() {
     if (db_) sqlite3_close(db_);
@@ -138,117 +232,226 @@ SqliteJournalStore::OpenResult SqliteJournalStore::open() {
         give_up("cannot create its folder (" + ec.message() + ")");
         return OpenResult::failed;
     }
+    if (fs::is_symlink(fs::symlink_status(path_, ec)) && !fs::exists(path_, ec)) {
+        give_up("it is a symbolic link to " + fs::read_symlink(path_, ec).string() + ", which does not exist");
+        return OpenResult::failed;
+    }
     if (fs::exists(path_, ec) && !fs::is_regular_file(path_, ec)) {
         give_up("it is not a regular file");
         return OpenResult::failed;
     }
     int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
-        give_up(describe(code, db_));
+        give_up(describe(failure_of(db_, code)));
         return OpenResult::failed;
     }
     sqlite3_extended_result_codes(db_, 1);
-    // Another program holding the file gets a short grace, never a frozen table.
-    sqlite3_busy_timeout(db_, 250);
+    // Another program writing the same journal gets a grace to finish its transaction: copies
+    // that start or end readings together wait for each other instead of failing.
+    sqlite3_busy_timeout(db_, busy_wait_ms);
     if (sqlite3_db_readonly(db_, "main") == 1) {
-        give_up(describe(SQLITE_READONLY, db_));
+        give_up(describe({SQLITE_READONLY, ""}));
         return OpenResult::failed;
     }
 
-    auto fail = [&](int c) {
-        if (is_damage(c)) return OpenResult::damaged;
-        give_up(describe(c, db_));
+    auto fail = [&](const Failure& f) {
+        if (is_damage(f.code)) return OpenResult::damaged;
+        if (is_busy(f.code)) {
+            last_busy_ = {f.code, f.message};
+            return OpenResult::busy;
+        }
+        give_up(describe(f));
         return OpenResult::failed;
     };
+    // A version this build does not know (newer, or no version at all) leaves the file as it is:
+    // it is read before anything is written, and again inside the migration's transaction.
+    std::string version_text;
+    if (Failure f = single_text(db_, "PRAGMA user_version", version_text); f.code != SQLITE_OK) return fail(f);
+    if (auto v = parse_version(version_text); !v || *v < 0 || *v > schema_version()) {
+        give_up(unknown_version(version_text));
+        return OpenResult::failed;
+    }
     std::string mode;
-    if (int c = single_text(db_, "PRAGMA journal_mode=WAL", mode); c != SQLITE_OK) return fail(c);
+    if (Failure f = single_text(db_, "PRAGMA journal_mode=WAL", mode); f.code != SQLITE_OK) return fail(f);
     // SQLite answers with the mode it kept; without a write-ahead log beside the file (a
     // read-only folder) a write would fail halfway later, so refuse now.
     if (mode != "wal") {
         give_up("cannot keep its write-ahead log (read-only folder?)");
         return OpenResult::failed;
     }
-    if (int c = exec(db_, "PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON"); c != SQLITE_OK) return fail(c);
+    if (Failure f = exec(db_, "PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON"); f.code != SQLITE_OK) return fail(f);
     std::string check;
-    if (int c = single_text(db_, "PRAGMA quick_check", check); c != SQLITE_OK) return fail(c);
-    if (check != "ok") return OpenResult::damaged;
+    if (Failure f = single_text(db_, "PRAGMA quick_check", check); f.code != SQLITE_OK) return fail(f);
+    if (check != "ok") {
+        damage_ = "it fails its integrity check (" + check + ")";
+        return OpenResult::damaged;
+    }
+    return migrate();
+}
 
+std::string SqliteJournalStore::unknown_version(const std::string& version) const {
+    return "its schema version " + version + " is not one this program knows (it knows 0 to " +
+           std::to_string(schema_version()) + "; a newer version of the program may have written it); left as it is";
+}
+
+SqliteJournalStore::OpenResult SqliteJournalStore::migrate() {
+    // One write transaction: a second copy starting at the same moment waits for it, then reads
+    // the version the first one left and has nothing to do.
+    auto fail = [&](const Failure& f) {
+        roll_back(db_);
+        if (is_damage(f.code)) return OpenResult::damaged;
+        if (is_busy(f.code)) {
+            last_busy_ = {f.code, f.message};
+            return OpenResult::busy;
+        }
+        give_up(describe(f));
+        return OpenResult::failed;
+    };
+    if (Failure f = exec(db_, "BEGIN IMMEDIATE"); f.code != SQLITE_OK) return fail(f);
     std::string version_text;
-    if (int c = single_text(db_, "PRAGMA user_version", version_text); c != SQLITE_OK) return fail(c);
-    const int version = std::atoi(version_text.c_str());
-    if (version > schema_version()) {
-        give_up("it was written by a newer version (schema " + version_text + ", this one knows " +
-                std::to_string(schema_version()) + ")");
+    if (Failure f = single_text(db_, "PRAGMA user_version", version_text); f.code != SQLITE_OK) return fail(f);
+    auto version = parse_version(version_text);
+    if (!version || *version < 0 || *version > schema_version()) {
+        roll_back(db_);
+        give_up(unknown_version(version_text));
         return OpenResult::failed;
     }
-    for (int v = version; v < schema_version(); ++v) {
-        const std::string step = std::string("BEGIN IMMEDIATE;") + migrations()[static_cast<std::size_t>(v)] +
-                                 "PRAGMA user_version=" + std::to_string(v + 1) + ";COMMIT;";
-        if (int c = exec(db_, step.c_str()); c != SQLITE_OK) {
-            exec(db_, "ROLLBACK");
-            return fail(c);
-        }
+    if (*version == schema_version()) {
+        roll_back(db_);  // nothing was written
+        return OpenResult::ok;
     }
+    for (auto v = static_cast<std::size_t>(*version); v < migrations().size(); ++v)
+        if (Failure f = exec(db_, migrations()[v]); f.code != SQLITE_OK) return fail(f);
+    const std::string set_version = "PRAGMA user_version=" + std::to_string(schema_version());
+    if (Failure f = exec(db_, set_version.c_str()); f.code != SQLITE_OK) return fail(f);
+    if (Failure f = exec(db_, "COMMIT"); f.code != SQLITE_OK) return fail(f);
     return OpenResult::ok;
 }
 
 bool SqliteJournalStore::move_aside() {
     std::error_code ec;
+    // A new name for the copy and its log files alike: an earlier copy is never overwritten.
+    auto taken = [&](const std::string& name) {
+        return fs::exists(fs::symlink_status(name, ec)) || fs::exists(fs::symlink_status(name + "-wal", ec)) ||
+               fs::exists(fs::symlink_status(name + "-shm", ec));
+    };
     std::string target = path_ + ".bad";
-    for (int n = 2; fs::exists(target, ec); ++n) target = path_ + "." + std::to_string(n) + ".bad";
+    for (int n = 2; taken(target); ++n) target = path_ + "." + std::to_string(n) + ".bad";
     fs::rename(path_, target, ec);
     if (ec) {
         give_up("it is damaged and cannot be kept aside (" + ec.message() + ")");
         return false;
     }
-    // The log files belong to the damaged file; a new journal must not pick them up.
+    // The log files belong to the damaged file; a new journal must not replay them.
     for (const char* suffix : {"-wal", "-shm"}) {
-        if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, target + suffix, ec);
+        if (!fs::exists(fs::symlink_status(path_ + suffix, ec))) continue;
+        fs::rename(path_ + suffix, target + suffix, ec);
+        if (ec) {
+            give_up(std::string("it is damaged and its ") + suffix + " file cannot be kept aside (" + ec.message() +
+                    ")");
+            return false;
+        }
     }
     kept_aside_ = target;
-    rt::log_warning("[journal] " + path_ + ": it is damaged; kept it as " + target + " and started a new journal");
+    rt::log_warning("[journal] " + path_ + ": " + (damage_.empty() ? "it is damaged" : damage_) + "; kept it as " +
+                    target + " and started a new journal");
     return true;
+}
+
+std::optional<std::int64_t> SqliteJournalStore::insert(const JournalEntry& entry, std::string& failure) {
+    Statement reading(db_, "INSERT INTO readings (local_time, spread, pile, note, uid) VALUES (?1, ?2, ?3, ?4, ?5)");
+    reading.bind(1, entry.local_time);
+    reading.bind(2, entry.spread);
+    reading.bind(3, entry.pile);
+    reading.bind(4, cut_utf8(entry.note, max_note_bytes));
+    reading.bind(5, entry.uid.empty() ? new_reading_uid() : entry.uid);
+    if (!reading.run()) {
+        failure = describe(reading.failure());
+        return std::nullopt;
+    }
+    const std::int64_t id = sqlite3_last_insert_rowid(db_);
+    Statement card(db_, "INSERT INTO reading_cards (reading_id, position, face, answer) VALUES (?1, ?2, ?3, ?4)");
+    for (const JournalCard& c : entry.cards) {
+        card.reset();
+        card.bind(1, id);
+        card.bind(2, c.position);
+        card.bind(3, c.face);
+        card.bind(4, c.answer);
+        if (!card.run()) {
+            failure = describe(card.failure());
+            return std::nullopt;
+        }
+    }
+    return id;
 }
 
 std::optional<std::int64_t> SqliteJournalStore::add(const JournalEntry& entry) {
     if (!db_) return std::nullopt;
-    auto failed = [&](int code) -> std::optional<std::int64_t> {
-        exec(db_, "ROLLBACK");
-        rt::log_warning("[journal] " + path_ + ": the reading was not recorded: " + describe(code, db_));
+    std::string why;
+    auto failed = [&](const std::string& cause) -> std::optional<std::int64_t> {
+        roll_back(db_);
+        rt::log_warning("[journal] " + path_ + ": the reading was not recorded: " + cause);
         return std::nullopt;
     };
-    if (int c = exec(db_, "BEGIN IMMEDIATE"); c != SQLITE_OK) return failed(c);
-    Statement reading(db_, "INSERT INTO readings (local_time, spread, pile) VALUES (?1, ?2, ?3)");
-    reading.bind(1, entry.local_time);
-    reading.bind(2, entry.spread);
-    reading.bind(3, entry.pile);
-    reading.step();
-    if (reading.code() != SQLITE_DONE) return failed(reading.code());
-    const std::int64_t id = sqlite3_last_insert_rowid(db_);
-    for (const JournalCard& card : entry.cards) {
-        Statement s(db_, "INSERT INTO reading_cards (reading_id, position, face, answer) VALUES (?1, ?2, ?3, ?4)");
-        s.bind(1, id);
-        s.bind(2, card.position);
-        s.bind(3, card.face);
-        s.bind(4, card.answer);
-        s.step();
-        if (s.code() != SQLITE_DONE) return failed(s.code());
-    }
-    if (int c = exec(db_, "COMMIT"); c != SQLITE_OK) return failed(c);
+    if (Failure f = exec(db_, "BEGIN IMMEDIATE"); f.code != SQLITE_OK) return failed(describe(f));
+    std::optional<std::int64_t> id = insert(entry, why);
+    if (!id) return failed(why);
+    if (Failure f = exec(db_, "COMMIT"); f.code != SQLITE_OK) return failed(describe(f));
     return id;
+}
+
+std::optional<std::size_t> SqliteJournalStore::add_new(const std::vector<JournalEntry>& entries) {
+    if (!db_) return std::nullopt;
+    auto failed = [&](const std::string& cause) -> std::optional<std::size_t> {
+        roll_back(db_);
+        rt::log_warning("[journal] " + path_ + ": nothing was imported: " + cause);
+        return std::nullopt;
+    };
+    if (Failure f = exec(db_, "BEGIN IMMEDIATE"); f.code != SQLITE_OK) return failed(describe(f));
+    std::size_t added = 0;
+    Statement held(db_, "SELECT 1 FROM readings WHERE uid = ?1");
+    for (const JournalEntry& e : entries) {
+        if (!e.uid.empty()) {
+            held.reset();
+            held.bind(1, e.uid);
+            bool there = held.step();
+            if (!held.ok()) return failed(describe(held.failure()));
+            if (there) continue;
+        }
+        std::string why;
+        if (!insert(e, why)) return failed(why);
+        ++added;
+    }
+    if (Failure f = exec(db_, "COMMIT"); f.code != SQLITE_OK) return failed(describe(f));
+    return added;
+}
+
+bool SqliteJournalStore::set_note(std::int64_t id, const std::string& note) {
+    if (!db_) return false;
+    // One statement is one transaction: a kill keeps either the old note or the new one.
+    Statement s(db_, "UPDATE readings SET note = ?1 WHERE id = ?2");
+    s.bind(1, cut_utf8(note, max_note_bytes));
+    s.bind(2, id);
+    if (!s.run()) {
+        rt::log_warning("[journal] " + path_ + ": the note was not saved: " + describe(s.failure()));
+        return false;
+    }
+    return sqlite3_changes(db_) > 0;
 }
 
 std::vector<JournalEntry> SqliteJournalStore::entries() const {
     std::vector<JournalEntry> out;
     if (!db_) return out;
     std::map<std::int64_t, std::size_t> at;
-    Statement readings(db_, "SELECT id, local_time, spread, pile FROM readings ORDER BY id DESC");
+    Statement readings(db_, "SELECT id, local_time, spread, pile, note, uid FROM readings ORDER BY id DESC");
     while (readings.step()) {
         JournalEntry e;
         e.id = readings.integer(0);
         e.local_time = readings.text(1);
         e.spread = static_cast<int>(readings.integer(2));
         e.pile = static_cast<int>(readings.integer(3));
+        e.note = readings.text(4);
+        e.uid = readings.text(5);
         at[e.id] = out.size();
         out.push_back(std::move(e));
     }
@@ -261,7 +464,7 @@ std::vector<JournalEntry> SqliteJournalStore::entries() const {
     }
     if (!readings.ok() || !cards.ok())
         rt::log_warning("[journal] " + path_ +
-                        ": cannot read the journal: " + describe(cards.ok() ? readings.code() : cards.code(), db_));
+                        ": cannot read the journal: " + describe(readings.ok() ? cards.failure() : readings.failure()));
     return out;
 }
 
@@ -270,9 +473,8 @@ bool SqliteJournalStore::remove(std::int64_t id) {
     // The cards go with their reading (ON DELETE CASCADE), in the same statement's transaction.
     Statement s(db_, "DELETE FROM readings WHERE id = ?1");
     s.bind(1, id);
-    s.step();
-    if (s.code() != SQLITE_DONE) {
-        rt::log_warning("[journal] " + path_ + ": cannot delete the reading: " + describe(s.code(), db_));
+    if (!s.run()) {
+        rt::log_warning("[journal] " + path_ + ": cannot delete the reading: " + describe(s.failure()));
         return false;
     }
     return sqlite3_changes(db_) > 0;
@@ -280,24 +482,15 @@ bool SqliteJournalStore::remove(std::int64_t id) {
 
 bool SqliteJournalStore::clear() {
     if (!db_) return false;
-    if (int c = exec(db_, "BEGIN IMMEDIATE; DELETE FROM reading_cards; DELETE FROM readings; COMMIT"); c != SQLITE_OK) {
-        exec(db_, "ROLLBACK");
-        rt::log_warning("[journal] " + path_ + ": cannot clear the journal: " + describe(c, db_));
+    if (Failure f = exec(db_, "BEGIN IMMEDIATE; DELETE FROM reading_cards; DELETE FROM readings; COMMIT");
+        f.code != SQLITE_OK) {
+        roll_back(db_);
+        rt::log_warning("[journal] " + path_ + ": cannot clear the journal: " + describe(f));
         return false;
     }
     return true;
 }
 
-std::string default_journal_path() {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::string(home) + "/.local/share";
-    } else {
-        return {};
-    }
-    return (fs::path(base) / "orvanthe" / "journal.sqlite3").string();
-}
+std::string default_journal_path() { return app_file(AppFolder::data, "journal.sqlite3").value_or(""); }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
 #include "runtime/builtin/camera.h"
+#include "runtime/builtin/clip.h"
 #include "runtime/builtin/image.h"
 #include "runtime/builtin/light.h"
 #include "runtime/builtin/mesh_holder.h"
@@ -17,6 +18,7 @@ void add_builtins(ComponentRegistry& registry) {
     registry.add<Text>("text");
     registry.add<Image>("image");
     registry.add<Button>("button");
+    registry.add<Clip>("clip");
     registry.add<AudioSource>("audio_source");
     registry.add<ParticleEffect>("particle_effect");
     registry.add<Animator>("animator");

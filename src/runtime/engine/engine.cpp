@@ -114,28 +114,44 @@ void Engine::apply_pending_load() {
 
 void Engine::frame(double delta_seconds, const std::function<void()>& draw) {
     if (failed()) return;
-    clock_.advance(delta_seconds);
-    const double now = clock_.time();
-    const std::int64_t frame_number = clock_.frame_count();
+    // A long frame runs the scene in several short steps, each a whole pass of what a frame does
+    // but drawing, so that waits, glides and loads land at the times a 60 fps frame sees.
+    const int steps = Clock::steps_for(delta_seconds);
+    const double step_seconds = delta_seconds / steps;
 
     std::vector<Input::Target> taps, presses;
     input_.begin_frame(taps, presses);
-    if (scene_) {
-        for (const auto& t : taps) {
-            // A tap queued for a scene that is gone, or on an object hidden meanwhile, is dropped.
-            if (t.scene_serial != scene_->serial() || !t.object->active_in_hierarchy()) continue;
-            for (std::size_t i = 0; i < t.object->components().size(); ++i) t.object->components()[i]->on_tap();
+    for (int step = 0; step < steps; ++step) {
+        clock_.advance(step_seconds);
+        const double now = clock_.time();
+        const std::int64_t frame_number = clock_.frame_count();
+        // The frame's input belongs to its first step; the later steps see no key and no scroll.
+        if (step == 1) input_.hold_frame();
+        if (scene_) {
+            if (step == 0) {
+                for (const auto& t : taps) {
+                    // A tap queued for a scene that is gone, or on an object hidden meanwhile, is dropped.
+                    if (t.scene_serial != scene_->serial() || !t.object->active_in_hierarchy()) continue;
+                    for (std::size_t i = 0; i < t.object->components().size(); ++i) t.object->components()[i]->on_tap();
+                }
+                for (const auto& p : presses) {
+                    if (p.scene_serial != scene_->serial()) continue;
+                    if (auto* b = p.object->get_component<Button>()) b->press();
+                }
+            }
+            scene_->update();
+            scene_->resume_tasks(now, frame_number);
         }
-        for (const auto& p : presses) {
-            if (p.scene_serial != scene_->serial()) continue;
-            if (auto* b = p.object->get_component<Button>()) b->press();
+        main_thread_.run();
+        if (scene_) scene_->advance(static_cast<float>(clock_.delta()));
+        if (step + 1 < steps) {
+            if (quit_requested_) break;
+            apply_pending_load();
+            if (failed()) break;
         }
-        scene_->update();
-        scene_->resume_tasks(now, frame_number);
     }
-    main_thread_.run();
-    if (scene_) scene_->advance(static_cast<float>(delta_seconds));
-    if (draw) draw();
+    if (steps > 1) input_.release_frame();
+    if (draw && !failed()) draw();
     apply_pending_load();
 }
 

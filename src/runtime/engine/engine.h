@@ -7,7 +7,10 @@
 //   main-thread queue -> built-ins advance (animations, particles, sound) -> draw (windowed) ->
 //   apply a pending scene load
 //
-// A scene load requested during a frame happens at that frame's end: the old scene's components
+// A frame longer than 1/60 s runs all but the drawing in equal steps of at most 1/60 s (the
+// frame's input goes to its first step), so timed tasks, waits and glides see the same scene
+// times at any frame rate; a 60 fps frame is one step. A scene load requested during a step
+// happens at that step's end: the old scene's components
 // and their tasks are destroyed (never resumed), the new scene's components get awake and start.
 // A scene that fails to load stops the engine with its issues (`failed()`), never half-started.
 
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "runtime/builtin/backdrop.h"
+#include "runtime/builtin/ui_rect.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/input.h"
 #include "runtime/core/random.h"
@@ -57,6 +61,19 @@ public:
     BackdropLibrary& backdrops() { return backdrops_; }
     const std::string& assets_dir() const { return config_.assets_dir; }
 
+    /// The interface canvas's size in canvas units (runtime/builtin/ui_rect.h) as the window lays
+    /// it out now: at least 1000 x 720, the 1280 x 720 reference until a window says otherwise
+    /// (headless runs keep it). Screens that reflow to the window's shape read it in `update`.
+    glm::vec2 canvas_size() const { return canvas_size_; }
+    /// The smallest type (canvas units) the window draws at the size asked; smaller type is
+    /// drawn this large, so a layout that sizes boxes for its texts reckons with it.
+    float min_type_size() const { return min_type_size_; }
+    /// Set by the front-end before each frame from the drawable it really has.
+    void set_canvas_size(glm::vec2 size, float min_type_size = 0.0f) {
+        canvas_size_ = size;
+        min_type_size_ = min_type_size;
+    }
+
     /// Reads assets/scenes/build.json ({"scenes": ["launch", ...]}); issues on failure.
     LoadIssues read_build_list();
     const std::vector<std::string>& build_list() const { return build_list_; }
@@ -80,7 +97,8 @@ public:
 
     Scene* scene() const { return scene_.get(); }
 
-    /// Runs one frame of `delta_seconds`. `draw` runs in the draw phase (windowed runs).
+    /// Runs one frame of `delta_seconds` (in steps, see above). `draw` runs once, in the draw
+    /// phase of the last step (windowed runs).
     void frame(double delta_seconds, const std::function<void()>& draw = {});
 
     /// Asks the app to quit after this frame.
@@ -112,6 +130,8 @@ private:
     std::vector<std::shared_ptr<LoadOperation>> pending_ops_;
     bool quit_requested_ = false;
     LoadIssues failure_;
+    glm::vec2 canvas_size_{canvas_width, canvas_height};
+    float min_type_size_ = 0.0f;
 };
 
 }  // namespace rt

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The spell video in a real window: its countdown shows on a line of its own, clear of the close
 control, with the note that closing early gives no spell (ink measured on a screenshot); a real
-click on the close control before the end brings the offer panel back with the error text.
+click on the close control before the end brings the offer panel back with the error text. A
+video watched to its end says that closing brings the spell and keeps covering the table until
+it is closed; the ritual's first frame comes after the close, with no full-screen ad up, and its
+sparks play in it.
 
 usage: spell_video_check.py ORVANTHE RENDER_CHECKER ASSETS_DIR
 """
@@ -16,6 +19,39 @@ import render_check as rc  # noqa: E402
 
 def overlaps(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def ritual_in_view(orvanthe, checker, assets, workdir):
+    ritual_dir = os.path.join(workdir, "ritual")
+    os.makedirs(ritual_dir, exist_ok=True)
+    w = rc.Window(orvanthe, assets, ritual_dir)
+    try:
+        w.send("wait 6")
+        w.send("press ui/home/spell")
+        w.send("frames 2")
+        w.send("press ui/offer/accept")
+        w.send("wait 8")  # past the six-second countdown
+        ads = w.ask("ad_view")["ad_view"]
+        clip = w.ask("dump gitana")["components"]["animator"]["current_clip"]
+        rc.check(ads["full_screen"] and ads["seconds_left"] == 0 and ads["countdown_note"] == "",
+                 f"a watched video still counts down or has closed: {ads}")
+        rc.check(clip != "rezando", "the ritual started while the video still covered the table")
+        w.click(*rc.centre(ads["close"]))
+        first = None
+        for frame in range(10):
+            w.send("frames 1")
+            clip = w.ask("dump gitana")["components"]["animator"]["current_clip"]
+            if clip == "rezando":
+                first = w.ask("ad_view")["ad_view"]
+                sparks = w.ask("dump ritual_fx")["components"]["particle_effect"]["playing"]
+                w.ask(f"screenshot {os.path.join(workdir, 'ritual_first_frame.png')}")
+                break
+        if rc.check(first is not None, "closing the watched video started no ritual"):
+            rc.check(not first["full_screen"], f"the ritual's first frame is under a full-screen ad: {first}")
+            rc.check(sparks, "the ritual's sparks do not play in its first frame")
+    except Exception as e:
+        rc.check(False, f"the ritual run broke off: {e}")
+    rc.check_clean_exit(w)
 
 
 def main():
@@ -51,6 +87,7 @@ def main():
         except Exception as e:  # the window died or answered nonsense
             rc.check(False, f"the run broke off: {e}")
         rc.check_clean_exit(w)
+        ritual_in_view(orvanthe, checker, assets, workdir)
         rc.keep_for_a_look(workdir)
     for f in rc.failures:
         print("FAILED:", f)

@@ -6,6 +6,9 @@
     check_journal.py ORVANTHE ASSETS delete     # deleting an entry and clearing, after confirming
     check_journal.py ORVANTHE ASSETS deck       # the gallery's texts in es/en/fr, keys, scrolling
     check_journal.py ORVANTHE ASSETS storage    # damaged, locked and read-only journals
+    check_journal.py ORVANTHE ASSETS together   # four copies starting at once on a new journal
+    check_journal.py ORVANTHE ASSETS notes      # a note saved again and again survives kills
+    check_journal.py ORVANTHE ASSETS exchange   # export, import, import twice, refused files
 
 Expected values come from the program's own dumps (the table's cards of the spread) and the
 shipped card texts and string tables, never from numbers written here.
@@ -304,10 +307,146 @@ def storage(orvanthe, assets, tmp):
     check(len(journal_lines(out)) == 1, "read-only: the earlier reading did not survive")
 
 
+def together(orvanthe, assets, tmp):
+    """Four copies start at once on a journal that does not exist yet; each finishes one reading
+    and every reading is kept (none of them runs without the journal)."""
+    journal = os.path.join(tmp, "new", "journal.sqlite3")
+    copies = 4
+    procs = []
+    for k in range(copies):
+        script = os.path.join(tmp, f"script_{k}.txt")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write("\n".join(["wait 6"] + reading_lines("day", k % 3)) + "\n")
+        cmd = [orvanthe, "--headless", "--scene", "main", "--seed", str(20 + k), "--lang", "en",
+               "--now", "2026-12-23T10:00:00", "--prefs", os.path.join(tmp, f"prefs_{k}.json"),
+               "--journal", journal, "--script", script]
+        procs.append(subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                      env=dict(os.environ, ORVANTHE_ASSETS=assets)))
+    for k, p in enumerate(procs):
+        _, log = p.communicate(timeout=300)
+        check(p.returncode == 0, f"copy {k} exited with {p.returncode}")
+        lines = [line for line in log.splitlines() if "[journal]" in line]
+        check(not lines, f"copy {k} ran without the journal: {lines}")
+    db = sqlite3.connect(journal)
+    count = db.execute("SELECT count(*) FROM readings").fetchone()[0]
+    db.close()
+    check(count == copies, f"{count} readings kept of {copies}")
+
+
+FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "known_journal.json")
+JOB_UID = "00000000-0000-4000-8000-000000000001"
+
+
+def without_ids(entries):
+    return [{k: v for k, v in e.items() if k != "id"} for e in entries]
+
+
+def notes(orvanthe, assets, tmp):
+    """A note being saved again and again survives kills at any moment: after each kill the
+    journal holds every reading and that note is one whole saved version; it then opens in
+    another language with the note shown."""
+    import random
+    import signal
+    import time
+    journal = os.path.join(tmp, "journal.sqlite3")
+    run(orvanthe, assets, ["wait 6", f"journal_import {FIXTURE}"], journal)
+    original = "Will I get the job?\nYes, in January."
+    filler = "x" * 300
+    lines = ["wait 6", "press ui/home/journal", "frames 1", "press ui/journal/panel/list/row_1", "frames 1"]
+    for k in range(400):
+        lines += ["press ui/journal/panel/entry/note_control", "frames 1", "key ctrl+a", "frames 1",
+                  f"text version {k} {filler}\\nend {k}", "frames 1", "send ui/journal save_note", "frames 1"]
+    script = os.path.join(tmp, "saving.txt")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    rng = random.Random(5)
+    allowed = {original} | {f"version {k} {filler}\nend {k}" for k in range(400)}
+    seen = set()
+    for round_ in range(6):
+        cmd = [orvanthe, "--headless", "--scene", "main", "--seed", "3", "--lang", "en", "--now", "2026-12-23T10:00:00",
+               "--prefs", os.path.join(tmp, "prefs.json"), "--journal", journal, "--script", script]
+        p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                             env=dict(os.environ, ORVANTHE_ASSETS=assets))
+        time.sleep(rng.uniform(0.6, 2.0))
+        p.send_signal(signal.SIGKILL)
+        p.wait()
+        db = sqlite3.connect(journal)
+        check(db.execute("PRAGMA integrity_check").fetchone()[0] == "ok", f"round {round_}: the journal is damaged")
+        count = db.execute("SELECT count(*) FROM readings").fetchone()[0]
+        note = db.execute("SELECT note FROM readings WHERE uid = ?", (JOB_UID,)).fetchone()[0]
+        db.close()
+        check(count == 6, f"round {round_}: {count} readings after the kill")
+        check(note in allowed, f"round {round_}: a torn note: {note[:60]!r}")
+        seen.add(note)
+    check(len(seen - {original}) >= 1, "no save finished before any kill: the test saw nothing")
+
+    # Opened again in French: the entry shows the last saved note under its French heading.
+    out, _, _ = run(orvanthe, assets, ["wait 6", "press ui/home/journal", "frames 1",
+                                       "press ui/journal/panel/list/row_1", "frames 1",
+                                       "dump ui/journal/panel/entry/note", "journal"], journal, lang="fr")
+    entries = journal_lines(out)
+    check(len(entries) == 6, f"French run: {len(entries)} entries")
+    shown = [d for d in out if d.get("path") == "ui/journal/panel/entry/note"]
+    job = [e for e in entries if e["uid"] == JOB_UID]
+    if check(shown and job, "French run: no note view or no entry"):
+        plain = shown[0]["components"]["text"]["plain_text"]
+        word = strings(assets, "fr")["interface"]["note"]
+        check(plain == word + "\n" + job[0]["note"], f"French run: the note shows as {plain[:80]!r}")
+
+
+def exchange(orvanthe, assets, tmp):
+    """Export then import into an empty journal gives the same readings and notes; a second
+    import adds nothing; truncated, damaged and foreign files change nothing."""
+    a = os.path.join(tmp, "a.sqlite3")
+    exported = os.path.join(tmp, "a.json")
+    markdown = os.path.join(tmp, "a.md")
+    out, _, _ = run(orvanthe, assets, [
+        "wait 6", f"journal_import {FIXTURE}", "press ui/home/journal", "frames 1",
+        "press ui/journal/panel/list/row_2", "frames 1", "press ui/journal/panel/entry/note_control", "frames 1",
+        "key ctrl+a", "frames 1", "text Él dijo «sí»\\ny <b>no</b>", "frames 1", "key ctrl+return", "frames 1",
+        f"journal_export {exported} json", f"journal_export {markdown} markdown", "journal"], a, lang="es")
+    source = journal_lines(out)
+    check(len(source) == 6, f"source journal: {len(source)} entries")
+    check(any(e["note"] == "Él dijo «sí»\ny <b>no</b>" for e in source), "the typed note was not saved")
+    with open(markdown, encoding="utf-8") as f:
+        md = f.read()
+    check("> Él dijo «sí»\n> y <b>no</b>" in md, "the Markdown lacks the note")
+    check(f"# {strings(assets, 'es')['screens']['journal']}" in md, "the Markdown is not in Spanish")
+
+    b = os.path.join(tmp, "b.sqlite3")
+    out, _, _ = run(orvanthe, assets, ["wait 1", f"journal_import {exported}", f"journal_import {exported}",
+                                       "journal"], b)
+    results = [j for j in out if "imported" in j or "refused" in j]
+    check(results[:2] == [{"imported": 6, "already": 0}, {"imported": 0, "already": 6}], f"imports: {results}")
+    check(without_ids(journal_lines(out)) == without_ids(source), "the imported journal differs from the export")
+
+    with open(exported, encoding="utf-8") as f:
+        good = f.read()
+    damaged = json.loads(good)
+    damaged["readings"][4]["cards"][0]["face"] = 99
+    bad = {"truncated.json": good[: len(good) // 2], "damaged.json": json.dumps(damaged),
+           "foreign.json": json.dumps({"songs": ["a", "b"]}), "picture.json": "\x89PNG\r\n\x1a\n"}
+    for name, text in bad.items():
+        path = os.path.join(tmp, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    fresh = os.path.join(tmp, "c.sqlite3")
+    lines = ["wait 1"] + [f"journal_import {os.path.join(tmp, n)}" for n in bad] + ["journal"]
+    for before in ([], source):
+        if before:
+            run(orvanthe, assets, ["wait 1", f"journal_import {exported}"], fresh)
+        out, _, _ = run(orvanthe, assets, lines, fresh, expect_errors=True)
+        refused = [j.get("refused") for j in out if "imported" in j or "refused" in j]
+        check(refused == ["import_not_json", "import_damaged", "import_foreign", "import_not_json"],
+              f"refusals: {refused}")
+        check(without_ids(journal_lines(out)) == without_ids(before), "a refused file changed the journal")
+
+
 def main():
     orvanthe, assets, case = sys.argv[1], sys.argv[2], sys.argv[3]
     with tempfile.TemporaryDirectory() as tmp:
-        {"readings": readings, "midway": midway, "delete": delete, "deck": deck, "storage": storage}[case](
+        {"readings": readings, "midway": midway, "delete": delete, "deck": deck, "storage": storage,
+     "together": together, "notes": notes, "exchange": exchange}[case](
             orvanthe, assets, tmp)
     for f in failures:
         print("FAIL:", f)

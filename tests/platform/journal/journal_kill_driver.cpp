@@ -117,6 +117,11 @@ int main(int argc, char** argv) {
         for (const platform::JournalEntry& e : store.entries()) {
             platform::JournalEntry expected = reading_number(number_of(e.local_time));
             expected.id = e.id;
+            expected.uid = e.uid;  // made by the store
+            if (e.uid.size() != 36) {
+                std::cerr << "round " << round << ": entry " << e.id << " has no identity\n";
+                return 1;
+            }
             if (!(e == expected)) {
                 std::cerr << "round " << round << ": entry " << e.id << " is not the reading it was\n";
                 return 1;

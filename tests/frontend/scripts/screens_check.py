@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""Every screen at every window size, in one window that is resized between the measurements
+(run it under Xvfb with a screen of at least 3840 x 2160).
+
+    screens_check.py ORVANTHE ASSETS [SHOTS_DIR]
+
+One run plays a yes/no reading, opens the deck, a card, the journal and its entry, the key help,
+the spell offer and its video, and at each of those screens resizes the window through the sizes
+below (4:3, 16:9, 9:16 portrait, 21:9, 4K), reading the program's own `interface` and `ad_view`
+answers. At every size on every screen:
+  - every control that can be pressed lies inside the window, clear of every other control and
+    of the banner;
+  - every text is at least 14 px high, its words (as far as a clip lets them show) lie inside the
+    window, a control's label inside its control, and no two texts' words meet;
+  - the key help and the full-screen ad's close control and countdown lie inside the window, the
+    countdown clear of the close control.
+The card view at 2560 x 1440 shows its face at no more than 1.25 times the texels it is drawn
+from. With SHOTS_DIR, a screenshot of each screen at each size is kept there.
+"""
+
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+# The run plays at a small size between the measurements: its frames cost the least there.
+PLAY_SIZE = (640, 480)
+SIZES = [(640, 480), (800, 600), (1024, 768), (1280, 720), (1080, 1920), (2560, 1080), (3840, 2160)]
+# The card whose French texts are the longest: the card view must hold it at every size.
+LONGEST_FACE = 1
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def overlap(a, b, slack=0.5):
+    return (a[0] + slack < b[0] + b[2] and b[0] + slack < a[0] + a[2] and
+            a[1] + slack < b[1] + b[3] and b[1] + slack < a[1] + a[3])
+
+
+def inside(inner, outer, slack=1.0):
+    return (inner[0] >= outer[0] - slack and inner[1] >= outer[1] - slack and
+            inner[0] + inner[2] <= outer[0] + outer[2] + slack and inner[1] + inner[3] <= outer[1] + outer[3] + slack)
+
+
+class Window:
+    def __init__(self, orvanthe, assets, workdir):
+        env = dict(os.environ, ORVANTHE_ASSETS=assets, XDG_DATA_HOME=os.path.join(workdir, "data"))
+        self.log = open(os.path.join(workdir, "log.txt"), "w")
+        cmd = [orvanthe, "--size", f"{PLAY_SIZE[0]}x{PLAY_SIZE[1]}", "--scene", "main", "--seed", "7", "--lang", "fr", "--ads", "interstitial=fail",
+               "--now", "2026-12-23T10:00:00", "--prefs", os.path.join(workdir, "prefs.txt"),
+               "--journal", os.path.join(workdir, "journal.sqlite3"), "--script", "-"]
+        self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
+                                     text=True, env=env)
+
+    def send(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+
+    def ask(self, line):
+        self.send(line)
+        answer = self.proc.stdout.readline()
+        if not answer:
+            raise RuntimeError(f"no answer to {line!r}")
+        return json.loads(answer)
+
+
+def survey(w, screen, shots, full_screen_ad=False):
+    """Resizes through SIZES and checks the screen at each; ends at the small size the run plays at."""
+    for size in SIZES:
+        got = w.ask(f"resize {size[0]} {size[1]}")["resized"]
+        tag = f"{screen} at {size[0]}x{size[1]}"
+        if not check(got == list(size), f"{tag}: the window became {got}"):
+            continue
+        ui = w.ask("interface")
+        window = [0, 0, size[0], size[1]]
+        buttons, texts, banner = ui["buttons"], ui["texts"], ui["banner"]
+        for b in buttons:
+            check(inside(b["rect"], window), f"{tag}: {b['path']} {b['rect']} leaves the window")
+            if banner:
+                check(not overlap(b["rect"], banner), f"{tag}: {b['path']} {b['rect']} meets the banner {banner}")
+        for i, a in enumerate(buttons):
+            for b in buttons[i + 1:]:
+                check(not overlap(a["rect"], b["rect"]),
+                      f"{tag}: {a['path']} {a['rect']} meets {b['path']} {b['rect']}")
+        by_path = {b["path"]: b["rect"] for b in buttons}
+        shown = [t for t in texts if t["extent"][2] > 0]
+        for t in shown:
+            check(t["type_px"] >= 14 - 1e-3, f"{tag}: {t['path']} is {t['type_px']:.1f} px high")
+            check(inside(t["extent"], window), f"{tag}: {t['path']}'s words {t['extent']} leave the window")
+            parent = t["path"].rsplit("/", 1)[0]
+            if parent in by_path:
+                check(inside(t["extent"], by_path[parent], 2.0),
+                      f"{tag}: {t['path']}'s words {t['extent']} leave their control {by_path[parent]}")
+            if banner:
+                check(not overlap(t["extent"], banner), f"{tag}: {t['path']}'s words meet the banner {banner}")
+        for i, a in enumerate(shown):
+            for b in shown[i + 1:]:
+                check(not overlap(a["extent"], b["extent"], 1.0),
+                      f"{tag}: the words of {a['path']} {a['extent']} meet those of {b['path']} {b['extent']}")
+        if ui["help"]:
+            check(inside(ui["help"], window), f"{tag}: the key help {ui['help']} leaves the window")
+        if full_screen_ad:
+            ads = w.ask("ad_view")["ad_view"]
+            if check(ads["full_screen"], f"{tag}: the video is not up"):
+                check(inside(ads["close"], window), f"{tag}: the ad's close control {ads['close']} leaves the window")
+                if ads["countdown_rect"]:
+                    check(inside(ads["countdown_rect"], window) and not overlap(ads["countdown_rect"], ads["close"]),
+                          f"{tag}: the countdown {ads['countdown_rect']} leaves the window or meets {ads['close']}")
+        if shots:
+            w.ask(f"screenshot {os.path.join(shots, f'{screen}_{size[0]}x{size[1]}.png')}")
+    w.ask(f"resize {PLAY_SIZE[0]} {PLAY_SIZE[1]}")
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return struct.unpack(">II", head[16:24])
+
+
+def sharp_enough(w, assets):
+    """The card drawn large at 2560 x 1440 shows its face at most 1.25 times its texel size."""
+    w.ask("resize 2560 1440")
+    card = "ui/deck/panel/detail/card"
+    shown = w.ask(f"locate {card}")["rect"]
+    image = w.ask(f"dump {card}")["components"]["image"]
+    width, height = png_size(os.path.join(assets, image["texture"]))
+    region = image["region"]
+    texels = height * (region[3] - region[1])
+    check(shown[3] <= 1.25 * texels + 0.5,
+          f"the large card is {shown[3]:.0f} px high from {texels:.0f} texels of {image['texture']}")
+    w.ask(f"resize {PLAY_SIZE[0]} {PLAY_SIZE[1]}")
+
+
+def main():
+    orvanthe, assets = sys.argv[1:3]
+    shots = sys.argv[3] if len(sys.argv) > 3 else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+    with tempfile.TemporaryDirectory() as workdir:
+        w = Window(orvanthe, assets, workdir)
+        try:
+            w.send("wait 6")
+            survey(w, "home", shots)
+            w.send("keypress f1")
+            w.send("frames 1")
+            survey(w, "help", shots)
+            w.send("keypress f1")
+            w.send("press ui/home/yes_no")
+            w.send("wait 7")
+            survey(w, "piles", shots)
+            w.send("tap piles/pile_1")
+            w.send("wait 6")
+            survey(w, "sheet", shots)
+            w.send("press ui/sheet_panel/next")
+            for _ in range(20):  # the answer's gesture, then the home fan
+                if w.ask("dump ui/home")["active"]:
+                    break
+                w.send("wait 1")
+            w.send("press ui/home/deck")
+            w.send("frames 2")
+            survey(w, "deck", shots)
+            w.send("scroll 400")
+            w.send("frames 2")
+            survey(w, "deck_scrolled", shots)
+            w.send(f"send ui/deck show_card {LONGEST_FACE}")
+            w.send("frames 2")
+            survey(w, "card", shots)
+            sharp_enough(w, assets)
+            w.send("key escape")
+            w.send("frames 1")
+            w.send("key escape")
+            w.send("frames 1")
+            w.send("press ui/home/journal")
+            w.send("frames 2")
+            survey(w, "journal", shots)
+            w.send("press ui/journal/panel/list/row_0")
+            w.send("frames 2")
+            survey(w, "entry", shots)
+            w.send("key escape")
+            w.send("frames 1")
+            w.send("key escape")
+            w.send("frames 1")
+            w.send("press ui/home/spell")
+            w.send("frames 2")
+            survey(w, "offer", shots)
+            w.send("press ui/offer/accept")
+            w.send("frames 30")
+            survey(w, "video", shots, full_screen_ad=True)
+            w.proc.stdin.close()
+            code = w.proc.wait(timeout=300)
+            check(code == 0, f"orvanthe exited with {code}")
+        except Exception as e:
+            check(False, f"the run broke off: {e}")
+            w.proc.kill()
+        w.log.close()
+        if failures:
+            with open(os.path.join(workdir, "log.txt")) as f:
+                print(f.read()[-3000:])
+    for f in failures:
+        print("FAIL:", f)
+    print("ok" if not failures else f"{len(failures)} failure(s)")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
