@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -131,7 +132,89 @@ void build_sphere(ShapeBuilder& b, glm::vec3 radii, int segments) {
     }
 }
 
+// A capsule: the tapered cylinder's side with a sphere of each radius closing each end.
+void build_capsule(ShapeBuilder& b, const FigurePart& part, int segments) {
+    int rings = std::max(4, segments);
+    auto point = [&](int ring_index, int i) {
+        // Rings run over the bottom sphere's lower half, then the top sphere's upper half.
+        float a = 2.0f * pi * static_cast<float>(i) / static_cast<float>(segments);
+        bool top = ring_index > rings / 2;
+        float polar = pi * static_cast<float>(ring_index - (top ? 1 : 0)) / static_cast<float>(rings - 1);
+        float radius = top ? part.size.z : part.size.x;
+        float y = (top ? part.size.y : 0.0f) + std::cos(pi - polar) * radius;
+        float r = std::sin(polar) * radius;
+        return glm::vec3(std::sin(a) * r, y, std::cos(a) * r);
+    };
+    glm::vec3 c(0.0f, part.size.y * 0.5f, 0.0f);
+    for (int r = 0; r < rings; ++r)
+        for (int i = 0; i < segments; ++i) {
+            glm::vec3 p00 = point(r, i), p01 = point(r, i + 1), p10 = point(r + 1, i), p11 = point(r + 1, i + 1);
+            b.triangle(p00, p10, p11, c);
+            b.triangle(p00, p11, p01, c);
+        }
+}
+
+std::uint32_t read_u32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+void write_u32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+float read_f32(const std::string& bytes, std::size_t at) {
+    std::uint32_t bits = read_u32(bytes, at);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+void write_f32(std::string& out, float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    write_u32(out, bits);
+}
+
+constexpr std::size_t skin_vertex_bytes = 8 * 4 + 4 * 4;
+
 }  // namespace
+
+float FigurePart::distance(glm::vec3 p) const {
+    switch (shape) {
+        case Shape::box: {
+            glm::vec3 q = glm::abs(p) - size * 0.5f;
+            return glm::length(glm::max(q, glm::vec3(0.0f))) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f);
+        }
+        case Shape::sphere: {
+            // The usual close estimate for an ellipsoid: exact on its surface and along its axes.
+            float k0 = glm::length(p / size), k1 = glm::length(p / (size * size));
+            return k1 > 1e-9f ? k0 * (k0 - 1.0f) / k1 : -std::min({size.x, size.y, size.z});
+        }
+        case Shape::cylinder: {
+            float height = size.y;
+            float t = height > 0 ? std::clamp(p.y / height, 0.0f, 1.0f) : 0.0f;
+            float radius = size.x + (size.z - size.x) * t;
+            float side = std::sqrt(p.x * p.x + p.z * p.z) - radius;
+            float caps = std::max(-p.y, p.y - height);
+            return std::max(side, caps);
+        }
+        case Shape::capsule: {
+            // A cone with round ends of radius r1 at y = 0 and r2 at y = h (exact).
+            float r1 = size.x, h = size.y, r2 = size.z;
+            glm::vec2 q(std::sqrt(p.x * p.x + p.z * p.z), p.y);
+            if (h < 1e-6f) return glm::length(glm::vec3(p)) - std::max(r1, r2);
+            float b = (r1 - r2) / h;
+            float a = std::sqrt(std::max(1.0f - b * b, 0.0f));
+            float k = glm::dot(q, glm::vec2(-b, a));
+            if (k < 0.0f) return glm::length(q) - r1;
+            if (k > a * h) return glm::length(q - glm::vec2(0.0f, h)) - r2;
+            return glm::dot(q, glm::vec2(a, b)) - r1;
+        }
+    }
+    return 1e9f;
+}
 
 bool FigurePart::contains(glm::vec3 local, float fraction) const {
     switch (shape) {
@@ -142,6 +225,16 @@ bool FigurePart::contains(glm::vec3 local, float fraction) const {
         case Shape::sphere: {
             glm::vec3 q = local / (size * fraction);
             return glm::dot(q, q) < 1.0f;
+        }
+        case Shape::capsule: {
+            // Shrunk about its own axis: the radius at the nearest point of the axis, times the
+            // fraction, over the axis shortened at both ends by the same fraction of the radii.
+            float h = size.y;
+            float t = h > 0 ? std::clamp(local.y / h, 0.0f, 1.0f) : 0.0f;
+            glm::vec3 axis(0.0f, t * h, 0.0f);
+            float radius = (size.x + (size.z - size.x) * t) * fraction;
+            glm::vec3 d = local - axis;
+            return glm::dot(d, d) < radius * radius;
         }
         case Shape::cylinder: {
             // Shrunk about its middle height; the radius tapers linearly from bottom to top.
@@ -196,6 +289,9 @@ std::optional<FigureModel> FigureModel::parse(std::string_view json_text, std::s
             } else if (shape == "cylinder") {
                 part.shape = FigurePart::Shape::cylinder;
                 build_cylinder(builder, size.x, size.y, size.z, segments);
+            } else if (shape == "capsule") {
+                part.shape = FigurePart::Shape::capsule;
+                build_capsule(builder, part, segments);
             } else if (shape == "sphere") {
                 part.shape = FigurePart::Shape::sphere;
                 build_sphere(builder, size, segments);
@@ -203,6 +299,18 @@ std::optional<FigureModel> FigureModel::parse(std::string_view json_text, std::s
                 throw std::runtime_error("part \"" + name + "\": unknown shape \"" + shape + "\"");
             }
             model.parts_.push_back(std::move(part));
+        }
+
+        model.mesh_file_ = root.value("mesh", std::string());
+        if (root.contains("face")) {
+            const json& f = root.at("face");
+            model.face_.texture = f.value("texture", std::string());
+            for (std::size_t i = 0; i < 2; ++i)
+                model.face_.eyes[i] = {f.at("eyes").at(i).at(0).get<float>(), f.at("eyes").at(i).at(1).get<float>()};
+            model.face_.eye_size = {f.at("eye_size").at(0).get<float>(), f.at("eye_size").at(1).get<float>()};
+            const json& t = f.at("eyeball");
+            model.face_.eyeball = {t.at(0).get<float>(), t.at(1).get<float>(), t.at(2).get<float>(),
+                                   t.at(3).get<float>()};
         }
 
         for (const auto& [clip_name, c] : root.at("clips").items()) {
@@ -234,7 +342,84 @@ std::optional<FigureModel> FigureModel::parse(std::string_view json_text, std::s
         error = e.what();
         return std::nullopt;
     }
+    for (const glm::mat4& m : model.bone_matrices(model.rest_pose(), glm::mat4(1.0f)))
+        model.inverse_rest_.push_back(glm::inverse(m));
     return model;
+}
+
+std::optional<FigureSkin> FigureSkin::parse(const std::string& bytes, std::size_t bone_count, std::string& error) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "OFM1") != 0) {
+        error = "not a figure mesh";
+        return std::nullopt;
+    }
+    std::uint64_t vertex_count = read_u32(bytes, 4), index_count = read_u32(bytes, 8);
+    if (bytes.size() != 12 + vertex_count * skin_vertex_bytes + index_count * 4 || index_count % 3 != 0) {
+        error = "the mesh's size does not match its counts";
+        return std::nullopt;
+    }
+    FigureSkin skin;
+    skin.vertices.resize(vertex_count);
+    std::size_t at = 12;
+    for (SkinVertex& v : skin.vertices) {
+        float f[8];
+        for (float& x : f) {
+            x = read_f32(bytes, at);
+            at += 4;
+        }
+        v.position = {f[0], f[1], f[2]};
+        v.normal = {f[3], f[4], f[5]};
+        v.uv = {f[6], f[7]};
+        for (auto* four : {&v.color, &v.material, &v.bones, &v.weights}) {
+            for (std::uint8_t& b : *four) b = static_cast<std::uint8_t>(bytes[at++]);
+        }
+        int total = 0;
+        for (int i = 0; i < 4; ++i) {
+            total += v.weights[i];
+            if (v.bones[i] >= bone_count) {
+                error = "a vertex names a bone the figure lacks";
+                return std::nullopt;
+            }
+        }
+        if (total != 255) {
+            error = "a vertex's weights do not add up";
+            return std::nullopt;
+        }
+        if (!std::isfinite(f[0]) || !std::isfinite(f[1]) || !std::isfinite(f[2])) {
+            error = "a vertex is not a number";
+            return std::nullopt;
+        }
+    }
+    skin.indices.resize(index_count);
+    for (std::uint32_t& i : skin.indices) {
+        i = read_u32(bytes, at);
+        at += 4;
+        if (i >= vertex_count) {
+            error = "an index past the vertices";
+            return std::nullopt;
+        }
+    }
+    return skin;
+}
+
+std::string FigureSkin::serialize() const {
+    std::string out = "OFM1";
+    write_u32(out, static_cast<std::uint32_t>(vertices.size()));
+    write_u32(out, static_cast<std::uint32_t>(indices.size()));
+    for (const SkinVertex& v : vertices) {
+        for (float f : {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x, v.uv.y})
+            write_f32(out, f);
+        for (const auto* four : {&v.color, &v.material, &v.bones, &v.weights})
+            for (std::uint8_t b : *four) out.push_back(static_cast<char>(b));
+    }
+    for (std::uint32_t i : indices) write_u32(out, i);
+    return out;
+}
+
+bool FigureModel::set_skin_bytes(const std::string& bytes, std::string& error) {
+    auto skin = FigureSkin::parse(bytes, bones_.size(), error);
+    if (!skin) return false;
+    skin_ = std::move(*skin);
+    return true;
 }
 
 std::optional<FigureModel> FigureModel::load_file(const std::string& path, std::string& error) {
@@ -246,7 +431,20 @@ std::optional<FigureModel> FigureModel::load_file(const std::string& path, std::
     std::ostringstream text;
     text << in.rdbuf();
     auto model = parse(text.str(), error);
-    if (!model) error = path + ": " + error;
+    if (!model) {
+        error = path + ": " + error;
+        return model;
+    }
+    if (!model->mesh_file_.empty()) {
+        std::string mesh_path = path.substr(0, path.find_last_of('/') + 1) + model->mesh_file_;
+        std::ifstream mesh(mesh_path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << mesh.rdbuf();
+        if (!mesh || !model->set_skin_bytes(bytes.str(), error)) {
+            error = mesh_path + ": " + (mesh ? error : "cannot be read");
+            return std::nullopt;
+        }
+    }
     return model;
 }
 
@@ -310,6 +508,12 @@ std::vector<glm::mat4> FigureModel::bone_matrices(const FigurePose& pose, const 
         world[i] = parent * glm::translate(glm::mat4(1.0f), pose.positions[i]) * glm::mat4_cast(pose.rotations[i]);
     }
     return world;
+}
+
+std::vector<glm::mat4> FigureModel::skin_matrices(const FigurePose& pose, const glm::mat4& model_world) const {
+    std::vector<glm::mat4> m = bone_matrices(pose, model_world);
+    for (std::size_t i = 0; i < m.size() && i < inverse_rest_.size(); ++i) m[i] = m[i] * inverse_rest_[i];
+    return m;
 }
 
 }  // namespace fe

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "frontend/figure_face.h"
 #include "frontend/gl/shaders.h"
 #include "frontend/image_file.h"
 #include "frontend/picking.h"
@@ -14,6 +15,7 @@
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/light.h"
 #include "runtime/builtin/mesh_holder.h"
+#include "runtime/builtin/particle_effect.h"
 #include "runtime/core/log.h"
 #include "runtime/data/assets.h"
 #include "runtime/scene/scene.h"
@@ -108,7 +110,7 @@ RgbaImage paint_spark(int size) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(std::string assets_dir, TextureCache& textures, rt::BackdropLibrary& backdrops)
-    : assets_dir_(std::move(assets_dir)), textures_(textures), backdrops_(backdrops) {}
+    : assets_dir_(std::move(assets_dir)), textures_(textures), backdrops_(backdrops), figure_renderer_(assets_dir_) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -472,8 +474,9 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
     }
 }
 
-void SceneRenderer::collect_figures(const rt::Scene& scene) {
+void SceneRenderer::collect_figures(const rt::Scene& scene, const ViewCamera& view, double seconds) {
     std::size_t first = indices_.size();
+    skinned_.clear();
     for (rt::SceneObject* object : scene.all_objects()) {
         if (!object->active_in_hierarchy()) continue;
         auto* animator = object->get_component<rt::Animator>();
@@ -481,7 +484,28 @@ void SceneRenderer::collect_figures(const rt::Scene& scene) {
         const FigureModel* model = model_of(*animator);
         auto pose = pose_of(*animator);
         if (!pose || !model) continue;
-        std::vector<glm::mat4> bones = model->bone_matrices(*pose, object->transform().local_to_world());
+        glm::mat4 world = object->transform().local_to_world();
+        if (!model->skin().indices.empty()) {
+            // Her eyes go to the user, or to the cards: the middle of the table when the room
+            // has one, else a little in front of her at the height of her hands.
+            FaceState face = face_state(animator->current_clip(), seconds);
+            glm::vec3 table = glm::vec3(world * glm::vec4(0.0f, 0.92f, 0.8f, 1.0f));
+            if (draw_backdrop_ && backdrop_ && backdrop_->shape && backdrop_->shape->shadow_area) {
+                const rt::ShadowArea& area = *backdrop_->shape->shadow_area;
+                glm::vec2 middle = (area.min_xz + area.max_xz) * 0.5f;
+                table = {middle.x, area.top_y, middle.y};
+            }
+            glm::vec3 target = face.gaze == FaceState::Gaze::user ? view.position() : table;
+            glm::vec2 look(0.0f);
+            int head = model->bone_index("head");
+            if (head >= 0) {
+                glm::mat4 head_world = model->bone_matrices(*pose, world)[static_cast<std::size_t>(head)];
+                look = iris_offset(glm::vec3(glm::inverse(head_world) * glm::vec4(target, 1.0f)));
+            }
+            skinned_.push_back({model, model->skin_matrices(*pose, world), look, face.blink});
+            continue;
+        }
+        std::vector<glm::mat4> bones = model->bone_matrices(*pose, world);
         std::vector<glm::mat3> normals(bones.size());
         for (std::size_t i = 0; i < bones.size(); ++i) normals[i] = glm::transpose(glm::inverse(glm::mat3(bones[i])));
         for (const FigureVertex& v : model->triangles()) {
@@ -560,6 +584,27 @@ void SceneRenderer::push_quad(glm::vec3 centre, glm::vec3 half_a, glm::vec3 half
     unsigned i2 = push_vertex(centre + half_a + half_b, normal, {1, 1}, color);
     unsigned i3 = push_vertex(centre - half_a + half_b, normal, {0, 1}, color);
     indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
+}
+
+void SceneRenderer::collect_effect_glows(const rt::Scene& scene, const ViewCamera& view) {
+    // A playing effect glows where its sparks are born, the glow swelling over its first second
+    // and breathing slowly, so a spell reads as light gathering there and not only as dots.
+    std::size_t first = indices_.size();
+    for (rt::SceneObject* object : scene.all_objects()) {
+        auto* effect = object->get_component<rt::ParticleEffect>();
+        if (!effect || !effect->is_playing() || !object->active_in_hierarchy()) continue;
+        auto t = static_cast<float>(effect->playing_seconds());
+        float swell = std::min(t, 1.0f) * (0.85f + 0.15f * std::sin(t * 3.1f));
+        glm::vec3 centre = object->transform().position();
+        glm::vec4 color = effect->color;
+        float half = std::max(effect->radius, 0.02f) * 1.6f;
+        add_billboard(view, centre, {half, half}, {color.r, color.g, color.b, 0.8f * swell});
+        add_billboard(view, centre, {half * 0.45f, half * 0.45f}, {1.0f, 0.9f, 1.0f, 0.6f * swell});
+    }
+    if (indices_.size() > first) {
+        const gl::Texture* texture = &painted_texture("spark", paint_spark, 32, false);
+        commands_.push_back({texture, glm::vec4(1.0f), Command::Pass::additive, first, indices_.size() - first});
+    }
 }
 
 void SceneRenderer::collect_particles(const ViewCamera& view) {
@@ -646,11 +691,12 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     flat_cards_.clear();
     collect_meshes(scene, view->position());
     collect_stacks();
-    collect_figures(scene);
+    collect_figures(scene, *view, seconds);
     if (draw_backdrop_ && backdrop->shadow_area) collect_shadows(scene);
     collect_highlights(scene, seconds);
+    collect_effect_glows(scene, *view);
     collect_particles(*view);
-    if ((vertices_.empty() && !draw_backdrop_) || !ensure_programs()) return;
+    if ((vertices_.empty() && !draw_backdrop_ && skinned_.empty()) || !ensure_programs()) return;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -688,6 +734,19 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
         textures_.white().bind(0);
         draw_range(figure_first_, figure_count_);
         glDisable(GL_CULL_FACE);
+    }
+    if (!skinned_.empty()) {
+        // The same lights as the room's, or the viewer's light when the scene has none.
+        FigureRenderer::Lights figure_lights{lights_.positions, lights_.colors, lights_.ranges, lights_.ambient};
+        if (!lights_.any) {
+            figure_lights.positions.fill(view->position() + view->up() * 0.5f);
+            figure_lights.colors = {viewer_light_color, glm::vec3(0.0f), glm::vec3(0.0f)};
+            figure_lights.ranges = {viewer_light_range, 1.0f, 1.0f};
+            figure_lights.ambient = viewer_ambient;
+        }
+        draw_calls_ += figure_renderer_.draw(skinned_, view->view_projection(), view->position(), figure_lights);
+        opaque_program_.use();
+        dynamic_vao_.bind();
     }
     glUniform4f(opaque_tint, 1, 1, 1, 1);
     if (draw_backdrop_) {

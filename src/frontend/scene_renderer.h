@@ -20,6 +20,7 @@
 
 #include "frontend/background_job.h"
 #include "frontend/figure_model.h"
+#include "frontend/figure_renderer.h"
 #include "frontend/gl/gl_resources.h"
 #include "frontend/gl/shaders.h"
 #include "frontend/image_file.h"
@@ -107,9 +108,11 @@ private:
     void ensure_backdrop(const std::string& name, const rt::Backdrop& shape);
     void collect_lights(const rt::Scene& scene, double seconds);
     void collect_meshes(const rt::Scene& scene, glm::vec3 eye);
-    void collect_figures(const rt::Scene& scene);
+    /// The figures: skinned ones for `figure_renderer_`, others as triangles of their shapes.
+    void collect_figures(const rt::Scene& scene, const ViewCamera& view, double seconds);
     void collect_shadows(const rt::Scene& scene);
     void collect_particles(const ViewCamera& view);
+    void collect_effect_glows(const rt::Scene& scene, const ViewCamera& view);
     void collect_stacks();
     /// Notes a card-sized mesh that lies flat (its thinnest side up), for `collect_stacks`.
     void note_flat_card(const rt::Mesh& mesh, const glm::mat4& world);
@@ -173,7 +176,9 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<unsigned> indices_;
     std::vector<Command> commands_;
-    std::size_t figure_first_ = 0;  // the figures' triangles in `indices_`
+    FigureRenderer figure_renderer_;
+    std::vector<FigureRenderer::Figure> skinned_;  // this frame's skinned figures
+    std::size_t figure_first_ = 0;                 // the unskinned figures' triangles in `indices_`
     std::size_t figure_count_ = 0;
     int draw_calls_ = 0;
 };

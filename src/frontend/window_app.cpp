@@ -267,14 +267,27 @@ bool WindowApp::open_window(std::string& error) {
         height = desktop.h;
         x = y = 0;
     }
-    window_ = SDL_CreateWindow(title, x, y, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                   (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    // Edges are smoothed by 4x multisampling where the display offers it; a display that offers
+    // no multisampled format (or no context on one) gets the plain window instead.
+    Uint32 window_flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                          (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // ORVANTHE_MSAA=0 asks for the plain window from the start (a slow software renderer).
+    const char* msaa = std::getenv("ORVANTHE_MSAA");
+    const int wanted = msaa && std::string(msaa) == "0" ? 0 : 4;
+    for (int samples : {wanted, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow(title, x, y, width, height, window_flags);
+        if (!window_) continue;
+        gl_context_ = SDL_GL_CreateContext(window_);
+        if (gl_context_) break;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
     if (!window_) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
         return false;
     }
-    gl_context_ = SDL_GL_CreateContext(window_);
     if (!gl_context_) {
         error = std::string("OpenGL 3.3 is not available: ") + SDL_GetError();
         return false;

@@ -346,7 +346,10 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
     double wall = monotonic_seconds() - wall0, thread = thread_cpu_seconds() - thread0;
     double process = process_cpu_seconds() - process0;
     glm::ivec2 size = window.drawable_size();
+    GLint samples = 0;  // the drawable's samples per pixel: 0 when it is not multisampled
+    glGetIntegerv(GL_SAMPLES, &samples);
     nlohmann::json answer{{"frames", n},
+                          {"samples", samples},
                           {"width", size.x},
                           {"height", size.y},
                           {"wall_ms", wall * 1000.0 / n},

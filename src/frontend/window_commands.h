@@ -11,7 +11,7 @@
 //   ad_view              what the ad network shows, where the banner is and where the
 //                        full-screen ad's close control is
 //   frame_time N         run N frames; print one frame's wall time and CPU time (main thread,
-//                        whole process)
+//                        whole process) and the drawable's samples per pixel
 //   monotonic            the monotonic clock, for start-up measurements
 //   resize W H           make the window W x H pixels (as a user dragging its edge would) and
 //                        run frames until it has that size; print the size it has

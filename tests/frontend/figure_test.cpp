@@ -1,5 +1,6 @@
-// The fortune-teller model: its file loads, its clips loop, each clip does what it is named for
-// (checked on the bones' world positions), and sampling, blending and bad files behave.
+// The fortune-teller model: its file and mesh load, its clips loop, each clip does what it is
+// named for (checked on the bones' world positions), nothing of her passes through another part
+// of her or through the table, and sampling, blending and bad files behave.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "frontend/figure_face.h"
 #include "frontend/figure_model.h"
 #include "support/test_engine.h"
 
@@ -78,12 +80,21 @@ TEST(FigureModel, LoopedClipsEndWhereTheyStart) {
     }
 }
 
+std::vector<glm::vec3> skinned_mesh(const fe::FigurePose& pose);
+
 TEST(FigureClips, RestingAtTheTableKeepsBothHandsOnTheCloth) {
-    for (const Frame& f : over("idle_mesa")) {
+    const fe::FigureClip* clip = figure().clip("idle_mesa");
+    for (double t : {0.0, 1.3, 2.6}) {
+        fe::FigurePose pose = figure().sample(*clip, t);
+        Frame f{figure().bone_matrices(pose, placement)};
+        std::vector<glm::vec3> mesh = skinned_mesh(pose);
         for (const char* hand : {"hand_l", "hand_r"}) {
-            glm::vec3 p = f.at(hand);
-            EXPECT_NEAR(p.y, table_top + 0.025f, 0.02f) << hand;
-            EXPECT_GT(p.z, 0.3f) << hand;  // out over the table, whose back edge is at z = 0.18
+            EXPECT_GT(f.at(hand).z, 0.3f) << hand;  // out over the table, whose back edge is at z = 0.18
+            // The lowest point of the hand (its fingers) lies on the cloth, not above it.
+            float lowest = 10;
+            for (std::size_t i = 0; i < mesh.size(); ++i)
+                if (glm::distance(mesh[i], f.at(hand)) < 0.12f) lowest = std::min(lowest, mesh[i].y);
+            EXPECT_NEAR(lowest, table_top + 0.008f, 0.011f) << hand << " at " << t;
         }
     }
 }
@@ -131,9 +142,10 @@ std::pair<float, float> head_swing(const std::string& clip) {
 TEST(FigureClips, YesNodsAndNoShakes) {
     auto [yes_pitch, yes_yaw] = head_swing("YES_parado");
     auto [no_pitch, no_yaw] = head_swing("NO_parado");
-    EXPECT_GT(yes_pitch, 15.0f);
+    // Seen from the user's seat a head that turns less than about 30 degrees reads as a twitch.
+    EXPECT_GT(yes_pitch, 30.0f);
     EXPECT_LT(yes_yaw, 5.0f);
-    EXPECT_GT(no_yaw, 30.0f);
+    EXPECT_GT(no_yaw, 60.0f);
     EXPECT_LT(no_pitch, 8.0f);
 }
 
@@ -226,6 +238,180 @@ TEST(FigureClips, NoPartPassesThroughAnother) {
     }
 }
 
+// The table as the main scene builds it: the cloth's top at 0.92 over x in [-1.05, 1.05] and z
+// in [0.18, 1.5], its sides hanging almost to the floor.
+struct TableVolume {
+    glm::vec3 lo{-1.05f, 0.14f, 0.18f};
+    glm::vec3 hi{1.05f, table_top, 1.5f};
+    // Lying on the cloth is touching it, not passing into it.
+    bool holds(glm::vec3 p, float touch = 0.003f) const {
+        return p.x > lo.x && p.x < hi.x && p.z > lo.z && p.z < hi.z && p.y > lo.y && p.y < hi.y - touch;
+    }
+};
+
+// The rest-pose mesh skinned as the GPU does it, in the world, for one pose.
+std::vector<glm::vec3> skinned_mesh(const fe::FigurePose& pose) {
+    std::vector<glm::mat4> skin = figure().skin_matrices(pose, placement);
+    std::vector<glm::vec3> out;
+    out.reserve(figure().skin().vertices.size());
+    for (const fe::SkinVertex& v : figure().skin().vertices) {
+        glm::mat4 m(0.0f);
+        for (int i = 0; i < 4; ++i) m += skin[v.bones[i]] * (static_cast<float>(v.weights[i]) / 255.0f);
+        out.push_back(glm::vec3(m * glm::vec4(v.position, 1.0f)));
+    }
+    return out;
+}
+
+TEST(FigureClips, NothingOfHerPassesIntoTheTable) {
+    // Both what she is modelled from and the mesh drawn from it, in every sampled frame.
+    const TableVolume table;
+    for (const char* name : kClips) {
+        const fe::FigureClip* clip = figure().clip(name);
+        for (int i = 0; i < 40; ++i) {
+            double t = clip->seconds * i / 40.0;
+            fe::FigurePose pose = figure().sample(*clip, t);
+            std::vector<glm::mat4> bones = figure().bone_matrices(pose, placement);
+            std::vector<std::string> parts;
+            for (const fe::FigureVertex& v : figure().triangles()) {
+                glm::vec3 p = glm::vec3(bones[static_cast<std::size_t>(v.bone)] * glm::vec4(v.position, 1.0f));
+                const std::string& part = figure().parts()[static_cast<std::size_t>(v.part)].name;
+                if (table.holds(p) && std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+            }
+            EXPECT_TRUE(parts.empty()) << name << " at " << t << " s: " << testing::PrintToString(parts);
+            int sunk = 0;
+            for (const glm::vec3& p : skinned_mesh(pose)) sunk += table.holds(p);
+            EXPECT_EQ(sunk, 0) << name << " at " << t << " s: mesh vertices in the table";
+        }
+    }
+}
+
+TEST(FigureModel, MeshIsSkinnedToTheBonesItCovers) {
+    const fe::FigureSkin& skin = figure().skin();
+    ASSERT_GT(skin.indices.size(), 3000u);
+    EXPECT_LT(skin.indices.size() / 3, 40000u);  // modest for a software renderer
+    // Each hand's vertices follow that hand through a clip: in the gathering sweep, whose hands
+    // travel half a metre, every vertex weighted mostly to a hand stays within a hand's length
+    // of its wrist.
+    const fe::FigureClip* clip = figure().clip("2manos");
+    for (double t : {0.0, 0.9, 1.2}) {
+        fe::FigurePose pose = figure().sample(*clip, t);
+        std::vector<glm::vec3> mesh = skinned_mesh(pose);
+        Frame f{figure().bone_matrices(pose, placement)};
+        for (const char* hand : {"hand_l", "hand_r"}) {
+            int bone = figure().bone_index(hand);
+            int counted = 0;
+            for (std::size_t i = 0; i < mesh.size(); ++i) {
+                const fe::SkinVertex& v = skin.vertices[i];
+                if (v.bones[0] != bone || v.weights[0] < 200) continue;
+                ++counted;
+                ASSERT_LT(glm::distance(mesh[i], f.at(hand)), 0.2f) << hand << " at " << t;
+            }
+            EXPECT_GT(counted, 50) << hand;
+        }
+    }
+}
+
+TEST(FigureClips, FingersPoseWithTheClips) {
+    // How far a digit's first bone is bent from the hand it grows from, in degrees.
+    auto bend = [](const Frame& f, const char* hand, const char* digit) {
+        glm::mat3 h(f.bones[figure().bone_index(hand)]), d(f.bones[figure().bone_index(digit)]);
+        return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(h[1]), glm::normalize(d[1])), -1.0f, 1.0f)));
+    };
+    for (const char* side : {"l", "r"})
+        for (const char* digit : {"thumb", "index", "middle", "ring", "pinky"})
+            for (const char* part : {"_1_", "_2_"})
+                EXPECT_GE(figure().bone_index(std::string(digit) + part + side), 0) << digit << part << side;
+    Frame thinking = frame("pensando", 1.0), flat = frame("idle_mesa", 1.0);
+    EXPECT_GT(bend(thinking, "hand_r", "middle_1_r"), 40.0f);  // curled under the chin
+    EXPECT_LT(bend(flat, "hand_r", "middle_1_r"), 12.0f);      // flat on the cloth
+}
+
+TEST(FigureFace, BlinksNowAndThenAndFollowsTheClip) {
+    // Over two minutes: blinks that start at least a second apart, and never more than eight.
+    std::vector<double> starts;
+    double shut_time = 0;
+    const double step = 1.0 / 120.0;
+    float last = 0;
+    for (double t = 0; t < 120.0; t += step) {
+        float b = fe::blink_at(t);
+        shut_time += b * step;
+        if (b > 0.5f && last <= 0.5f) starts.push_back(t);
+        last = b;
+    }
+    ASSERT_GE(starts.size(), 20u);
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        EXPECT_GT(starts[i] - starts[i - 1], 0.25) << i;  // a double blink at the closest
+        EXPECT_LT(starts[i] - starts[i - 1], 8.0) << i;
+    }
+    EXPECT_LT(shut_time / 120.0, 0.06);  // her eyes are open nearly all the time
+
+    auto share_at_table = [](const char* clip) {
+        int n = 0;
+        for (int i = 0; i < 600; ++i) n += fe::face_state(clip, i * 0.05).gaze == fe::FaceState::Gaze::table;
+        return n / 600.0;
+    };
+    EXPECT_GT(share_at_table("idle_mesa"), 0.6);
+    EXPECT_GT(share_at_table("2manos"), 0.6);
+    EXPECT_LT(share_at_table("YES_parado"), 0.4);
+    EXPECT_GT(share_at_table("idle"), 0.05);                // a glance at the cards now and then
+    EXPECT_GE(fe::face_state("rezando", 1.0).blink, 0.5f);  // lids lowered in prayer
+}
+
+TEST(FigureFace, IrisesTurnTowardTheTargetWithinTheEye) {
+    struct Case {
+        glm::vec3 target;  // in head space: +x her left, +y up, +z ahead
+        glm::vec2 sign;    // the expected direction of the offset (0: about the middle)
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 1.0f}, {0, 0}},   {{0.5f, 0.0f, 1.0f}, {1, 0}}, {{-0.5f, 0.0f, 1.0f}, {-1, 0}},
+        {{0.0f, -0.6f, 1.0f}, {0, -1}}, {{0.0f, 0.5f, 1.0f}, {0, 1}}, {{5.0f, -5.0f, 0.1f}, {1, -1}},
+    };
+    for (const Case& c : cases) {
+        glm::vec2 o = fe::iris_offset(c.target);
+        for (int axis = 0; axis < 2; ++axis) {
+            if (c.sign[axis] == 0) EXPECT_NEAR(o[axis], 0.0f, 0.02f);
+            else EXPECT_GT(o[axis] * c.sign[axis], 0.05f);
+            EXPECT_LE(std::abs(o[axis]), 0.45f);  // the iris never leaves the opening
+        }
+    }
+}
+
+TEST(FigureSkin, RoundTripsAndRefusesBadBytes) {
+    fe::FigureSkin skin;
+    fe::SkinVertex v{};
+    v.position = {0.1f, 0.2f, 0.3f};
+    v.bones = {1, 0, 0, 0};
+    v.weights = {200, 55, 0, 0};
+    skin.vertices = {v, v, v};
+    skin.indices = {0, 1, 2};
+    std::string error;
+    const std::string good = skin.serialize();
+    auto back = fe::FigureSkin::parse(good, 2, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->vertices[2].position, v.position);
+    EXPECT_EQ(back->indices, skin.indices);
+
+    auto changed = [&](std::size_t at, char value) {
+        std::string bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    const std::size_t first_vertex = 12, bones_at = first_vertex + 40, weights_at = first_vertex + 44;
+    const std::size_t indices_at = 12 + 3 * 48;
+    const std::pair<const char*, std::string> bad[] = {
+        {"magic", changed(0, 'X')},
+        {"short", good.substr(0, good.size() - 1)},
+        {"bone past the figure's", changed(bones_at, 2)},
+        {"weights not adding up", changed(weights_at, 100)},
+        {"index past the vertices", changed(indices_at, 3)},
+    };
+    for (const auto& [what, bytes] : bad) {
+        error.clear();
+        EXPECT_FALSE(fe::FigureSkin::parse(bytes, 2, error)) << what;
+        EXPECT_FALSE(error.empty()) << what;
+    }
+}
+
 TEST(FigurePart, ContainsPointsInsideItsShapeOnly) {
     struct Case {
         fe::FigurePart::Shape shape;
@@ -242,6 +428,10 @@ TEST(FigurePart, ContainsPointsInsideItsShapeOnly) {
         {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.08f, 0.05f, 0.0f}, true},   // wide at the bottom
         {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.08f, 0.45f, 0.0f}, false},  // narrow at the top
         {S::cylinder, {0.1f, 0.5f, 0.02f}, {0.0f, -0.01f, 0.0f}, false},  // below its base
+        {S::capsule, {0.1f, 0.5f, 0.02f}, {0.0f, -0.09f, 0.0f}, true},    // in the round end
+        {S::capsule, {0.1f, 0.5f, 0.02f}, {0.0f, 0.515f, 0.0f}, true},
+        {S::capsule, {0.1f, 0.5f, 0.02f}, {0.0f, 0.53f, 0.0f}, false},
+        {S::capsule, {0.1f, 0.5f, 0.02f}, {0.07f, 0.45f, 0.0f}, false},
     };
     for (const Case& c : cases) {
         fe::FigurePart part;
@@ -249,6 +439,8 @@ TEST(FigurePart, ContainsPointsInsideItsShapeOnly) {
         part.size = c.size;
         EXPECT_EQ(part.contains(c.point), c.inside)
             << static_cast<int>(c.shape) << " " << c.point.x << " " << c.point.y;
+        // The distance agrees with containment on which side of the surface the point is.
+        EXPECT_EQ(part.distance(c.point) < 0.0f, c.inside) << static_cast<int>(c.shape) << " " << c.point.y;
     }
 }
 

@@ -272,10 +272,11 @@ def build_scene():
     objects.append(obj("gitana", [{"type": "animator", "model": "figure", "default_clip": "idle", "clips": CLIPS}],
                        position=(0.0, 0.0, 0.05), euler=(0.0, 0.0, 0.0)))
 
-    # The ritual's particles rise above the middle of the table, in front of the figure.
-    objects.append(obj("ritual_fx", [{"type": "particle_effect", "color": [0.75, 0.55, 1.0, 1.0], "rate": 160.0,
-                                      "lifetime": 1.6, "size": 0.02, "speed": 0.12, "radius": 0.3}],
-                       position=(0.0, 1.05, 0.55)))
+    # The ritual's sparks rise around the fortune-teller's hands, joined in prayer before her
+    # chest, and glow there while they play.
+    objects.append(obj("ritual_fx", [{"type": "particle_effect", "color": [0.85, 0.62, 1.0, 1.0], "rate": 220.0,
+                                      "lifetime": 1.5, "size": 0.02, "speed": 0.15, "radius": 0.12}],
+                       position=(0.0, 1.1, 0.29)))
 
     # The 78 cards come before the table object: the runtime starts components in scene order,
     # and the table's start-up copies a card's face into the sheet card, so every card must have

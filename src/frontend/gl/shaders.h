@@ -9,6 +9,10 @@
 //           The variant that may discard drops nearly transparent fragments (textures with
 //           alpha, soft shadows, sparks); the opaque one never discards, which lets the depth
 //           test run before shading.
+//   figure: the fortune-teller's skinned mesh (gl/figure_shaders.cpp): vertices moved by up to
+//           four of figure_bone_count bone matrices, lit per fragment by the scene's lights
+//           with a rim light from behind, skin, cloth and metal told apart by a material per
+//           vertex, and the painted face with its living eyes (irises that turn, lids that blink).
 //   ui:     2D quads in drawable pixels with rounded corners (or a ring, for the focus) cut by a
 //           distance function; textured with RGBA images or with glyph coverage.
 
@@ -25,5 +29,11 @@ std::string ui_fragment_shader(ShaderDialect dialect);
 
 /// How many point lights the scene shader takes.
 inline constexpr int scene_light_count = 3;
+
+std::string figure_vertex_shader(ShaderDialect dialect);
+std::string figure_fragment_shader(ShaderDialect dialect);
+
+/// How many bones the figure shader takes.
+inline constexpr int figure_bone_count = 40;
 
 }  // namespace fe::gl

@@ -274,10 +274,16 @@ bool WebApp::start(std::string& error) {
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
     attrs.stencil = EM_TRUE;
-    attrs.antialias = EM_FALSE;
+    // Multisampled where the browser offers it (it picks the sample count, usually 4); a
+    // browser that cannot is asked again for a plain context.
+    attrs.antialias = EM_TRUE;
     // Captures read the frame back after it is drawn, before the browser shows it.
     attrs.preserveDrawingBuffer = EM_FALSE;
     gl_context_ = emscripten_webgl_create_context(canvas_selector, &attrs);
+    if (gl_context_ <= 0) {
+        attrs.antialias = EM_FALSE;
+        gl_context_ = emscripten_webgl_create_context(canvas_selector, &attrs);
+    }
     if (gl_context_ <= 0) {
         error = "this browser offers no WebGL 2";
         return false;

@@ -12,6 +12,7 @@ Drives the main scene in a real window, as render_check.py does, and measures sc
      shows it as a tooltip under the pointer.
   5. "a" shows a short note that goes again; F1 shows the key help and Escape closes it
      without leaving the table.
+  6. The window is multisampled (Mesa offers 4 samples under Xvfb), so no edge is jagged.
 """
 
 import os
@@ -62,6 +63,10 @@ def main():
             check(answer["difference"] < 0.05, f"{what}: {answer}")
 
         try:
+            # 6. Multisampling: the drawable has 4 samples a pixel.
+            samples = w.ask("frame_time 1")["samples"]
+            check(samples >= 4, f"the window has {samples} samples a pixel, not 4")
+
             # 1. The horn: music is on after the first start; the control turns it off.
             w.send("wait 5")
             horn = w.ask("locate ui/home/music/horn")["rect"]

@@ -1,0 +1,107 @@
+#include "frontend/figure_renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "frontend/image_file.h"
+#include "runtime/core/log.h"
+
+namespace fe {
+
+namespace {
+
+// The rim light: from behind her and above, a little cool against the candles' warmth.
+constexpr glm::vec3 rim_direction{0.25f, 0.55f, -0.8f};
+constexpr glm::vec3 rim_color{0.55f, 0.42f, 0.5f};
+
+}  // namespace
+
+bool FigureRenderer::ensure_program() {
+    if (program_tried_) return program_.is_valid();
+    program_tried_ = true;
+    std::string error;
+    program_ = gl::Program::build(gl::figure_vertex_shader(gl::native_dialect),
+                                  gl::figure_fragment_shader(gl::native_dialect), error);
+    if (!program_.is_valid()) rt::log_error("the fortune-teller cannot be drawn: " + error);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    white_ = gl::Texture::rgba(1, 1, white, false, gl::Texture::Wrap::clamp);
+    return program_.is_valid();
+}
+
+FigureRenderer::Gpu& FigureRenderer::upload(const FigureModel& model) {
+    auto found = uploaded_.find(&model);
+    if (found != uploaded_.end()) return found->second;
+    Gpu& gpu = uploaded_[&model];
+    const FigureSkin& skin = model.skin();
+    gpu.vao = gl::VertexArray::make();
+    gpu.vao.bind();
+    gpu.vertices = gl::Buffer(GL_ARRAY_BUFFER);
+    gpu.indices = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);
+    gpu.vertices.bind();
+    gpu.vertices.upload(skin.vertices.data(), skin.vertices.size() * sizeof(SkinVertex), GL_STATIC_DRAW);
+    gpu.indices.bind();
+    gpu.indices.upload(skin.indices.data(), skin.indices.size() * sizeof(std::uint32_t), GL_STATIC_DRAW);
+    gpu.index_count = skin.indices.size();
+    constexpr std::size_t stride = sizeof(SkinVertex);
+    gl::VertexArray::attribute(0, 3, stride, offsetof(SkinVertex, position));
+    gl::VertexArray::attribute(1, 3, stride, offsetof(SkinVertex, normal));
+    gl::VertexArray::attribute(2, 2, stride, offsetof(SkinVertex, uv));
+    gl::VertexArray::attribute(3, 4, stride, offsetof(SkinVertex, color), true);
+    gl::VertexArray::attribute(4, 4, stride, offsetof(SkinVertex, material), true);
+    gl::VertexArray::attribute(5, 4, stride, offsetof(SkinVertex, bones), true);
+    gl::VertexArray::attribute(6, 4, stride, offsetof(SkinVertex, weights), true);
+    glBindVertexArray(0);
+    if (!model.face().texture.empty()) {
+        std::string error;
+        RgbaImage image = read_image(assets_dir_ + "/" + model.face().texture, error);
+        if (image.empty()) rt::log_warning("the fortune-teller's face: " + error);
+        else
+            gpu.face =
+                gl::Texture::rgba(image.width, image.height, image.pixels.data(), true, gl::Texture::Wrap::clamp);
+    }
+    return gpu;
+}
+
+int FigureRenderer::draw(const std::vector<Figure>& figures, const glm::mat4& view_projection, glm::vec3 eye,
+                         const Lights& lights) {
+    int calls = 0;
+    if (figures.empty() || !ensure_program()) return 0;
+    program_.use();
+    glUniformMatrix4fv(program_.uniform("u_view_projection"), 1, GL_FALSE, glm::value_ptr(view_projection));
+    glUniform3fv(program_.uniform("u_eye"), 1, glm::value_ptr(eye));
+    glUniform3fv(program_.uniform("u_ambient"), 1, glm::value_ptr(lights.ambient));
+    glUniform3fv(program_.uniform("u_light_position"), gl::scene_light_count, glm::value_ptr(lights.positions[0]));
+    glUniform3fv(program_.uniform("u_light_color"), gl::scene_light_count, glm::value_ptr(lights.colors[0]));
+    glUniform1fv(program_.uniform("u_light_range"), gl::scene_light_count, lights.ranges.data());
+    glm::vec3 rim = glm::normalize(rim_direction);
+    glUniform3fv(program_.uniform("u_rim_direction"), 1, glm::value_ptr(rim));
+    glUniform3fv(program_.uniform("u_rim_color"), 1, glm::value_ptr(rim_color));
+    glUniform1i(program_.uniform("u_face"), 0);
+    GLint bones = program_.uniform("u_bones");
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    for (const Figure& figure : figures) {
+        if (!figure.model || figure.model->skin().indices.empty() || figure.skin.empty()) continue;
+        if (figure.model->bones().size() > static_cast<std::size_t>(gl::figure_bone_count)) continue;
+        Gpu& gpu = upload(*figure.model);
+        const FigureFace& face = figure.model->face();
+        glUniform4f(program_.uniform("u_eye_centres"), face.eyes[0].x, face.eyes[0].y, face.eyes[1].x, face.eyes[1].y);
+        glUniform2fv(program_.uniform("u_eye_size"), 1, glm::value_ptr(face.eye_size));
+        glUniform4fv(program_.uniform("u_eyeball"), 1, glm::value_ptr(face.eyeball));
+        glUniform2fv(program_.uniform("u_look"), 1, glm::value_ptr(figure.look));
+        glUniform1f(program_.uniform("u_blink"), figure.blink);
+        auto count = static_cast<GLsizei>(std::min<std::size_t>(figure.skin.size(), gl::figure_bone_count));
+        glUniformMatrix4fv(bones, count, GL_FALSE, glm::value_ptr(figure.skin[0]));
+        (gpu.face.is_valid() ? gpu.face : white_).bind(0);
+        gpu.vao.bind();
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gpu.index_count), GL_UNSIGNED_INT, nullptr);
+        ++calls;
+    }
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    return calls;
+}
+
+}  // namespace fe
