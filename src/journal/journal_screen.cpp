@@ -721,12 +721,12 @@ void JournalScreen::fill_editor() {
         set_text(editor_field, editor_.markup(caret, "#2456b0", "#8a5a00"));
     }
     set_text(editor_counter, std::to_string(editor_.char_count()) + " / " + std::to_string(editor_.max_chars()));
-    rt::Input::TextBox box{editor_.text(), {}, {0.5f, 0.5f}, editor_.max_chars()};
+    rt::Input::TextBox field_box{editor_.text(), {}, {0.5f, 0.5f}, editor_.max_chars()};
     if (auto* field = editor_field->get_component<rt::Text>()) {
-        box.rect = field->rect;
-        box.anchor = field->anchor;
+        field_box.rect = field->rect;
+        field_box.anchor = field->anchor;
     }
-    engine().input().set_text_box(std::move(box));
+    engine().input().set_text_box(std::move(field_box));
 }
 
 void JournalScreen::edit_keys() {

@@ -17,8 +17,8 @@
 #include "platform/journal/journal_store.h"
 #include "reading/card_texts.h"
 #include "reading/table_fixture.h"
-#include "runtime/core/log.h"
 #include "runtime/builtin/button.h"
+#include "runtime/core/log.h"
 
 namespace {
 
@@ -477,9 +477,9 @@ TEST_F(JournalScreenTest, ANoteIsTypedWithTheKeysPeopleExpectSavedAndShownAndCop
     EXPECT_EQ(store.entries()[0].note, "¿Me llamara?");
     EXPECT_NE(t.find("ui/journal/panel/entry/note").get_component<rt::Text>()->plain_text().find("¿Me llamara?"),
               std::string::npos);
-    rt::LogCapture log;
     t.scene().send(j, "copy_entry");
-    EXPECT_TRUE(log.contains("¿Me llamara?"));
+    ASSERT_FALSE(device.copied.empty());
+    EXPECT_NE(device.copied.back().find("¿Me llamara?"), std::string::npos);
 
     // Escape leaves the stored note as it was.
     t.scene().send(j, "edit_note");

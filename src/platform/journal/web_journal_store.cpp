@@ -112,13 +112,20 @@ void WebJournalStore::load(const std::string& loaded_json) {
                         " stored reading(s) could not be read and are left out");
     std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     if (!entries_.empty()) next_id_ = entries_.back().id + 1;
+    // Records kept before readings had identities get one, kept with them from now on.
+    for (JournalEntry& e : entries_) {
+        if (!e.uid.empty()) continue;
+        e.uid = new_reading_uid();
+        write(write_through_, put_record, e.id, to_record(e));
+    }
 }
 
 std::string WebJournalStore::to_record(const JournalEntry& entry) {
     nlohmann::json cards = nlohmann::json::array();
     for (const auto& c : entry.cards)
         cards.push_back({{"position", c.position}, {"face", c.face}, {"answer", c.answer}});
-    nlohmann::json j = {{"time", entry.local_time}, {"spread", entry.spread}, {"pile", entry.pile}, {"cards", cards}};
+    nlohmann::json j = {{"time", entry.local_time}, {"spread", entry.spread}, {"pile", entry.pile},
+                        {"cards", cards},           {"note", entry.note},     {"uid", entry.uid}};
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -133,6 +140,9 @@ std::optional<JournalEntry> WebJournalStore::from_record(std::int64_t id, const 
         e.pile = j.at("pile").get<int>();
         for (const auto& c : j.at("cards"))
             e.cards.push_back({c.at("position").get<int>(), c.at("face").get<int>(), c.value("answer", "")});
+        // Records kept before notes and identities had neither: no note, and a new identity.
+        e.note = j.value("note", "");
+        e.uid = j.value("uid", "");
         return e;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
@@ -142,12 +152,22 @@ std::optional<JournalEntry> WebJournalStore::from_record(std::int64_t id, const 
 std::optional<std::int64_t> WebJournalStore::add(const JournalEntry& entry) {
     JournalEntry stored = entry;
     stored.id = next_id_++;
+    if (stored.uid.empty()) stored.uid = new_reading_uid();
+    stored.note = cut_utf8(stored.note, max_note_bytes);
     write(write_through_, put_record, stored.id, to_record(stored));
     entries_.push_back(std::move(stored));
     return entries_.back().id;
 }
 
 std::vector<JournalEntry> WebJournalStore::entries() const { return {entries_.rbegin(), entries_.rend()}; }
+
+bool WebJournalStore::set_note(std::int64_t id, const std::string& note) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const JournalEntry& e) { return e.id == id; });
+    if (it == entries_.end()) return false;
+    it->note = cut_utf8(note, max_note_bytes);
+    write(write_through_, put_record, id, to_record(*it));  // the whole record, replaced in one put
+    return true;
+}
 
 bool WebJournalStore::remove(std::int64_t id) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const JournalEntry& e) { return e.id == id; });

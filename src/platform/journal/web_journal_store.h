@@ -29,6 +29,7 @@ public:
     bool is_available() const override { return true; }
     JournalKeeping keeping() const override;
     std::optional<std::int64_t> add(const JournalEntry& entry) override;
+    bool set_note(std::int64_t id, const std::string& note) override;
     std::vector<JournalEntry> entries() const override;
     bool remove(std::int64_t id) override;
     bool clear() override;

@@ -5,6 +5,9 @@
 namespace rt {
 
 bool is_key_name(std::string_view name) {
+    // While a text box has the keyboard, keys come with the modifiers held: "shift+left", "ctrl+a".
+    for (std::string_view modifier : {std::string_view("shift+"), std::string_view("ctrl+")})
+        if (name.starts_with(modifier) && name.size() > modifier.size()) name.remove_prefix(modifier.size());
     if (name.size() == 1) return name[0] > ' ' && name[0] < 0x7f && !(name[0] >= 'A' && name[0] <= 'Z');
     static constexpr std::string_view named[] = {"escape", "return", "tab",  "space",       "backspace", "delete",
                                                  "insert", "home",   "end",  "pageup",      "pagedown",  "left",

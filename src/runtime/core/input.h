@@ -23,7 +23,8 @@ class SceneObject;
 /// True for a name a real key can have: one printable character (a letter in lower case, a
 /// digit, a sign), "escape", "return", "tab", "space", "backspace", "delete", "insert", "home",
 /// "end", "pageup", "pagedown", "left", "right", "up", "down", "f1" to "f24", "keypad_0" to
-/// "keypad_9" or "keypad_enter". The runner refuses other names, so a slip in a script does not
+/// "keypad_9" or "keypad_enter", optionally after "shift+" and "ctrl+" (keys a text box gets).
+/// The runner refuses other names, so a slip in a script does not
 /// pass as a key nobody reacts to.
 bool is_key_name(std::string_view name);
 
