@@ -69,13 +69,16 @@ stage sanitize cmake --build --preset sanitize -j "$jobs"
 stage sanitize env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
 
 # The threads under ThreadSanitizer: the ad network's worker, and the window's (texture decoding
-# and upload, painting, the sound device, the first scene's load) in the render tests. Reports
-# inside Mesa and the X libraries, which are not built with the sanitizer, are suppressed
-# (tests/support/tsan.supp says why, line by line).
+# and upload, painting, the first scene's load, the note editor's input) in the render tests that
+# start them all; the tests that only measure a layout at many sizes run the same threads and
+# are left to the normal build. Reports inside Mesa and the X libraries, which are not built with
+# the sanitizer, are suppressed (tests/support/tsan.supp says why, line by line).
 stage tsan cmake --preset tsan
 stage tsan cmake --build --preset tsan -j "$jobs" --target ads_tests orvanthe frontend_gl_tests render_checker
 stage tsan env TSAN_OPTIONS="suppressions=$PWD/tests/support/tsan.supp second_deadlock_stack=1" \
-  ctest --preset tsan -j "$jobs" -L "ads|render"
+  ctest --preset tsan -j "$jobs" -L ads
+stage tsan env TSAN_OPTIONS="suppressions=$PWD/tests/support/tsan.supp second_deadlock_stack=1" \
+  ctest --preset tsan -j "$jobs" -R '^(frontend_gl_shaders|frontend_render_table|frontend_window_title|frontend_spell_video|journal_note_window)$'
 
 # The fuzz targets, each for a bounded time on its corpus; a crash fails the run and is kept.
 stage fuzz bash scripts/fuzz.sh 25

@@ -260,7 +260,7 @@ private:
     std::optional<std::string> pending_capture_;  // the file name the game asked for
     InterfaceStrings strings_;                    // the controls' names, for tooltips and the page
     std::string canvas_label_;                    // the canvas's accessible name as last set
-    double pixel_ratio_cap_ = 1e9;  // the most pixels per CSS pixel drawn
+    double pixel_ratio_cap_ = 1e9;                // the most pixels per CSS pixel drawn
     double mean_frame_seconds_ = 0;
     int frames_watched_ = 0;
     std::string mirrored_;  // what the mirror shows now, as sent to the page

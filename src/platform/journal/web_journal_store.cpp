@@ -104,11 +104,6 @@ void WebJournalStore::load(const std::string& loaded_json) {
                 ++unreadable;
                 continue;
             }
-            // A reading kept before readings had identities gets one now, kept from then on.
-            if (e->uid.empty()) {
-                e->uid = new_reading_uid();
-                write(write_through_, put_record, e->id, to_record(*e));
-            }
             entries_.push_back(std::move(*e));
         }
     }
@@ -117,6 +112,12 @@ void WebJournalStore::load(const std::string& loaded_json) {
                         " stored reading(s) could not be read and are left out");
     std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     if (!entries_.empty()) next_id_ = entries_.back().id + 1;
+    // Records kept before readings had identities get one, kept with them from now on.
+    for (JournalEntry& e : entries_) {
+        if (!e.uid.empty()) continue;
+        e.uid = new_reading_uid();
+        write(write_through_, put_record, e.id, to_record(e));
+    }
 }
 
 std::string WebJournalStore::to_record(const JournalEntry& entry) {
@@ -139,7 +140,8 @@ std::optional<JournalEntry> WebJournalStore::from_record(std::int64_t id, const 
         e.pile = j.at("pile").get<int>();
         for (const auto& c : j.at("cards"))
             e.cards.push_back({c.at("position").get<int>(), c.at("face").get<int>(), c.value("answer", "")});
-        e.note = cut_utf8(j.value("note", ""), max_note_bytes);
+        // Records kept before notes and identities had neither: no note, and a new identity.
+        e.note = j.value("note", "");
         e.uid = j.value("uid", "");
         return e;
     } catch (const nlohmann::json::exception&) {
@@ -159,20 +161,19 @@ std::optional<std::int64_t> WebJournalStore::add(const JournalEntry& entry) {
 
 std::vector<JournalEntry> WebJournalStore::entries() const { return {entries_.rbegin(), entries_.rend()}; }
 
+bool WebJournalStore::set_note(std::int64_t id, const std::string& note) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const JournalEntry& e) { return e.id == id; });
+    if (it == entries_.end()) return false;
+    it->note = cut_utf8(note, max_note_bytes);
+    write(write_through_, put_record, id, to_record(*it));  // the whole record, replaced in one put
+    return true;
+}
+
 bool WebJournalStore::remove(std::int64_t id) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const JournalEntry& e) { return e.id == id; });
     if (it == entries_.end()) return false;
     entries_.erase(it);
     write(write_through_, delete_record, id, {});
-    return true;
-}
-
-bool WebJournalStore::set_note(std::int64_t id, const std::string& note) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const JournalEntry& e) { return e.id == id; });
-    if (it == entries_.end()) return false;
-    it->note = cut_utf8(note, max_note_bytes);
-    // The reading's record is written again whole: one transaction, the old record or the new.
-    write(write_through_, put_record, id, to_record(*it));
     return true;
 }
 
