@@ -5,10 +5,10 @@
 #include <ctime>
 
 #include "cards/carta.h"
-#include "platform/device/desktop_device.h"
 #include "platform/device/device_services.h"
 #include "reading/card_texts.h"
 #include "reading/principal.h"
+#include "reading/spread.h"
 #include "runtime/builtin/button.h"
 #include "runtime/builtin/image.h"
 #include "runtime/builtin/text.h"
@@ -18,9 +18,6 @@
 namespace game {
 namespace {
 
-constexpr int spread_count = 4;
-constexpr int yes_no_spread = 2;
-constexpr int day_spread = 3;
 constexpr int max_positions = 10;
 
 // Where each position's card lies in the entry view, by spread (canvas units, top-left), and
@@ -110,7 +107,7 @@ platform::JournalStore* JournalScreen::store() const {
 
 void JournalScreen::record_reading() {
     const principal& p = table_controller();
-    if (p.num_interpretacion < 0 || p.num_interpretacion >= spread_count) return;
+    if (!is_spread(p.num_interpretacion)) return;
     platform::JournalEntry e;
     std::time_t now = platform::device(engine()).now();
     std::tm local{};
@@ -125,7 +122,8 @@ void JournalScreen::record_reading() {
         const rt::SceneObject* o = p.cartas_cruz[static_cast<std::size_t>(k)];
         const carta* c = o ? o->get_component<carta>() : nullptr;
         if (!c) continue;
-        e.cards.push_back({k, c->num, e.spread == yes_no_spread ? p.yes_no_answer() : std::string()});
+        e.cards.push_back(
+            {k, c->num, static_cast<Spread>(e.spread) == Spread::yes_no ? p.yes_no_answer() : std::string()});
     }
     if (platform::JournalStore* s = store()) s->add(e);
     if (is_open() && !open_entry_) reload();
@@ -251,23 +249,23 @@ JournalScreen::PositionTexts JournalScreen::position_texts(const platform::Journ
     const std::vector<std::string>* menu = per_language(lang, p.menu0, p.menu1, p.menu2);
     PositionTexts t;
     t.card_name = f[0];
-    switch (e.spread) {
-        case 0:
+    switch (static_cast<Spread>(e.spread)) {
+        case Spread::cross:
             t.title = table_entry(per_language(lang, p.tit_text0, p.tit_text1, p.tit_text2), k);
             t.subtitle = table_entry(per_language(lang, p.sub_text0, p.sub_text1, p.sub_text2), k);
             t.meaning = f[2];
             break;
-        case 1:
+        case Spread::love:
             t.title = love_title(lang, c.position);
             t.subtitle = love_sentence(lang, c.position);
             t.meaning = love_meaning(f, lang, c.position);
             break;
-        case yes_no_spread:
+        case Spread::yes_no:
             t.title = table_entry(menu, 2);
             t.subtitle = answer_word(c.answer);
             t.meaning = f[6];
             break;
-        case day_spread:
+        case Spread::day:
             t.title = table_entry(menu, 3);
             t.subtitle = when_text(e.local_time);
             t.meaning = f[2];
@@ -282,7 +280,7 @@ std::string JournalScreen::entry_text(const platform::JournalEntry& e) const {
     for (std::size_t k = 0; k < e.cards.size(); ++k) {
         PositionTexts t = position_texts(e, static_cast<int>(k));
         out += "\n" + std::to_string(k + 1) + ". " + t.title + ": " + t.card_name + "\n";
-        if (!t.subtitle.empty() && e.spread == yes_no_spread) out += t.subtitle + "\n";
+        if (!t.subtitle.empty() && static_cast<Spread>(e.spread) == Spread::yes_no) out += t.subtitle + "\n";
         out += t.meaning + "\n";
     }
     return out;
@@ -397,7 +395,7 @@ nlohmann::json JournalScreen::entry_json(const platform::JournalEntry& e) {
     nlohmann::json cards = nlohmann::json::array();
     for (const platform::JournalCard& c : e.cards) {
         nlohmann::json card{{"position", c.position}, {"face", c.face}};
-        if (e.spread == yes_no_spread) card["answer"] = c.answer;
+        if (static_cast<Spread>(e.spread) == Spread::yes_no) card["answer"] = c.answer;
         cards.push_back(std::move(card));
     }
     return {{"id", e.id}, {"time", e.local_time}, {"spread", e.spread}, {"pile", e.pile}, {"cards", std::move(cards)}};
