@@ -6,19 +6,42 @@
 # and the package go through their validators, the window's class is checked under Xvfb, and a
 # tree without its data must say where it looked and exit with 6. Nothing is installed into
 # the machine's own folders.
+#
+#   bash scripts/test-install.sh [--from BUILD_DIR]
+#
+# --from packages an existing build instead of the `package` preset's (scripts/test.sh passes
+# its default build, configured with the same flags and prefix, so nothing is compiled twice).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+
+from=""
+case "${1:-}" in
+  --from) from=${2:?--from needs a build folder}
+          [ -f "$from/CPackConfig.cmake" ] || { echo "test-install: $from is not a configured build" >&2; exit 2; } ;;
+  "") ;;
+  *) echo "usage: bash scripts/test-install.sh [--from BUILD_DIR]" >&2; exit 2 ;;
+esac
 
 bash scripts/install-deps.sh
 bash scripts/install-deps.sh desktop-file-utils appstream lintian dpkg-dev file man-db x11-utils
 
 app_id=org.orvanthe.Orvanthe
-cmake --preset package >/dev/null
-cmake --build --preset package -j "$(nproc)"
-rm -f build/package/orvanthe_*.deb
-cpack --preset package >/dev/null
-deb=$(ls build/package/orvanthe_*.deb)
+if [ -n "$from" ]; then
+  # A build configured as the package is (optimised, prefix /usr): its objects are reused and
+  # only the program and the changelog are brought up to date; CPack strips the program.
+  build=$from
+  cmake --build "$build" -j "$(nproc)" --target orvanthe orvanthe_changelog
+  rm -f "$build"/orvanthe_*.deb
+  (cd "$build" && cpack -G DEB >/dev/null)
+else
+  build=build/package
+  cmake --preset package >/dev/null
+  cmake --build --preset package -j "$(nproc)"
+  rm -f build/package/orvanthe_*.deb
+  cpack --preset package >/dev/null
+fi
+deb=$(ls "$build"/orvanthe_*.deb)
 echo "package: $deb ($(du -k "$deb" | cut -f1) kB)"
 
 tmp=$(mktemp -d)
@@ -35,7 +58,7 @@ reading() {
 }
 
 # 1. The install tree, staged in a DESTDIR and then moved to another folder.
-DESTDIR="$tmp/stage" cmake --install build/package >/dev/null
+DESTDIR="$tmp/stage" cmake --install "$build" >/dev/null
 mv "$tmp/stage/usr" "$tmp/moved"
 reading "$tmp/moved/games/orvanthe" "$tmp/moved/share/games/orvanthe"
 

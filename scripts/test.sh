@@ -1,40 +1,76 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Orvanthe and runs every test suite: the normal build, the
-# address + undefined-behaviour sanitizer build, and the thread-sanitizer build of the ad
-# network's tests. Render tests run in a real window under Xvfb.
+# Installs what is needed, builds Orvanthe and runs every test suite: the format check, the
+# normal build (render tests in a real window under Xvfb), the install tree and the Debian
+# package made from that build, the address + undefined-behaviour sanitizer build, the
+# thread-sanitizer build, the fuzz targets, and the web build under node and in headless
+# chromium. Each stage's wall and CPU time is printed at the end (also when a stage fails).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-
 jobs=$(nproc)
 
+# Each stage's wall time and the CPU time of the processes it ran, from the shell's own
+# accounting of its finished children (`times` must run in this shell, not in a subshell).
+# A stage may be several commands; their times add up under its name.
+order=()
+declare -A wall cpu
+times_file=$(mktemp)
+children_cpu() {
+  times >"$times_file"
+  awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); s += t[1] * 60 + t[2] } printf "%d", s }' "$times_file"
+}
+stage() {
+  local name=$1
+  shift
+  local wall0=$SECONDS cpu0
+  cpu0=$(children_cpu)
+  [ -n "${wall[$name]+set}" ] || { order+=("$name"); wall[$name]=0; cpu[$name]=0; }
+  echo "=== $name: $*"
+  "$@"
+  wall[$name]=$((wall[$name] + SECONDS - wall0))
+  cpu[$name]=$((cpu[$name] + $(children_cpu) - cpu0))
+}
+summary() {
+  local status=$? name total=0
+  echo "=== stage times on $jobs cores"
+  for name in "${order[@]}"; do
+    printf '%-10s %5d s wall %6d s CPU\n' "$name" "${wall[$name]}" "${cpu[$name]}"
+    total=$((total + wall[$name]))
+  done
+  printf '%-10s %5d s wall\n' total "$total"
+  [ "$status" -eq 0 ] || echo "=== failed in stage ${order[-1]:-?}"
+  rm -f "$times_file"
+}
+trap summary EXIT
+
+stage packages bash scripts/install-deps.sh
+
 # Every C++ file laid out as .clang-format says.
-bash scripts/check-format.sh
+stage format bash scripts/check-format.sh
 # Every #include runs down the rooms' graph in src/rooms.txt (about a second).
-python3 scripts/check-includes.py
+stage format python3 scripts/check-includes.py
 
-cmake --preset default
-cmake --build --preset default -j "$jobs"
-# Render tests start an Xvfb server each; one that loses the race for a display number is run
-# once more rather than failing the whole run (a test that fails twice still fails).
-ctest --preset default -j "$jobs" --repeat until-pass:2
+stage build cmake --preset default
+stage build cmake --build --preset default -j "$jobs"
+# Render tests run in an X server each, which picks its own free display number.
+stage tests ctest --preset default -j "$jobs"
 
-# The install tree and the Debian package, built and checked as a user gets them.
-bash scripts/test-install.sh
+# The install tree and the Debian package, made from the build above and checked as a user
+# gets them.
+stage package bash scripts/test-install.sh --from build/default
 
 # The sanitizer build runs the suites without the window (Mesa's modules leak by design).
-cmake --preset sanitize
-cmake --build --preset sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
+stage sanitize cmake --preset sanitize
+stage sanitize cmake --build --preset sanitize -j "$jobs"
+stage sanitize env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
 
 # The ad network's worker thread under ThreadSanitizer.
-cmake --preset tsan
-cmake --build --preset tsan -j "$jobs" --target ads_tests orvanthe
-ctest --preset tsan -j "$jobs" -L ads
+stage tsan cmake --preset tsan
+stage tsan cmake --build --preset tsan -j "$jobs" --target ads_tests orvanthe
+stage tsan ctest --preset tsan -j "$jobs" -L ads
 
 # The fuzz targets, each for a bounded time on its corpus; a crash fails the run and is kept.
-bash scripts/fuzz.sh 25
+stage fuzz bash scripts/fuzz.sh 25
 
 # The browser build: its suites under node and the page in headless chromium.
-bash scripts/test-web.sh
+stage web bash scripts/test-web.sh

@@ -21,6 +21,7 @@
 #include "frontend/clocks.h"
 #include "frontend/frame_capture.h"
 #include "frontend/frame_drawing.h"
+#include "frontend/gl/debug_output.h"
 #include "frontend/gl/upload_context.h"
 #include "frontend/image_file.h"
 #include "frontend/input_router.h"
@@ -125,6 +126,7 @@ public:
     }
 
     int run();
+    int run_windowed();
 
     // What the window's runner commands use.
     void draw_now() override { draw_frame(0.0f); }
@@ -185,6 +187,8 @@ private:
 
     bool scripted_ = false;
     double first_swap_seconds_ = 0;
+    bool gl_check_ = false;             // GL errors are looked for and fail the run
+    bool gl_errors_per_frame_ = false;  // through glGetError, the context having no debug output
     std::int64_t frames_run_ = 0;
     std::uint64_t last_counter_ = 0;
     glm::ivec2 drawable_{1280, 720};
@@ -221,6 +225,8 @@ bool WindowApp::open_window(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    gl_check_ = gl::debug_output_wanted();
+    if (gl_check_) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
     // The app's title follows the device language as the game's texts do: the Spanish edition is
     // called Selvarine, every other language sees Orvanthe.
     const char* title = platform::device(engine_).system_language() == "es" ? "Selvarine" : "Orvanthe";
@@ -237,6 +243,7 @@ bool WindowApp::open_window(std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, gl_context_);
+    gl_errors_per_frame_ = gl_check_ && !gl::enable_debug_output();
     // Scripted runs (tests, measurements) go as fast as they can; a person gets vsync.
     SDL_GL_SetSwapInterval(scripted_ ? 0 : 1);
 
@@ -257,10 +264,7 @@ void WindowApp::finish_start_up() {
 void WindowApp::open_upload_context() {
     // A second context sharing the drawing one's names lets the texture cache upload on a thread
     // of its own; without one, it uploads a slice a frame on this thread.
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-    upload_context_ = SDL_GL_CreateContext(window_);
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-    SDL_GL_MakeCurrent(window_, gl_context_);
+    upload_context_ = gl::create_upload_context(window_, gl_context_);
     if (!upload_context_) return;
     SDL_Window* window = window_;
     SDL_GLContext context = upload_context_;
@@ -391,7 +395,10 @@ void WindowApp::take_pending_capture() {
     }
 }
 
-void WindowApp::present() { SDL_GL_SwapWindow(window_); }
+void WindowApp::present() {
+    SDL_GL_SwapWindow(window_);
+    if (gl_errors_per_frame_) gl::check_errors("a frame");
+}
 
 void WindowApp::run_one_frame() {
     std::uint64_t now = SDL_GetPerformanceCounter();
@@ -448,6 +455,16 @@ int WindowApp::run_script(std::istream& script) {
 }
 
 int WindowApp::run() {
+    int code = run_windowed();
+    // A run that made GL errors did not do what it showed, whatever else it did.
+    if (gl_check_ && gl::error_count() > 0) {
+        std::cerr << "orvanthe: " << gl::error_count() << " GL error(s) were reported (see the log)\n";
+        if (code == rt::exit_code::done) code = 1;
+    }
+    return code;
+}
+
+int WindowApp::run_windowed() {
     scripted_ = options_.script != nullptr;
     // The first scene loads, and the table room is painted when that scene shows it, while this
     // thread makes the window and the GL context.

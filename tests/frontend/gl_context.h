@@ -12,18 +12,17 @@ namespace test {
 
 class GlContext : public testing::Test {
 protected:
+    // One window and context for the whole test program, never closed before it ends: closing
+    // the last X connection makes Xvfb reset, and a suite connecting during that reset would
+    // find no X server and end up on SDL's offscreen driver.
     static void SetUpTestSuite() {
+        if (window_) return;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         window_ = SDL_CreateWindow("shaders", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window_) context_ = SDL_GL_CreateContext(window_);
-    }
-    static void TearDownTestSuite() {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     void SetUp() override {
         if (context_) return;

@@ -90,10 +90,7 @@ TEST_F(TextureCacheLoading, APrefetchedTextureMatchesOneLoadedOnTheSpot) {
 
     // Through a second context on the cache's own thread, collected between frames (a budget of
     // 0 leaves the main thread nothing to upload itself).
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-    SDL_GLContext upload_context = SDL_GL_CreateContext(window_);
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GLContext upload_context = fe::gl::create_upload_context(window_, context_);
     ASSERT_NE(upload_context, nullptr) << SDL_GetError();
     {
         fe::TextureCache cache(dir_.string());

@@ -287,6 +287,12 @@ def storage(orvanthe, assets, tmp):
     os.chmod(prefs_dir, 0o777)
     if user is not None:
         os.chown(folder, user, user)
+        # The checkout may sit where nobody cannot reach it (a home folder of mode 0700), so
+        # that user runs a copy of the program and of its assets.
+        copy = os.path.join(tmp, "nobody")
+        os.makedirs(copy)
+        orvanthe = shutil.copy(orvanthe, copy)
+        assets = shutil.copytree(assets, os.path.join(copy, "assets"))
     run(orvanthe, assets, ["wait 6"] + reading_lines("day", 0), path, user=user, prefs_dir=prefs_dir)
     os.chmod(folder, 0o555)
     out, log, _ = run(orvanthe, assets, reading, path, user=user, prefs_dir=prefs_dir)
