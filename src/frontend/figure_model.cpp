@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
 #include "frontend/rich_text.h"
+#include "runtime/core/files.h"
 
 namespace fe {
 
@@ -238,14 +237,12 @@ std::optional<FigureModel> FigureModel::parse(std::string_view json_text, std::s
 }
 
 std::optional<FigureModel> FigureModel::load_file(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text = rt::read_whole_file(path);
+    if (!text) {
         error = "cannot read " + path;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto model = parse(text.str(), error);
+    auto model = parse(*text, error);
     if (!model) error = path + ": " + error;
     return model;
 }

@@ -99,9 +99,9 @@ public:
         : engine_(engine),
           room_commands_(room_commands),
           options_(options),
-          textures_(engine_.assets_dir()),
-          scene_renderer_(engine_.assets_dir(), *textures_, engine_.backdrops()),
-          ui_renderer_(engine_.assets_dir(), *textures_),
+          textures_(std::in_place, engine_.assets_dir()),
+          scene_renderer_(std::in_place, engine_.assets_dir(), *textures_, engine_.backdrops()),
+          ui_renderer_(std::in_place, engine_.assets_dir(), *textures_),
           router_(engine_),
           mixer_(engine_.assets_dir()),
           audio_(mixer_) {}
@@ -144,17 +144,6 @@ public:
     std::string accessible_name(const std::string& name_key) const override { return strings_.get(name_key); }
 
 private:
-    // GL-owning members are held through optionals so the destructor can drop them in order.
-    template <class T>
-    struct Slot {
-        template <class... A>
-        explicit Slot(A&&... args) : value(std::in_place, std::forward<A>(args)...) {}
-        T* operator->() { return &*value; }
-        T& operator*() { return *value; }
-        void reset() { value.reset(); }
-        std::optional<T> value;
-    };
-
     bool open_window(std::string& error);
     void finish_start_up();
     void open_upload_context();
@@ -177,9 +166,11 @@ private:
     SDL_GLContext gl_context_ = nullptr;
     SDL_GLContext upload_context_ = nullptr;  // shares names with gl_context_; the texture cache's thread
     BackgroundJob<RgbaImage> icon_job_;
-    Slot<TextureCache> textures_;
-    Slot<SceneRenderer> scene_renderer_;
-    Slot<UiRenderer> ui_renderer_;
+    // GL-owning members are held in optionals so the destructor can drop them in order, while
+    // the context is still current.
+    std::optional<TextureCache> textures_;
+    std::optional<SceneRenderer> scene_renderer_;
+    std::optional<UiRenderer> ui_renderer_;
     InputRouter router_;
     SdlMixerBackend mixer_;
     AudioFollower audio_;
@@ -495,7 +486,8 @@ int WindowApp::run_windowed() {
             << "orvanthe: to play without a window, run it with --headless (e.g. orvanthe --headless --script FILE)\n";
         return rt::exit_code::no_window;
     }
-    if (!scene_renderer_->init(error) || !ui_renderer_->init(error)) {
+    scene_renderer_->init();
+    if (!ui_renderer_->init(error)) {
         std::cerr << "orvanthe: the renderer cannot start: " << error << '\n';
         return rt::exit_code::no_window;
     }

@@ -195,7 +195,8 @@ bool WebApp::start(std::string& error) {
     }
     emscripten_webgl_make_context_current(gl_context_);
     update_canvas_size();
-    if (!scene_renderer_.init(error) || !ui_renderer_.init(error)) return false;
+    scene_renderer_.init();
+    if (!ui_renderer_.init(error)) return false;
 
     device_ = engine_.services().find<platform::WebDevice>();
     if (device_) {

@@ -71,6 +71,10 @@ public:
     void bind(int at, const std::string& v) {
         if (ok()) code_ = sqlite3_bind_text(stmt_, at, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     }
+    /// Makes the statement ready to run again; new bindings replace the old ones.
+    void reset() {
+        if (ok()) code_ = sqlite3_reset(stmt_);
+    }
     /// Steps once; true while a row is there.
     bool step() {
         if (!ok()) return false;
@@ -225,8 +229,9 @@ std::optional<std::int64_t> SqliteJournalStore::add(const JournalEntry& entry) {
     reading.step();
     if (reading.code() != SQLITE_DONE) return failed(reading.code());
     const std::int64_t id = sqlite3_last_insert_rowid(db_);
+    Statement s(db_, "INSERT INTO reading_cards (reading_id, position, face, answer) VALUES (?1, ?2, ?3, ?4)");
     for (const JournalCard& card : entry.cards) {
-        Statement s(db_, "INSERT INTO reading_cards (reading_id, position, face, answer) VALUES (?1, ?2, ?3, ?4)");
+        s.reset();
         s.bind(1, id);
         s.bind(2, card.position);
         s.bind(3, card.face);
