@@ -18,6 +18,7 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 time   # Mesa's software renderer for the window and render tests; /usr/bin/time for the benchmarks
   clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizers' runtimes for the fuzz targets
   clang-format-14   # scripts/check-format.sh
+  clang-tidy-14   # scripts/clang-tidy.sh
 )
 
 if [ $# -gt 0 ]; then

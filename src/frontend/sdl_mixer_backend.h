@@ -19,7 +19,7 @@
 #include "frontend/audio_follower.h"
 
 struct Mix_Chunk;
-struct _Mix_Music;
+struct _Mix_Music;  // NOLINT(bugprone-reserved-identifier): SDL_mixer's own name for the type
 
 namespace fe {
 

@@ -49,6 +49,7 @@ struct HouseAd {
     std::string note(const std::string& language) const;
 };
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name is in the compiler's own copy of the array
 struct HouseAds {
     std::string currency_code = "EUR";
     std::optional<HouseAd> formats[kAdFormatCount];
