@@ -10,8 +10,6 @@ set(ORVANTHE_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/games/orvanthe" CACHE STR
     "Where the program's assets go, under the prefix")
 set(ORVANTHE_HOMEPAGE "https://orvanthe.org" CACHE STRING
     "The project's web page; the AppStream screenshots are published under <page>/screenshots/")
-set(ORVANTHE_MAINTAINER "Orvanthe maintainers <maintainers@orvanthe.org>" CACHE STRING
-    "The Debian package's Maintainer field")
 
 # The program finds its assets relative to its own folder, so an installed tree can be moved.
 cmake_path(ABSOLUTE_PATH ORVANTHE_INSTALL_BINDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
@@ -27,11 +25,23 @@ install(TARGETS orvanthe RUNTIME DESTINATION "${ORVANTHE_INSTALL_BINDIR}")
 
 # Only what the program reads at run time: the demo scene is a test fixture, and the fonts'
 # licence goes into the copyright file instead.
-foreach(folder ads audio figure fonts privacy scenes texts textures)
+foreach(folder ads audio figure fonts scenes texts textures)
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/${folder}" DESTINATION "${ORVANTHE_INSTALL_DATADIR}"
           PATTERN "demo.json" EXCLUDE
           PATTERN "LICENSE*" EXCLUDE)
 endforeach()
+# The privacy page names this build's maintainer (ORVANTHE_MAINTAINER, set in the top-level list).
+set(orvanthe_privacy_page "${PROJECT_BINARY_DIR}/packaging/privacy/index.html")
+add_custom_command(OUTPUT "${orvanthe_privacy_page}"
+                   COMMAND ${CMAKE_COMMAND} "-DPAGE_IN=${PROJECT_SOURCE_DIR}/assets/privacy/index.html"
+                           "-DPAGE_OUT=${orvanthe_privacy_page}" "-DMAINTAINER=${ORVANTHE_MAINTAINER}"
+                           -P "${CMAKE_CURRENT_LIST_DIR}/fill_privacy_page.cmake"
+                   DEPENDS "${PROJECT_SOURCE_DIR}/assets/privacy/index.html"
+                           "${CMAKE_CURRENT_LIST_DIR}/fill_privacy_page.cmake"
+                   VERBATIM)
+add_custom_target(orvanthe_privacy_page ALL DEPENDS "${orvanthe_privacy_page}")
+add_dependencies(orvanthe orvanthe_privacy_page)  # a build of the program alone brings it up to date
+install(FILES "${orvanthe_privacy_page}" DESTINATION "${ORVANTHE_INSTALL_DATADIR}/privacy")
 
 set(orvanthe_packaging_out "${PROJECT_BINARY_DIR}/packaging")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/orvanthe.desktop.in"
@@ -64,10 +74,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tarot reading at a candle-lit table")
 # Debian's extended description: lines under 80 columns.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "A fortune-teller gathers, shuffles and deals the 78 tarot cards into"
-       "three piles; the player taps one, and the cards are laid out and read"
-       "one by one on a parchment sheet, in Spanish, English or French. Four"
-       "readings: a ten-card cross, love (past, present and future), yes or no,"
-       "and the card of the day.")
+       "three piles; the player chooses one, and the cards are laid out and"
+       "read one by one on a parchment sheet, in Spanish, English or French."
+       "Four readings: the Celtic Cross, the Love Reading (past, present and"
+       "future), Yes or No, and the Card of the Day.")
 # The package installs where this build was configured to (the package preset says /usr), so
 # the desktop entry's full path to the program holds.
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")

@@ -15,20 +15,24 @@ jobs=$(nproc)
 order=()
 declare -A wall cpu
 times_file=$(mktemp)
+# Sets `children` to the CPU seconds (user + system) of every finished child so far.
+children=0
 children_cpu() {
   times >"$times_file"
-  awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); s += t[1] * 60 + t[2] } printf "%d", s }' "$times_file"
+  children=$(awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); s += t[1] * 60 + t[2] } printf "%d", s }' "$times_file")
 }
 stage() {
   local name=$1
   shift
   local wall0=$SECONDS cpu0
-  cpu0=$(children_cpu)
+  children_cpu
+  cpu0=$children
   [ -n "${wall[$name]+set}" ] || { order+=("$name"); wall[$name]=0; cpu[$name]=0; }
   echo "=== $name: $*"
   "$@"
+  children_cpu
   wall[$name]=$((wall[$name] + SECONDS - wall0))
-  cpu[$name]=$((cpu[$name] + $(children_cpu) - cpu0))
+  cpu[$name]=$((cpu[$name] + children - cpu0))
 }
 summary() {
   local status=$? name total=0
@@ -66,10 +70,14 @@ stage sanitize cmake --preset sanitize
 stage sanitize cmake --build --preset sanitize -j "$jobs"
 stage sanitize env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j "$jobs"
 
-# The ad network's worker thread under ThreadSanitizer.
+# The threads under ThreadSanitizer: the ad network's worker, and the window's (texture decoding
+# and upload, painting, the sound device, the first scene's load) in the render tests. Reports
+# inside Mesa and the X libraries, which are not built with the sanitizer, are suppressed
+# (tests/support/tsan.supp says why, line by line).
 stage tsan cmake --preset tsan
-stage tsan cmake --build --preset tsan -j "$jobs" --target ads_tests orvanthe
-stage tsan ctest --preset tsan -j "$jobs" -L ads
+stage tsan cmake --build --preset tsan -j "$jobs" --target ads_tests orvanthe frontend_gl_tests render_checker
+stage tsan env TSAN_OPTIONS="suppressions=$PWD/tests/support/tsan.supp second_deadlock_stack=1" \
+  ctest --preset tsan -j "$jobs" -L "ads|render"
 
 # The fuzz targets, each for a bounded time on its corpus; a crash fails the run and is kept.
 stage fuzz bash scripts/fuzz.sh 25

@@ -450,6 +450,35 @@ std::string opening_of(std::string_view field, bool skip_answer) {
     return words.size() == 1 ? words[0] : words[0] + " " + words[1];
 }
 
+// The sentences of a text, each as its folded words joined by blanks. A sentence ends at ".", "!",
+// "?", ";", ":" or "…" followed by a blank or the end of the text.
+std::vector<std::string> folded_sentences(std::string_view text) {
+    std::vector<std::string> sentences;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size();) {
+        bool ends = i == text.size();
+        std::size_t length = ends ? 0 : sequence_length(text, i);
+        if (!ends) {
+            const std::string_view code_point = text.substr(i, length);
+            const bool is_stop = code_point == "." || code_point == "!" || code_point == "?" || code_point == ";" ||
+                                 code_point == ":" || code_point == "\u2026";
+            const std::string_view rest = text.substr(i + length);
+            ends = is_stop && (rest.empty() || rest.starts_with(' ') || rest.starts_with(no_break_space) ||
+                               rest.starts_with(narrow_no_break_space));
+        }
+        if (ends) {
+            std::string joined;
+            for (const std::string& word : folded_words(text.substr(start, i + length - start)))
+                joined += (joined.empty() ? "" : " ") + word;
+            if (!joined.empty()) sentences.push_back(std::move(joined));
+            start = i + length;
+        }
+        if (i == text.size()) break;
+        i += length;
+    }
+    return sentences;
+}
+
 std::string line_list(const std::vector<int>& lines) {
     std::string text;
     for (int line : lines) text += (text.empty() ? "" : ", ") + std::to_string(line);
@@ -594,8 +623,20 @@ std::vector<Fault> check_card_style(std::string_view name, std::string_view byte
     std::vector<Fault> faults;
     if (bytes.starts_with(byte_order_mark)) bytes.remove_prefix(byte_order_mark.size());
     const bool french = is_french_file(name);
-    // Per column, each opening with the lines that have it, in the order the openings first appear.
-    std::vector<std::vector<std::pair<std::string, std::vector<int>>>> openings(card_field_count);
+    // Each key (an opening or a sentence) with the lines that have it, in the order the keys first
+    // appear.
+    using Tally = std::vector<std::pair<std::string, std::vector<int>>>;
+    auto count = [](Tally& tally, const std::string& key, int number) {
+        auto it = std::find_if(tally.begin(), tally.end(), [&](const auto& t) { return t.first == key; });
+        if (it == tally.end()) it = tally.insert(tally.end(), {key, {}});
+        if (it->second.empty() || it->second.back() != number) it->second.push_back(number);
+    };
+    std::vector<Tally> openings(card_field_count);
+    std::vector<Tally> sentences(card_field_count);
+    // The yes/no meanings' openings once more, per answer: texts that give the same answer are
+    // where a template shows, and a few of them would drown among the whole column's 78.
+    std::map<std::string, Tally> answer_openings;
+    std::map<std::string, int> answer_sizes;
     const std::vector<std::string_view> lines = card_lines(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
@@ -609,22 +650,206 @@ std::vector<Fault> check_card_style(std::string_view name, std::string_view byte
         }
         // The answer column holds "1", "0" or "-1" and has no words to compare.
         if (fields.size() != static_cast<std::size_t>(card_field_count)) continue;
+        const std::string answer(fields[answer_field].text);
+        if (is_valid_answer(answer)) ++answer_sizes[answer];
         for (int k = 0; k < answer_field; ++k) {
             const std::string opening = opening_of(fields[k].text, k == yes_no_meaning_field);
-            if (opening.empty()) continue;
-            auto& column = openings[k];
-            auto it = std::find_if(column.begin(), column.end(), [&](const auto& o) { return o.first == opening; });
-            if (it == column.end()) it = column.insert(column.end(), {opening, {}});
-            it->second.push_back(number);
+            if (!opening.empty()) {
+                count(openings[k], opening, number);
+                if (k == yes_no_meaning_field && is_valid_answer(answer))
+                    count(answer_openings[answer], opening, number);
+            }
+            // Names and key phrases are not sentences; a sentence of one or two words ("Yes.",
+            // "Not now.") is an answer, not a template.
+            if (k <= key_phrases_field) continue;
+            for (const std::string& sentence : folded_sentences(fields[k].text))
+                if (std::count(sentence.begin(), sentence.end(), ' ') >= 2) count(sentences[k], sentence, number);
+        }
+    }
+    auto opening_fault = [&](int k, const std::string& opening, const std::vector<int>& numbers, std::string among,
+                             int limit) {
+        faults.push_back({std::string(name), numbers.front(), std::to_string(k),
+                          "opening \"" + opening + "\" begins " + std::to_string(numbers.size()) +
+                              " fields of column " + std::to_string(k) + among + " (at most " + std::to_string(limit) +
+                              "): lines " + line_list(numbers)});
+    };
+    for (int k = 0; k < card_field_count; ++k) {
+        for (const auto& [opening, numbers] : openings[k]) {
+            if (numbers.size() > static_cast<std::size_t>(max_shared_openings))
+                opening_fault(k, opening, numbers, "", max_shared_openings);
+        }
+    }
+    for (const auto& [answer, tally] : answer_openings) {
+        const int limit = max_shared_openings_per_answer(answer_sizes[answer]);
+        for (const auto& [opening, numbers] : tally) {
+            if (numbers.size() <= static_cast<std::size_t>(limit)) continue;
+            const Tally& column = openings[yes_no_meaning_field];
+            const std::string& key = opening;  // clang 14 lets no lambda capture a structured binding
+            auto whole = std::find_if(column.begin(), column.end(), [&](const auto& t) { return t.first == key; });
+            if (whole->second.size() > static_cast<std::size_t>(max_shared_openings)) continue;  // reported above
+            opening_fault(yes_no_meaning_field, opening, numbers,
+                          " among the " + std::to_string(answer_sizes[answer]) + " with answer \"" + answer + "\"",
+                          limit);
         }
     }
     for (int k = 0; k < card_field_count; ++k) {
-        for (const auto& [opening, numbers] : openings[k]) {
-            if (numbers.size() <= static_cast<std::size_t>(max_shared_openings)) continue;
+        for (const auto& [sentence, numbers] : sentences[k]) {
+            if (numbers.size() <= static_cast<std::size_t>(max_repeated_sentences)) continue;
             faults.push_back({std::string(name), numbers.front(), std::to_string(k),
-                              "opening \"" + opening + "\" begins " + std::to_string(numbers.size()) +
-                                  " fields of column " + std::to_string(k) + " (at most " +
-                                  std::to_string(max_shared_openings) + "): lines " + line_list(numbers)});
+                              "sentence \"" + sentence + "\" stands word for word in " +
+                                  std::to_string(numbers.size()) + " fields of column " + std::to_string(k) +
+                                  " (at most " + std::to_string(max_repeated_sentences) + "): lines " +
+                                  line_list(numbers)});
+        }
+    }
+    return faults;
+}
+
+namespace {
+
+// Lower case, as `append_folded` does, for a whole text; other bytes are kept as they are.
+std::string folded_text(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = sequence_length(text, i);
+        append_folded(out, text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+// Whether the code point that ends just before `at` (or starts at `at`) is part of a word: an
+// ASCII letter or digit, or any letter beyond ASCII (the Latin letters of the three languages).
+bool letter_before(std::string_view text, std::size_t at) {
+    if (at == 0) return false;
+    std::size_t start = at - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    const std::string_view code_point = text.substr(start, at - start);
+    if (code_point.size() == 1) return is_ascii_letter(code_point[0]) || is_ascii_digit(code_point[0]);
+    return !is_punctuation(code_point) && code_point != no_break_space && code_point != narrow_no_break_space;
+}
+bool letter_at(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return false;
+    const std::string_view code_point = text.substr(at, sequence_length(text, at));
+    if (code_point.size() == 1) return is_ascii_letter(code_point[0]) || is_ascii_digit(code_point[0]);
+    return !is_punctuation(code_point) && code_point != no_break_space && code_point != narrow_no_break_space;
+}
+
+// The value of attribute `lang` or `xml:lang` in `text` from `from`, or "".
+std::string lang_attribute(std::string_view text, std::size_t from = 0) {
+    for (std::size_t at = text.find("lang=\"", from); at != std::string_view::npos; at = text.find("lang=\"", at + 1)) {
+        if (at > 0 && text[at - 1] != ' ' && text[at - 1] != ':') continue;
+        const std::size_t start = at + 6;
+        const std::size_t end = text.find('"', start);
+        if (end != std::string_view::npos) return std::string(text.substr(start, end - start));
+    }
+    return "";
+}
+
+struct LanguageLine {
+    int number;
+    std::string language;
+    std::string_view text;
+};
+
+// Each line of a document with the language it is written in. A file named "..._xx.ext" is all
+// in language xx. Otherwise a line is in the language of the innermost element around it that
+// has a `lang` or `xml:lang` attribute (an element that opens and closes on one line counts for
+// that line), a desktop-entry line "Key[xx]=" is in xx, and any other line is in the language of
+// `<html lang="...">`, else English.
+std::vector<LanguageLine> language_lines(std::string_view name, std::string_view bytes) {
+    std::string whole;
+    if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) name = name.substr(0, dot);
+    if (name.size() > 3 && name[name.size() - 3] == '_') whole = std::string(name.substr(name.size() - 2));
+    std::string base = "en";
+    if (const std::size_t html = bytes.find("<html"); html != std::string_view::npos) {
+        const std::size_t close = bytes.find('>', html);
+        const std::string lang = lang_attribute(bytes.substr(html, close - html));
+        if (!lang.empty()) base = lang;
+    }
+    std::vector<LanguageLine> out;
+    std::vector<std::pair<std::string, std::string>> open;  // element name, language
+    const std::vector<std::string_view> lines = card_lines(bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        std::string language = whole.empty() ? (open.empty() ? base : open.back().second) : whole;
+        if (whole.empty()) {
+            if (const std::size_t bracket = line.find('['); bracket != std::string_view::npos &&
+                                                            line.find("]=", bracket) == bracket + 3 &&
+                                                            line.find('=') > bracket) {
+                language = std::string(line.substr(bracket + 1, 2));
+            }
+            // Elements with a language that open on this line, and closings of those open.
+            for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
+                if (at + 1 < line.size() && line[at + 1] == '/') {
+                    const std::size_t end = line.find_first_of("> ", at);
+                    const std::string tag(line.substr(at + 2, end == std::string_view::npos ? 0 : end - at - 2));
+                    if (!open.empty() && open.back().first == tag) open.pop_back();
+                    continue;
+                }
+                const std::size_t end = line.find('>', at);
+                if (end == std::string_view::npos) break;
+                const std::string_view element = line.substr(at, end - at);
+                const std::string lang = lang_attribute(element);
+                if (lang.empty() || element.starts_with("<html")) continue;
+                const std::size_t name_end = element.find_first_of(" \t");
+                const std::string tag(element.substr(1, name_end - 1));
+                if (language == (open.empty() ? base : open.back().second)) language = lang;
+                if (line.find("</" + tag + ">", end) == std::string_view::npos) open.push_back({tag, lang});
+            }
+        }
+        out.push_back({static_cast<int>(i) + 1, language, line});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<Fault> check_glossary(std::string_view glossary_name, std::string_view glossary,
+                                  const std::vector<CardFile>& documents) {
+    std::vector<Fault> faults;
+    nlohmann::json table = nlohmann::json::parse(glossary, nullptr, /*allow_exceptions=*/false);
+    if (!table.is_object()) {
+        faults.push_back({std::string(glossary_name), 1, "-", "the glossary must be a JSON object of languages"});
+        return faults;
+    }
+    struct Avoided {
+        std::string folded;
+        std::string word;
+        std::string term;
+    };
+    std::map<std::string, std::vector<Avoided>> avoided;  // language -> words to avoid
+    for (const auto& [language, entries] : table.items()) {
+        for (const nlohmann::json& entry : entries.is_array() ? entries : nlohmann::json::array()) {
+            if (!entry.is_object() || !entry.contains("term") || !entry["term"].is_string() ||
+                !entry.contains("avoid") || !entry["avoid"].is_array()) {
+                faults.push_back({std::string(glossary_name), 1, language,
+                                  "an entry needs a \"term\" and an \"avoid\" list: " + entry.dump()});
+                continue;
+            }
+            for (const nlohmann::json& word : entry["avoid"]) {
+                if (!word.is_string() || word.get_ref<const std::string&>().empty()) continue;
+                avoided[language].push_back(
+                    {folded_text(word.get<std::string>()), word.get<std::string>(), entry["term"].get<std::string>()});
+            }
+        }
+    }
+    for (const CardFile& document : documents) {
+        for (const LanguageLine& line : language_lines(document.name, document.bytes)) {
+            auto words = avoided.find(line.language);
+            if (words == avoided.end()) continue;
+            const std::string text = folded_text(line.text);
+            for (const Avoided& a : words->second) {
+                for (std::size_t at = text.find(a.folded); at != std::string::npos; at = text.find(a.folded, at + 1)) {
+                    if (letter_before(text, at) || letter_at(text, at + a.folded.size())) continue;
+                    faults.push_back({document.name, line.number, line.language,
+                                      "\"" + a.word + "\": this text says \"" + a.term + "\" for it (see " +
+                                          std::string(glossary_name) + ")"});
+                    break;
+                }
+            }
         }
     }
     return faults;
@@ -633,11 +858,17 @@ std::vector<Fault> check_card_style(std::string_view name, std::string_view byte
 int run_card_text_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> card_paths;
     std::vector<std::string> string_paths;
+    std::vector<std::string> glossary_paths;  // the glossary, then the documents it governs
     bool in_strings = false;
+    bool in_glossary = false;
     bool with_style = false;
     for (const std::string& arg : args) {
         if (arg == "--strings") {
             in_strings = true;
+            in_glossary = false;
+        } else if (arg == "--glossary") {
+            in_glossary = true;
+            in_strings = false;
         } else if (arg == "--style") {
             with_style = true;
         } else if (arg.starts_with("-")) {
@@ -646,11 +877,12 @@ int run_card_text_check(const std::vector<std::string>& args, std::ostream& out,
             string_paths.clear();
             break;
         } else {
-            (in_strings ? string_paths : card_paths).push_back(arg);
+            (in_glossary ? glossary_paths : in_strings ? string_paths : card_paths).push_back(arg);
         }
     }
-    if (card_paths.empty() && string_paths.empty()) {
-        err << "usage: check_card_texts [--style] CARDS_FILE... [--strings STRINGS_JSON...]\n";
+    if ((card_paths.empty() && string_paths.empty() && glossary_paths.empty()) || glossary_paths.size() == 1) {
+        err << "usage: check_card_texts [--style] CARDS_FILE... [--strings STRINGS_JSON...] "
+               "[--glossary GLOSSARY_JSON FILE...]\n";
         return 2;
     }
 
@@ -678,6 +910,18 @@ int run_card_text_check(const std::vector<std::string>& args, std::ostream& out,
             continue;
         }
         append(check_string_table(path, bytes));
+    }
+    if (!glossary_paths.empty()) {
+        std::vector<std::string> bytes(glossary_paths.size());
+        std::vector<CardFile> documents;
+        for (std::size_t i = 0; i < glossary_paths.size(); ++i) {
+            if (!read_file(glossary_paths[i], bytes[i])) {
+                faults.push_back({glossary_paths[i], 1, "-", "cannot read the file"});
+            } else if (i > 0) {
+                documents.push_back({glossary_paths[i], bytes[i]});
+            }
+        }
+        append(check_glossary(glossary_paths[0], bytes[0], documents));
     }
 
     for (const Fault& fault : faults) out << format_fault(fault) << "\n";

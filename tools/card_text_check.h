@@ -80,18 +80,42 @@ std::vector<TextIssue> french_typography_issues(std::string_view text);
 /// More than this many fields of one column sharing their opening is a finding.
 inline constexpr int max_shared_openings = 8;
 
+/// Among the yes/no meanings that give one answer (`group_size` of them), more than this many
+/// sharing their opening is a finding: a third of the group, at least 3 and at most
+/// `max_shared_openings`.
+constexpr int max_shared_openings_per_answer(int group_size) {
+    const int third = group_size / 3;
+    return third < 3 ? 3 : third > max_shared_openings ? max_shared_openings : third;
+}
+
+/// More than this many fields of one column holding the same sentence word for word is a finding.
+inline constexpr int max_repeated_sentences = 3;
+
 /// The style rules of one card-text file, run by `--style`: French typography in every field of a
-/// French file, and openings: in one column, more than `max_shared_openings` fields beginning with
-/// the same two words (case-folded, punctuation stripped). In the yes/no meaning column (field 6)
+/// French file; openings: in one column, more than `max_shared_openings` fields beginning with
+/// the same two words (case-folded, punctuation stripped), and in the yes/no meaning column
+/// (field 6) the same among the texts of one answer, with `max_shared_openings_per_answer`. There
 /// a leading answer word ("Yes", "No", "Sí", "Oui", "Non") is passed over and the two words after
-/// it are compared. An opening finding sits at the first line that has it and lists the others.
+/// it are compared. Sentences: more than `max_repeated_sentences` fields of one meaning column
+/// (fields 2 to 6) holding the same sentence of three words or more (folded alike). A finding sits at the first line
+/// that has it and lists the others.
 std::vector<Fault> check_card_style(std::string_view name, std::string_view bytes);
 
+/// One name for each thing: `glossary` maps a language code to entries {"term": the word this
+/// app uses, "thing": what it names, "avoid": [other words for it]}. Every line of `documents`
+/// in that language where an avoided word stands as a whole word (case-folded) is a fault; its
+/// field is the language. A document's language is found per line: a file named "..._xx.ext" is
+/// all in xx; otherwise the innermost element with a `lang` or `xml:lang` attribute, a desktop
+/// entry's "Key[xx]=", else the page's `<html lang>`, else English.
+std::vector<Fault> check_glossary(std::string_view glossary_name, std::string_view glossary,
+                                  const std::vector<CardFile>& documents);
+
 /// The command-line tool. `args` are the arguments after the program name:
-/// `[--style] CARDS_FILE... [--strings STRINGS_JSON...]`; `--style` (anywhere) adds the style rules
-/// of `check_card_style` to the card files. Prints one `FILE:LINE:FIELD: message` line per fault
-/// to `out`, usage errors to `err`. Returns 0 when no fault was found, 1 when some were, 2 on a usage
-/// error. An unreadable file is a fault of that file.
+/// `[--style] CARDS_FILE... [--strings STRINGS_JSON...] [--glossary GLOSSARY_JSON FILE...]`;
+/// `--style` (anywhere) adds the style rules of `check_card_style` to the card files, and
+/// `--glossary` checks the files after the glossary with `check_glossary`. Prints one `FILE:LINE:FIELD: message` line
+/// per fault to `out`, usage errors to `err`. Returns 0 when no fault was found, 1 when some were, 2 on a usage error.
+/// An unreadable file is a fault of that file.
 int run_card_text_check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace content

@@ -6,10 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_controller.h"
+#include "platform/ad_display.h"
 #include "platform/ads/offline_ad_network.h"
 #include "platform/device/device_services.h"
 #include "platform/room_context.h"
 #include "platform/settings.h"
+#include "runtime/core/input.h"
 #include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 
@@ -55,6 +57,16 @@ void install(platform::RoomContext& context) {
         }
         rt::log_error("ads: expected no argument or \"close\"");
         return false;
+    });
+    // `key NAME` as a real key goes down: a back key while a full-screen ad shows closes the ad
+    // (once it may be closed) instead of reaching the game, where it would quit.
+    context.runner_commands.emplace_back("key", [net, &engine](const std::vector<std::string>& args, std::ostream&) {
+        if (args.size() != 1 || !rt::is_key_name(args[0])) {
+            rt::log_error("[script] usage: key NAME (a key is named like escape, return, a, 1, f1)");
+            return false;
+        }
+        if (!platform::full_screen_ad_takes_key(net, args[0])) engine.input().queue_key(args[0]);
+        return true;
     });
 }
 

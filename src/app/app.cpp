@@ -11,6 +11,7 @@
 #include "cards/room.h"
 #include "journal/room.h"
 #include "launch/room.h"
+#include "platform/device/app_folders.h"
 #include "platform/device/device_services.h"
 #include "platform/journal/journal_store.h"
 #include "platform/room_context.h"
@@ -47,7 +48,7 @@ int run_headless(platform::RoomContext& ctx, const Options& o, std::istream* scr
 
     rt::ScriptRunner runner(engine, run_frame, out);
     runner.add_commands(ctx.runner_commands);
-    int code = rt::exit_code::for_script(runner.run(*script), runner.line_number(), err);
+    int code = rt::exit_code::run_script(runner, *script, err);
     if (code == rt::exit_code::scene) return report_scene_issues(engine.failure(), err);
     return code;
 }
@@ -78,6 +79,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
     }
 
+    // The script is opened before any other file: with standard input closed, the first file
+    // opened would take its place and be read as the script.
+    rt::ScriptSource source;
+    std::istream* script = nullptr;
+    if (!o.script.empty()) {
+        if (std::string error; !source.open(o.script, error)) {
+            err << "orvanthe: " << error << '\n';
+            return rt::exit_code::usage;
+        }
+        script = &source.stream();
+    }
+
     const AssetsSearch search = find_assets(assets_inputs(o.assets));
     if (!search.found) {
         err << describe_missing_assets(search);
@@ -85,11 +98,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     const std::string assets = search.found->string();
     prepare_process(o);
+    std::string prefs_path = o.prefs;
+    if (prefs_path.empty()) {
+        prefs_path = platform::app_file(platform::AppFolder::config, "prefs.json").value_or("");
+        if (prefs_path.empty())
+            rt::log_warning(
+                "[prefs] no config folder (XDG_CONFIG_HOME and HOME are unset or relative, and the user "
+                "has no home folder); preferences last for this run only");
+    }
     // Held on the heap: in the browser the frames run after this function has been left (see
     // below), so the engine and the rooms' context must not live in its stack frame.
     auto engine_owner = std::make_unique<rt::Engine>(
-        rt::EngineConfig{assets, o.prefs.empty() ? rt::Preferences::default_path() : o.prefs,
-                         o.seed ? *o.seed : rt::Random::entropy_seed()});
+        rt::EngineConfig{assets, prefs_path, o.seed ? *o.seed : rt::Random::entropy_seed()});
     rt::Engine& engine = *engine_owner;
     if (o.headless) engine.clock().use_fixed_step(1.0 / o.fps);
 
@@ -118,15 +138,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!issues.empty()) return report_scene_issues(issues, err);
     }
 
-    rt::ScriptSource source;
-    std::istream* script = nullptr;
-    if (!o.script.empty()) {
-        if (std::string error; !source.open(o.script, error)) {
-            err << "orvanthe: " << error << '\n';
-            return rt::exit_code::usage;
-        }
-        script = &source.stream();
-    }
     if (o.headless) return run_headless(ctx, o, script, out, err);
 
     WindowStart start{engine_owner, ctx_owner, o, script, {}, {}};

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/ads/network_options.h"
+
 namespace app {
 namespace {
 
@@ -76,6 +78,14 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             }
         } else if (a == "--ads") {
             if (!value(v)) return r;
+            // A setting the network does not know would run the ads some other way than asked.
+            std::vector<std::string> errors;
+            platform::ads::NetworkOptions::parse(v, &errors);
+            if (!errors.empty()) {
+                r.error = "--ads: " + errors.front();
+                for (std::size_t e = 1; e < errors.size(); ++e) r.error += "; " + errors[e];
+                return r;
+            }
             o.ads = v;
         } else if (a == "--seed") {
             std::uint64_t seed;

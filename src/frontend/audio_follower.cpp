@@ -6,7 +6,7 @@
 
 namespace fe {
 
-void AudioFollower::sync(const rt::Scene& scene) {
+void AudioFollower::sync(const rt::Scene& scene, bool quiet) {
     if (scene.serial() != serial_) {
         stop_all();
         serial_ = scene.serial();
@@ -20,6 +20,7 @@ void AudioFollower::sync(const rt::Scene& scene) {
             SourceState& state = sources_[source];
             state.seen = true;
             bool playing = source->is_playing();
+            const float volume = quiet ? 0.0f : source->volume;
             if (source->play_count() != state.seen_play_count) {
                 state.seen_play_count = source->play_count();
                 if (state.handle >= 0) backend_.stop(state.handle);
@@ -28,15 +29,15 @@ void AudioFollower::sync(const rt::Scene& scene) {
                 // clip that already ran out during a long frame still gets heard.
                 bool audible = playing || !source->loop;
                 if (audible && !source->clip.path.empty()) {
-                    state.handle = backend_.play(source->clip.path, source->loop, source->volume);
-                    state.volume = source->volume;
+                    state.handle = backend_.play(source->clip.path, source->loop, volume);
+                    state.volume = volume;
                 }
             } else if (state.was_playing && !playing && state.handle >= 0) {
                 backend_.stop(state.handle);
                 state.handle = -1;
-            } else if (state.handle >= 0 && source->volume != state.volume) {
-                backend_.set_volume(state.handle, source->volume);
-                state.volume = source->volume;
+            } else if (state.handle >= 0 && volume != state.volume) {
+                backend_.set_volume(state.handle, volume);
+                state.volume = volume;
             }
             state.was_playing = playing;
         }

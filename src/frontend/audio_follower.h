@@ -35,7 +35,9 @@ public:
     explicit AudioFollower(AudioBackend& backend) : backend_(backend) {}
 
     /// Brings the backend in line with `scene` (call once a frame, after the engine's frame).
-    void sync(const rt::Scene& scene);
+    /// While `quiet` (a full-screen ad covers the table) every sound is held at no volume, and
+    /// sounds started meanwhile start at none; afterwards each has its own volume back.
+    void sync(const rt::Scene& scene, bool quiet = false);
     /// Stops everything (the window is closing).
     void stop_all();
 

@@ -123,17 +123,12 @@ void InputRouter::press(rt::SceneObject* button_object) {
 void InputRouter::key_down(const std::string& name, bool shift) {
     keyboard_used_ = true;
     rt::Scene* scene = current_scene();
-    if (ads_) {
-        platform::AdDisplay::View view = ads_->view();
-        if (view.full_screen) {
-            if (name == "escape" || name == "return" || name == "keypad_enter" || name == "space") {
-                // The back key closes a full-screen ad instead of reaching the game.
-                if (view.can_close) ads_->close_full_screen();
-                return;
-            }
-            engine_.input().queue_key(name);
-            return;
-        }
+    // The back key closes a full-screen ad instead of reaching the game; other keys reach the
+    // game but not the buttons under the ad.
+    if (platform::full_screen_ad_takes_key(ads_, name)) return;
+    if (full_screen_ad_showing()) {
+        engine_.input().queue_key(name);
+        return;
     }
     engine_.input().queue_key(name);
     if (!scene) return;

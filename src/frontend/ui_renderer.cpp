@@ -47,8 +47,10 @@ bool UiRenderer::init(std::string& error) {
     program_ =
         gl::Program::build(gl::ui_vertex_shader(gl::native_dialect), gl::ui_fragment_shader(gl::native_dialect), error);
     if (!program_.is_valid()) return false;
-    if (!fonts_.load(assets_dir_ + "/fonts/DejaVuSans.ttf", assets_dir_ + "/fonts/DejaVuSans-Bold.ttf", error))
+    if (!fonts_.load(assets_dir_ + "/fonts/DejaVuSans.ttf", assets_dir_ + "/fonts/DejaVuSans-Bold.ttf", error)) {
+        font_failed_ = true;
         return false;
+    }
     vao_ = gl::VertexArray::make();
     vertex_buffer_ = gl::Buffer(GL_ARRAY_BUFFER);
     index_buffer_ = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);

@@ -59,6 +59,9 @@ public:
 
     /// Compiles the shader and opens the fonts; false with the reason in `error`.
     bool init(std::string& error);
+    /// After `init` failed: true when the reason is a font of the assets that cannot be read
+    /// (a damaged file), not the GL side.
+    bool font_failed() const { return font_failed_; }
 
     /// Draws the scene's interface; `focused` gets the focus ring; `ads` may be null. Images that
     /// stand in the view (a `distance` above 0) are left to `draw_view_panels` while there is a
@@ -81,6 +84,7 @@ public:
     FontAtlas& fonts() { return fonts_; }
 
 private:
+    bool font_failed_ = false;
     struct Vertex {
         glm::vec2 position;
         glm::vec2 uv;

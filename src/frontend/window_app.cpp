@@ -33,6 +33,8 @@
 #include "frontend/ui_renderer.h"
 #include "frontend/view_camera.h"
 #include "frontend/window_commands.h"
+#include "platform/ad_display.h"
+#include "platform/device/app_folders.h"
 #include "platform/device/desktop_device.h"
 #include "platform/device/device_services.h"
 #include "runtime/builtin/audio_source.h"
@@ -113,6 +115,8 @@ public:
             device_->set_clipboard_handler(nullptr);
         }
         audio_.stop_all();
+        // No job thread outlives the window (their results are dropped).
+        BackgroundJobs::join_all();
         if (gl_context_) {
             // The GL objects must go while their context is still current.
             ui_renderer_.reset();
@@ -374,9 +378,11 @@ void WindowApp::take_pending_capture() {
     if (!pending_capture_) return;
     std::string path = *pending_capture_;
     pending_capture_.reset();
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::string error;
+    if (!platform::ensure_folder(std::filesystem::path(path).parent_path().string(), error)) {
+        rt::log_warning("the screen capture could not be saved: " + error);
+        return;
+    }
     if (capture_frame(path, drawable_, error)) {
         rt::log("[screen] the screen capture is saved in " + path);
         note_ = strings_.get("screenshot_saved");
@@ -420,7 +426,11 @@ void WindowApp::run_one_frame() {
     textures_->upload_some(upload_bytes_per_frame);
     set_icon_when_decoded();
     // Sounds start once the mixer, opened in the background, is there.
-    if (rt::Scene* scene = engine_.scene(); scene && mixer_.is_open()) audio_.sync(*scene);
+    if (rt::Scene* scene = engine_.scene(); scene && mixer_.is_open()) {
+        // A full-screen ad covers the table: the table is silent until it closes.
+        const auto* ads = engine_.services().find<platform::AdDisplay>();
+        audio_.sync(*scene, ads && ads->view().full_screen);
+    }
     ++frames_run_;
     if (options_.max_frames > 0 && frames_run_ >= options_.max_frames) engine_.request_quit();
 }
@@ -442,7 +452,7 @@ int WindowApp::run_script(std::istream& script) {
     runner.add_commands(window_commands(engine_, *this));
     // The rooms' commands go in last, so that none of them is ever shadowed by a window's.
     runner.add_commands(room_commands_);
-    return rt::exit_code::for_script(runner.run(script), runner.line_number(), std::cerr);
+    return rt::exit_code::run_script(runner, script, std::cerr);
 }
 
 int WindowApp::run() {
@@ -488,6 +498,11 @@ int WindowApp::run_windowed() {
     }
     scene_renderer_->init();
     if (!ui_renderer_->init(error)) {
+        // A window opened: a font that cannot be read is a damaged asset, not a missing window.
+        if (ui_renderer_->font_failed()) {
+            std::cerr << "orvanthe: a font of the assets is damaged: " << error << '\n';
+            return rt::exit_code::bad_asset;
+        }
         std::cerr << "orvanthe: the renderer cannot start: " << error << '\n';
         return rt::exit_code::no_window;
     }
@@ -495,7 +510,7 @@ int WindowApp::run_windowed() {
     device_ = engine_.services().find<platform::DesktopDevice>();
     if (device_) {
         device_->set_capture_handler([this](const std::string& file_name) {
-            auto folder = app_data_dir();
+            auto folder = platform::app_folder(platform::AppFolder::data);
             auto path = folder ? file_in_folder(*folder, file_name) : std::nullopt;
             if (!path) {
                 rt::log_warning("the screen capture \"" + file_name + "\" has no place to go");

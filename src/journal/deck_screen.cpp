@@ -150,7 +150,7 @@ void DeckScreen::fill_detail() {
     // Key phrases, the general meaning, love past / present / future, then the yes/no text.
     for (std::size_t k = 0; k < 5; ++k) set_text(section_texts[k], f[1 + k]);
     std::string answer = answer_word(f[7]);
-    set_text(section_titles[5], word("yes_no") + (answer.empty() ? "" : ": " + answer));
+    set_text(section_titles[5], answer.empty() ? word("yes_no") : label(word("yes_no"), answer));
     set_text(section_texts[5], f[6]);
 }
 

@@ -1,6 +1,7 @@
 #include "journal/journal_screen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 
@@ -54,6 +55,14 @@ glm::vec4 rect_of(const rt::SceneObject* o) {
 }
 
 glm::vec4 framed(glm::vec4 r, float frame) { return {r.x - frame, r.y - frame, r.z + 2 * frame, r.w + 2 * frame}; }
+
+// Whether `text` opens with `word` as a whole word: "No. Algo..." opens with "No", "Nota" does not.
+bool opens_with_word(const std::string& text, const std::string& word) {
+    if (word.empty() || !text.starts_with(word)) return false;
+    if (text.size() == word.size()) return true;
+    const auto next = static_cast<unsigned char>(text[word.size()]);
+    return next < 0x80 && !std::isalnum(next);
+}
 
 }  // namespace
 
@@ -258,10 +267,12 @@ JournalScreen::PositionTexts JournalScreen::position_texts(const platform::Journ
         case Spread::love:
             t.title = love_title(lang, c.position);
             t.subtitle = love_sentence(lang, c.position);
-            t.meaning = love_meaning(f, lang, c.position);
+            // The sheet's heading keeps its fixed spelling; here, where readings are kept and
+            // copied, the key interpretations go under the interface's own label.
+            t.meaning = love_meaning_under(f, c.position, label(word("key_phrases")));
             break;
         case Spread::yes_no:
-            t.title = table_entry(menu, 2);
+            t.title = word("yes_no");
             t.subtitle = answer_word(c.answer);
             t.meaning = f[6];
             break;
@@ -276,11 +287,14 @@ JournalScreen::PositionTexts JournalScreen::position_texts(const platform::Journ
 }
 
 std::string JournalScreen::entry_text(const platform::JournalEntry& e) const {
-    std::string out = spread_name(e.spread) + " - " + when_text(e.local_time) + "\n";
+    std::string out = spread_name(e.spread) + " \u2013 " + when_text(e.local_time) + "\n";
     for (std::size_t k = 0; k < e.cards.size(); ++k) {
         PositionTexts t = position_texts(e, static_cast<int>(k));
-        out += "\n" + std::to_string(k + 1) + ". " + t.title + ": " + t.card_name + "\n";
-        if (!t.subtitle.empty() && static_cast<Spread>(e.spread) == Spread::yes_no) out += t.subtitle + "\n";
+        out += "\n" + std::to_string(k + 1) + ". " + label(t.title, t.card_name) + "\n";
+        // A yes/no text mostly opens with its answer ("No. Something closes..."); the answer
+        // word gets a line of its own only when the text does not already give it.
+        if (static_cast<Spread>(e.spread) == Spread::yes_no && !opens_with_word(t.meaning, t.subtitle))
+            out += t.subtitle + "\n";
         out += t.meaning + "\n";
     }
     return out;
@@ -345,7 +359,9 @@ void JournalScreen::handle_input() {
     const float row_height = rows.size() > 1 ? rect_of(rows[1]).y - rect_of(rows[0]).y : 60.0f;
     scroll_carry_ += engine().input().scroll();
     if (row_height > 0.0f && std::abs(scroll_carry_) >= row_height) {
-        int whole = static_cast<int>(scroll_carry_ / row_height);
+        // Clamped before the conversion: no journal has that many rows, and a float past the
+        // int range has no int to become.
+        int whole = static_cast<int>(std::clamp(scroll_carry_ / row_height, -1.0e6f, 1.0e6f));
         scroll_carry_ -= static_cast<float>(whole) * row_height;
         const int wanted = first_row_ + whole;
         first_row_ = wanted;
@@ -388,7 +404,13 @@ std::string JournalScreen::when_text(const std::string& local_time) const {
     localtime_r(&*t, &local);
     char clock[8];
     std::strftime(clock, sizeof clock, "%H:%M", &local);
-    return platform::format_long_date(*t, platform::device(engine()).ui_culture()) + ", " + clock;
+    // The table's "date_and_time" says how the language joins the two ("{date}, {time}",
+    // "{date} à {time}").
+    std::string text = word("date_and_time");
+    if (text.find("{date}") == std::string::npos || text.find("{time}") == std::string::npos) text = "{date}, {time}";
+    text.replace(text.find("{time}"), 6, clock);
+    text.replace(text.find("{date}"), 6, platform::format_long_date(*t, platform::device(engine()).ui_culture()));
+    return text;
 }
 
 nlohmann::json JournalScreen::entry_json(const platform::JournalEntry& e) {

@@ -103,6 +103,12 @@ std::string OverlayScreen::answer_word(const std::string& code) const {
     return code;
 }
 
+std::string OverlayScreen::label(const std::string& title, const std::string& value) const {
+    std::string colon = word("colon");
+    if (colon.empty()) colon = ":";
+    return title + colon + (value.empty() ? "" : " " + value);
+}
+
 void OverlayScreen::set_rect(rt::SceneObject* o, glm::vec4 rect) {
     if (auto* image = o->get_component<rt::Image>()) image->rect = rect;
     if (auto* button = o->get_component<rt::Button>()) button->rect = rect;

@@ -70,6 +70,10 @@ protected:
     std::vector<std::string> card_fields(int face) const;
     /// The word for a yes/no answer code ("1", "0", "-1"); any other code as it is.
     std::string answer_word(const std::string& code) const;
+    /// `title` and its colon as the language writes it ("Yes or no:", "Oui ou non\u202F:"), then
+    /// `value` after a space when there is one. The colon is the "screens" table's "colon" key,
+    /// ":" when the table has none.
+    std::string label(const std::string& title, const std::string& value = "") const;
     /// Sets the text of the text element on `o` (nothing when `o` is null or has none).
     static void set_text(rt::SceneObject* o, const std::string& text);
     /// Moves the image and the button on `o` to `rect` together, so what shows is what takes clicks.

@@ -1,5 +1,6 @@
 #include "journal/room.h"
 
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "platform/journal/journal_store.h"
 #include "platform/room_context.h"
 #include "runtime/core/log.h"
+#include "runtime/runner/script_parser.h"
 
 namespace game::journal {
 
@@ -27,16 +29,15 @@ void install(platform::RoomContext& context) {
         return true;
     });
     context.runner_commands.emplace_back("scroll", [&engine](const std::vector<std::string>& args, std::ostream&) {
-        float amount = 0.0f;
-        try {
-            std::size_t used = 0;
-            if (args.size() == 1) amount = std::stof(args[0], &used);
-            if (args.size() != 1 || used != args[0].size()) throw std::invalid_argument("usage");
-        } catch (const std::exception&) {
-            rt::log_error("[script] usage: scroll CANVAS_UNITS");
+        // As far as a wheel or a drag could scroll at once, and never a value that is not a
+        // number: either would leave the screen's scrolling stuck or overflow it.
+        constexpr double max_scroll = 100000.0;
+        double amount = 0.0;
+        if (args.size() != 1 || !rt::script::parse_number(args[0], amount) || std::abs(amount) > max_scroll) {
+            rt::log_error("[script] usage: scroll CANVAS_UNITS (a number from -100000 to 100000)");
             return false;
         }
-        engine.input().queue_scroll(amount);
+        engine.input().queue_scroll(static_cast<float>(amount));
         return true;
     });
 }

@@ -4,6 +4,7 @@
 
 #include "launch/android_permissions_manager.h"
 #include "launch/android_permissions_usage_example.h"
+#include "launch/app_title.h"
 #include "launch/brumedal.h"
 #include "launch/carga.h"
 #include "launch/gdpr.h"
@@ -20,6 +21,7 @@ void install(platform::RoomContext& context) {
     registry.add<brumedal>("brumedal");
     registry.add<carga>("carga");
     registry.add<AndroidPermissionsUsageExample>("AndroidPermissionsUsageExample");
+    registry.add<app_title>("app_title");
 
     // The desktop answers the permission gate's bridge calls itself.
     auto permissions = std::make_shared<platform::DesktopPermissionService>(context.engine.main_thread());

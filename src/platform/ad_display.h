@@ -4,6 +4,7 @@
 // (`engine.services().find<platform::AdDisplay>()`); headless runs have no one drawing it.
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -28,5 +29,16 @@ public:
     /// The user pressed the full-screen ad's close control (main thread).
     virtual void close_full_screen() = 0;
 };
+
+/// A key going down while `ads` (if any) shows a full-screen ad: the back keys (escape, return,
+/// keypad_enter, space) belong to the ad, closing it once it may be closed, and reach nothing
+/// else. True when the ad took the key. A real key and a runner's `key` go through this alike.
+inline bool full_screen_ad_takes_key(AdDisplay* ads, std::string_view name) {
+    if (!ads || !(name == "escape" || name == "return" || name == "keypad_enter" || name == "space")) return false;
+    const AdDisplay::View view = ads->view();
+    if (!view.full_screen) return false;
+    if (view.can_close) ads->close_full_screen();
+    return true;
+}
 
 }  // namespace platform

@@ -30,5 +30,8 @@ std::string love_sentence(int language, int position);
 /// The love sheet's meaning: the position's field, an empty line, then the key interpretations
 /// under the language's heading, one bullet a line.
 std::string love_meaning(const std::vector<std::string>& fields, int language, int position);
+/// The same meaning with `heading` (a label with its colon) over the key interpretations, for
+/// places other than the sheet, whose heading is fixed; empty for an unknown position.
+std::string love_meaning_under(const std::vector<std::string>& fields, int position, const std::string& heading);
 
 }  // namespace game

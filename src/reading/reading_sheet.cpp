@@ -115,6 +115,12 @@ std::string love_meaning(const std::vector<std::string>& fields, int language, i
     return fields[3 + static_cast<std::size_t>(position)] + "\n\n" + keys;
 }
 
+std::string love_meaning_under(const std::vector<std::string>& fields, int position, const std::string& heading) {
+    if (!known_love_place(0, position) || fields.size() < 6) return {};
+    return fields[3 + static_cast<std::size_t>(position)] + "\n\n" + heading + "\n\n · " +
+           replace_all(fields[1], " · ", "\n · ");
+}
+
 void principal::idiomas() {
     idioma = 1;
     std::string language = platform::device(engine()).system_language();

@@ -78,9 +78,11 @@ TEST(HouseAds, TheShippedInventoryHasEveryFormatAndItsImages) {
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(test::assets_dir()) / ad->image)) << ad->image;
         for (const char* lang : {"en", "es", "fr"}) {
             EXPECT_TRUE(ad->lines.count(lang)) << lang;
-            // A rewarded countdown tells the user, in their language, that an early close gives
-            // no spell; the other formats grant nothing to lose.
-            EXPECT_EQ(is_rewarded(static_cast<AdFormat>(f)), ad->early_close_note.count(lang) == 1) << f << lang;
+            // The rewarded video's countdown tells the user, in their language, that an early close
+            // gives no spell. Only there is it true: the rewarded interstitial's spell comes with its
+            // paid event, closed early or not, and the other formats grant nothing to lose.
+            EXPECT_EQ(static_cast<AdFormat>(f) == AdFormat::rewarded, ad->early_close_note.count(lang) == 1)
+                << f << lang;
         }
     }
 }

@@ -411,6 +411,9 @@ TEST_F(Network, RewardedInterstitialPaysOnPresentationAndRewardsAtTheEnd) {
     EXPECT_THAT(events[0], testing::StartsWith("presented "));
     EXPECT_THAT(events[1], testing::StartsWith("impression "));
     EXPECT_THAT(events[2], testing::StartsWith("paid EUR 12000 "));
+    // The game grants this format's spell on its paid event, so its countdown warns of nothing.
+    EXPECT_GT(net->view().seconds_left, 0);
+    EXPECT_EQ(net->view().countdown_note, "");
     t.seconds(5.0);
     settle();
     ASSERT_EQ(events.size(), 5u);

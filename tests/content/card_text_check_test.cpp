@@ -358,7 +358,9 @@ struct SharedOpenings {
 void PrintTo(const SharedOpenings& c, std::ostream* os) { *os << c.label; }
 
 std::vector<SharedOpenings> shared_openings() {
-    std::vector<std::string> eight_same(8, "In the end, all is well.");
+    std::vector<std::string> eight_same;
+    for (const char* end : {"all is well", "rain", "sun", "a road", "a door", "home", "rest", "light"})
+        eight_same.push_back(std::string("In the end, ") + end + ".");
     return {
         {"nine_with_case_and_punctuation_folded",
          2,
@@ -417,6 +419,57 @@ TEST_P(CardStyleOpenings, ReportsTheOpeningColumnAndCount) {
 
 INSTANTIATE_TEST_SUITE_P(All, CardStyleOpenings, testing::ValuesIn(shared_openings()),
                          [](const testing::TestParamInfo<SharedOpenings>& p) { return std::string(p.param.label); });
+
+// Templates within one answer of the yes/no column: 18 undecided cards, as in a real deck, whose
+// texts drown among the column's 78 unless each answer is compared on its own.
+struct TemplatedAnswers {
+    const char* label;
+    std::vector<std::string> texts;  // yes/no meanings of the first undecided lines
+    const char* finding;             // "" when none is expected
+};
+
+void PrintTo(const TemplatedAnswers& c, std::ostream* os) { *os << c.label; }
+
+std::vector<TemplatedAnswers> templated_answers() {
+    return {
+        {"seven_of_eighteen_undecided_share_an_opening",
+         {"The answer is hidden.", "The answer is unclear here.", "The answer waits.", "The answer is near.",
+          "The answer grows.", "The answer is open.", "The answer sleeps."},
+         "opening \"the answer\" begins 7 fields of column 6 among the 18 with answer \"-1\" (at most 6): "
+         "lines 1, 2, 3, 4, 5, 6, 7"},
+        {"six_of_eighteen_is_allowed",
+         {"The answer is hidden.", "The answer is unclear here.", "The answer waits.", "The answer is near.",
+          "The answer grows.", "The answer is open."},
+         ""},
+        {"one_sentence_four_times_with_case_and_marks_folded",
+         {"Not yet clear. Wait.", "Fog first. Not yet clear!", "not yet clear\u2026 Look again.",
+          "Patience. NOT YET CLEAR."},
+         "sentence \"not yet clear\" stands word for word in 4 fields of column 6 (at most 3): lines 1, 2, 3, 4"},
+        {"one_sentence_three_times_is_allowed", {"Not yet clear. Wait.", "Fog. Not yet clear.", "Not yet clear."}, ""},
+    };
+}
+
+class CardStyleTemplatedAnswers : public testing::TestWithParam<TemplatedAnswers> {};
+
+TEST_P(CardStyleTemplatedAnswers, AreFoundWithinTheirAnswer) {
+    std::vector<std::string> lines = varied_lines();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i] = replace_field(lines[i], content::answer_field, i < 18 ? "-1" : "1");
+    for (std::size_t i = 0; i < GetParam().texts.size(); ++i)
+        lines[i] = replace_field(lines[i], content::yes_no_meaning_field, GetParam().texts[i]);
+    const std::vector<content::Fault> faults = content::check_card_style("cards_en.txt", join(lines));
+    if (*GetParam().finding == '\0') {
+        EXPECT_EQ(describe(faults), "");
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u) << describe(faults);
+    EXPECT_EQ(faults[0].line, 1);
+    EXPECT_EQ(faults[0].field, "6");
+    EXPECT_EQ(faults[0].message, GetParam().finding);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CardStyleTemplatedAnswers, testing::ValuesIn(templated_answers()),
+                         [](const testing::TestParamInfo<TemplatedAnswers>& p) { return std::string(p.param.label); });
 
 TEST(StringTableCheck, FrenchTableHasItsTypographyChecked) {
     std::string table = strings_json(15, 10, 10);
@@ -511,6 +564,41 @@ TEST_F(CardTextCheckTool, MisuseExitsTwo) {
     EXPECT_EQ(run({"--style"}), 2);
     EXPECT_EQ(out_.str(), "");
     EXPECT_NE(err_.str(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlossaryCheck, FindsAvoidedWordsInTheirLanguageOnly) {
+    const std::string glossary = R"({
+        "fr": [{"term": "paquet", "thing": "a pile", "avoid": ["tas"]}],
+        "es": [{"term": "lectura", "thing": "a reading", "avoid": ["tirada", "tiradas"]}],
+        "en": [{"term": "Celtic Cross", "thing": "the ten-card reading", "avoid": ["ten-card cross"]}]
+    })";
+    const std::string table = "{\n  \"menu\": [\"Un tasse\", \"Un tas\"],\n  \"help\": [\"TAS\u00A0!\"]\n}\n";
+    const std::string page =
+        "<html lang=\"en\">\n"
+        "<p>A ten-card cross, two tiradas</p>\n"  // English: "tiradas" is not an English word to avoid
+        "<section id=\"es\" lang=\"es\">\n"
+        "<p>Sus tiradas y un tas</p>\n"  // Spanish: only "tiradas" counts
+        "<p lang=\"fr\">Un paquet,\n"
+        "pas un tas.</p>\n"  // still French on the element's second line
+        "<p>Tiradas otra vez</p>\n"
+        "</section>\n"
+        "<p>The Ten-Card Cross again</p>\n";
+    const std::string metadata =
+        "<li xml:lang=\"fr\">un tas</li>\n<li>un tas</li>\nComment[es]=Una tirada\nComment=una tirada\n";
+    const std::vector<content::Fault> faults =
+        content::check_glossary("glossary.json", glossary,
+                                {{"strings_fr.json", table}, {"privacy.html", page}, {"app.metainfo.xml", metadata}});
+    std::vector<std::string> places;
+    for (const content::Fault& f : faults) places.push_back(f.file + ":" + std::to_string(f.line) + ":" + f.field);
+    EXPECT_EQ(places, (std::vector<std::string>{"strings_fr.json:2:fr", "strings_fr.json:3:fr", "privacy.html:2:en",
+                                                "privacy.html:4:es", "privacy.html:6:fr", "privacy.html:7:es",
+                                                "privacy.html:9:en", "app.metainfo.xml:1:fr", "app.metainfo.xml:3:es"}))
+        << describe(faults);
+    EXPECT_THAT(faults[0].message, testing::HasSubstr("\"paquet\""));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The data folder for screen captures, and PNG files.
+// Where a screen capture may go, and PNG files.
 
 #include <unistd.h>
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,23 +17,6 @@
 #include "frontend/image_file.h"
 
 namespace {
-
-std::optional<std::string> data_dir_with(std::map<std::string, std::string> env) {
-    return fe::app_data_dir([&](const char* name) -> const char* {
-        auto it = env.find(name);
-        return it == env.end() ? nullptr : it->second.c_str();
-    });
-}
-
-TEST(AppDataDir, FollowsTheXdgRules) {
-    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}}), "/data/orvanthe");
-    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", "/data/"}}), "/data/orvanthe");
-    EXPECT_EQ(data_dir_with({{"HOME", "/home/u"}}), "/home/u/.local/share/orvanthe");
-    // A relative XDG_DATA_HOME is not a place: it is ignored.
-    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", "data"}, {"HOME", "/home/u"}}), "/home/u/.local/share/orvanthe");
-    EXPECT_EQ(data_dir_with({{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}}), "/home/u/.local/share/orvanthe");
-    EXPECT_EQ(data_dir_with({}), std::nullopt);
-}
 
 TEST(AppDataDir, CaptureNamesStayInTheFolder) {
     EXPECT_EQ(fe::file_in_folder("/d", "Screenshot.png"), "/d/Screenshot.png");
@@ -44,7 +28,11 @@ TEST(AppDataDir, CaptureNamesStayInTheFolder) {
 class TempDir : public testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("fe_files_" + std::to_string(::getpid()));
+        // Named by the test and a random number as well as the process: test programs run side
+        // by side, and under node every one of them has the same process id.
+        dir = std::filesystem::temp_directory_path() /
+              ("fe_files_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -84,6 +72,7 @@ TEST_F(PngFiles, FailuresAreReportedNotThrown) {
     EXPECT_TRUE(fe::read_image((dir / "missing.png").string(), error).empty());
     EXPECT_FALSE(error.empty());
     std::FILE* f = std::fopen((dir / "junk.png").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
     std::fputs("not a picture", f);
     std::fclose(f);
     EXPECT_TRUE(fe::read_image((dir / "junk.png").string(), error).empty());

@@ -192,6 +192,27 @@ TEST_F(Audio, ALoopPlayedAndStoppedWithinAFrameStaysSilent) {
     EXPECT_EQ(mixer.take(), (Log{"stop 1"}));
 }
 
+// While a full-screen ad covers the table everything is held silent, a sound started meanwhile
+// included; once it closes each sound has its own volume back.
+TEST_F(Audio, AFullScreenAdSilencesTheTableUntilItCloses) {
+    music().volume = 0.8f;
+    frame();
+    mixer.take();
+    auto quiet_frame = [&](bool quiet) {
+        t.frames(1);
+        follower.sync(t.scene(), quiet);
+    };
+    quiet_frame(true);
+    EXPECT_EQ(mixer.take(), (Log{"volume 1 0"}));
+    click().play();
+    quiet_frame(true);
+    EXPECT_EQ(mixer.take(), (Log{"play audio/click.wav 0"}));
+    quiet_frame(false);
+    EXPECT_EQ(mixer.take(), (Log{"volume 1 80", "volume 2 100"}));
+    quiet_frame(false);
+    EXPECT_EQ(mixer.take(), Log{});
+}
+
 TEST_F(Audio, ReplacingTheSceneStopsItsSounds) {
     frame();
     mixer.take();

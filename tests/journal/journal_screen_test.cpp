@@ -126,6 +126,72 @@ TEST_F(JournalScreenTest, TheListScrollsOverMoreEntriesThanRows) {
     EXPECT_EQ(device.quits, 0);
 }
 
+struct CopiedEntry {
+    const char* name;
+    int language;
+    int spread;
+    int face;
+    std::string answer;
+    std::vector<std::string> lines;  // in the copied text, in this order, after its heading
+};
+
+// What a copied entry says: every label is the interface's, with the language's colon, and a
+// yes/no answer appears once: on a line of its own only when the card's text does not open with it. "{name}" and
+// "{field N}" stand for the card's own texts.
+const CopiedEntry kCopied[] = {
+    {"SpanishNo", 0, 2, 69, "0", {"1. S\u00ED o no: {name}", "{field 6}"}},
+    {"EnglishUndecided", 1, 2, 6, "-1", {"1. Yes or no: {name}", "Maybe", "{field 6}"}},
+    {"FrenchYes", 2, 2, 76, "1", {"1. Oui ou non\u202F: {name}", "{field 6}"}},
+    {"FrenchLove",
+     2,
+     1,
+     21,
+     "",
+     {"1. Pass\u00E9\u202F: {name}", "{field 3}", "", "Interpr\u00E9tations cl\u00E9s\u202F:"}},
+    {"SpanishLove", 0, 1, 21, "", {"1. Pasado: {name}", "{field 3}", "", "Interpretaciones clave:"}},
+};
+
+void PrintTo(const CopiedEntry& c, std::ostream* os) { *os << c.name; }
+
+class CopiesEntry : public JournalScreenTest, public ::testing::WithParamInterface<CopiedEntry> {};
+
+TEST_P(CopiesEntry, WithTheInterfaceLabelsAndOneAnswer) {
+    const CopiedEntry& c = GetParam();
+    platform::JournalEntry e;
+    e.local_time = "2026-12-23T10:00:00";
+    e.spread = c.spread;
+    e.pile = 0;
+    e.cards = {{0, c.face, c.answer}};
+    if (c.spread == 1) e.cards.insert(e.cards.end(), {{1, c.face + 1, ""}, {2, c.face + 2, ""}});
+    store.add(e);
+    start();
+    until_home();
+    table().idioma = c.language;
+    t.scene().send(t.find("ui/journal"), "open");
+    t.frames(1);
+    t.scene().send(t.find("ui/journal"), "open_entry", 0);
+    t.scene().send(t.find("ui/journal"), "copy_entry");
+    ASSERT_EQ(device.copied.size(), 1u);
+    const std::vector<std::string> f =
+        game::card_fields(table().info_txt[static_cast<std::size_t>(c.language)].text, c.face);
+    std::vector<std::string> lines;
+    std::stringstream in(device.copied[0]);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GT(lines.size(), c.lines.size() + 1) << device.copied[0];
+    // The heading: the reading's name, then the date and the time joined as the language joins them.
+    EXPECT_TRUE(lines[0].ends_with(c.language == 2 ? " \u00E0 10:00" : ", 10:00")) << lines[0];
+    EXPECT_NE(lines[0].find(" \u2013 "), std::string::npos) << lines[0];
+    for (std::size_t k = 0; k < c.lines.size(); ++k) {
+        std::string want = c.lines[k];
+        if (auto at = want.find("{name}"); at != std::string::npos) want.replace(at, 6, f[0]);
+        if (want.starts_with("{field ")) want = f[static_cast<std::size_t>(want[7] - '0')];
+        EXPECT_EQ(lines[k + 2], want) << device.copied[0];  // after the heading and an empty line
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, CopiesEntry, ::testing::ValuesIn(kCopied),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST_F(JournalScreenTest, TheEnterThatPressesAFocusedControlActsOnlyOnce) {
     for (int n = 0; n < 3; ++n) store.add(day_reading(n));
     start();
@@ -179,7 +245,7 @@ TEST_F(JournalScreenTest, AnOpenEntryFollowsTheTablesLanguage) {
     EXPECT_EQ(text_at("ui/home/deck/label"), "La baraja");
     table().idioma = 2;
     t.frames(1);
-    EXPECT_EQ(text_at("ui/home/deck/label"), "Le jeu");
+    EXPECT_EQ(text_at("ui/home/deck/label"), "Les cartes");
 }
 
 }  // namespace

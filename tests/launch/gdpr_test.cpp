@@ -176,8 +176,9 @@ TEST(PrivacyPage, NamesEveryStoredKeyAndTheRequestContentsInEachLanguage) {
         const std::size_t from = page.find(open);
         ASSERT_NE(from, std::string::npos) << lang;
         const std::string section = page.substr(from, page.find("</section>", from) - from);
-        for (const char* word : {"primera", "musica", "result_gdpr", "result_gdpr_sdk", "<code>game</code>",
-                                 "<code>npa</code>", "SIMULATOR"}) {
+        // The test-device list is described in plain words, not by the ad network's device marker.
+        for (const char* word :
+             {"primera", "musica", "result_gdpr", "result_gdpr_sdk", "<code>game</code>", "<code>npa</code>"}) {
             EXPECT_NE(section.find(word), std::string::npos) << lang << ": " << word;
         }
     }

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "launch_fixture.h"
+#include "runtime/builtin/text.h"
 
 namespace {
 
@@ -66,6 +68,18 @@ TEST_F(LaunchTest, ShippedSplashOpensTheMainSceneAfterAFewSeconds) {
     // Nothing happens before the delay.
     engine_.seconds(c->tiempo - 0.1);
     EXPECT_EQ(scene_name(), "brumedal");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LaunchTest, TheLaunchTitleIsTheEditionsOwnName) {
+    for (const auto& [language, title] : {std::pair{"es", "Selvarine"}, {"en", "Orvanthe"}, {"fr", "Orvanthe"}}) {
+        device_.language = language;
+        engine_.load("launch");
+        EXPECT_EQ(engine_.find("title").get_component<rt::Text>()->text, title) << language;
+    }
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{{{"LC_ALL", "POSIX"}, {"LC_MESSAGES", "fr_FR"}, {"LANG", "es_ES.UTF-8"}}, "", "", ""},
                     LocaleCase{{{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "fr"}, {"LANG", "es_ES.UTF-8"}}, "", "", ""},
                     LocaleCase{{{"LC_MESSAGES", "C"}, {"LANGUAGE", "fr"}, {"LANG", "es_ES.UTF-8"}}, "", "", ""},
+                    // POSIX is C by another name: no language (English), LANGUAGE silenced too.
+                    LocaleCase{{{"LC_ALL", "POSIX"}, {"LANGUAGE", "fr"}, {"LANG", "es_ES.UTF-8"}}, "", "", ""},
+                    LocaleCase{{{"LC_MESSAGES", "POSIX"}, {"LANGUAGE", "es"}}, "", "", ""},
                     LocaleCase{{{"LC_ALL", "fr_FR.UTF-8"}, {"LANGUAGE", "es_MX:en"}}, "", "es", "es_MX"},
                     LocaleCase{{{"LANGUAGE", "de"}}, "", "de", "de"},
                     LocaleCase{{{"LANGUAGE", "??"}, {"LANG", "fr_FR"}}, "", "fr", "fr_FR"},

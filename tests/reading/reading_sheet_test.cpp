@@ -1,5 +1,6 @@
 // Languages and the reading sheet: idiomas, mensaje, info_carta.
 
+#include "reading/card_texts.h"
 #include "reading/table_fixture.h"
 
 namespace {
@@ -94,6 +95,32 @@ TEST_F(Sheet, EdgeFieldsComeThroughAsTheyAre) {
     // Love position 3 has no heading: only the date line and the card name change.
     for (rt::Transform* e : elements()) set_text(e, "unchanged");
     EXPECT_EQ(fill(1, 3, 5), (V{"unchanged", "unchanged", "", "Name 5", "unchanged"}));
+}
+
+// Nothing in a card-text field is trimmed, white space that is not ASCII no more than blanks:
+// a no-break space, an em space, an ideographic space or a line separator around a field comes
+// through byte for byte, on the sheet and on the deck's and journal's screens alike.
+TEST_F(Sheet, WhiteSpaceAroundAFieldIsKeptWhateverItIs) {
+    const std::string nbsp = "\u00A0", em = "\u2003", ideographic = "\u3000", separator = "\u2028";
+    const std::string name = nbsp + "Name 20" + em;
+    const std::string general = ideographic + "General 20" + separator;
+    const std::string answer_field = nbsp + "1";
+    std::string texts = test::fixture_card_texts();
+    std::vector<std::string> lines = game::split_text(texts, '\n');
+    lines[20] = name + "@A20 \u00B7 B20@" + general + "@Past 20@Present 20@Future 20@YesNo 20@" + answer_field;
+    texts.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) texts += (i ? "\n" : "") + lines[i];
+    use_card_texts(texts);
+
+    const std::vector<std::string> sheet = fill(0, 0, 20);
+    EXPECT_EQ(sheet[3], name);
+    EXPECT_EQ(sheet[4], general);
+    fill(2, 0, 20);
+    EXPECT_EQ(answer(), answer_field);
+    const std::vector<std::string> fields = game::card_fields(texts, 20);
+    EXPECT_EQ(fields[0], name);
+    EXPECT_EQ(fields[2], general);
+    EXPECT_EQ(fields[7], answer_field);
 }
 
 TEST_F(Sheet, SpreadOutsideTheFourOnlyChangesTheSheetCard) {

@@ -1,6 +1,7 @@
 // The menu extras (spell offer and ritual, music, privacy) and the home-screen dispatch.
 
 #include "launch/room.h"
+#include "platform/ad_display.h"
 #include "reading/table_fixture.h"
 
 namespace {
@@ -95,6 +96,52 @@ TEST_F(Extras, AVideoEndingWithoutItsRewardBringsTheErrorPanelBack) {
     recorder.OnAdClosedEvent.invoke();  // a banner or interstitial closing later changes nothing
     t.frames(1);
     EXPECT_FALSE(active(table().panel_video));
+}
+
+// What the ad network shows, set by the test.
+class ShownAd : public platform::AdDisplay {
+public:
+    bool full_screen = false;
+    View view() const override {
+        View v;
+        v.full_screen = full_screen;
+        return v;
+    }
+    void close_full_screen() override { full_screen = false; }
+};
+
+// When no ad comes at all, and no hook says so, the error panel comes after 1.5 s of scene time
+// with no full-screen ad on screen: not a frame before, and within a frame after. Time with an
+// ad on screen does not count.
+TEST_F(Extras, WithNoVideoShowingTheErrorPanelComesAfterItsWait) {
+    ShownAd shown;
+    t.engine().services().provide<platform::AdDisplay>(&shown);
+    const double frame = 1.0 / 60;
+    auto seconds_until_error = [&] {
+        const double began = t.now();
+        while (!active(table().panel_video) && t.now() - began < 10.0) t.frames(1);
+        return t.now() - began;
+    };
+
+    table().boton(5);
+    EXPECT_FALSE(active(table().panel_video));
+    const double waited = seconds_until_error();
+    EXPECT_GE(waited, 1.5 - 1e-9);
+    EXPECT_LE(waited, 1.5 + frame + 1e-9);
+    EXPECT_EQ(clips().back(), "fade:pensando");
+
+    // Three seconds of an ad on screen, then it is gone without a word: 1.5 s from then.
+    table().boton(6);
+    t.seconds(4.0);
+    table().boton(5);
+    shown.full_screen = true;
+    t.seconds(3.0);
+    EXPECT_FALSE(active(table().panel_video));
+    shown.full_screen = false;
+    const double after_ad = seconds_until_error();
+    EXPECT_GE(after_ad, 1.5 - 1e-9);
+    EXPECT_LE(after_ad, 1.5 + frame + 1e-9);
+    t.engine().services().provide<platform::AdDisplay>(nullptr);
 }
 
 struct OfferCase {

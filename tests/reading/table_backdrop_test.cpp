@@ -14,7 +14,6 @@ TEST(TableBackdrop, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
     rt::Backdrop room = game::reading::build_table_backdrop();
     ASSERT_TRUE(room.shadow_area);
     const rt::ShadowArea& table = *room.shadow_area;
-    EXPECT_FLOAT_EQ(table.top_y, 0.92f);
     // The home fan (radius 0.4 around (0, 0.9214, 0.78)) and the piles lie on the table.
     for (glm::vec3 p : {glm::vec3(0, 0.9214f, 0.78f), glm::vec3(-0.4f, 0.92f, 0.78f), glm::vec3(0.4f, 0.92f, 0.78f),
                         glm::vec3(0, 0.92f, 0.38f), glm::vec3(0, 0.92f, 1.18f)})
@@ -51,6 +50,23 @@ TEST(TableBackdrop, TexturesArePaintedTheSameEveryTime) {
 }
 
 using TableBackdropScene = test::TableTest;
+
+// The cards rest on the cloth: none sinks into the table top and none floats above it by more
+// than the deck's own height, wherever the home fan lays them.
+TEST_F(TableBackdropScene, TheCardsLieOnTheTableTop) {
+    start();
+    until_home();
+    const rt::ShadowArea top = *game::reading::build_table_backdrop().shadow_area;
+    std::size_t on_table = 0;
+    for (rt::SceneObject* card : table().cartas) {
+        const glm::vec3 at = card->transform().position();
+        if (!top.contains(at)) continue;  // a card held up to the sheet
+        ++on_table;
+        EXPECT_GE(at.y, top.top_y - 1e-4f) << card->path();
+        EXPECT_LE(at.y, top.top_y + 0.03f) << card->path();
+    }
+    EXPECT_EQ(on_table, table().cartas.size());  // at home the whole deck is on the table
+}
 
 // The camera's backdrop is the one the reading room adds, and the scene's flame lights burn on
 // the room's candles.

@@ -42,6 +42,8 @@ public:
     void quit() override { ++quits; }
     void set_screen_sleep(bool allowed) override { sleep_calls.push_back(allowed); }
     void request_screen_capture(const std::string& file_name) override { captures.push_back(file_name); }
+    void copy_text(const std::string& text) override { copied.push_back(text); }
+    std::vector<std::string> copied;
 };
 
 /// Stands in for the ad controller on the table object: records the four messages the table

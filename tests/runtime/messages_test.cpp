@@ -24,8 +24,10 @@ struct Messages : testing::Test {
 };
 
 TEST_F(Messages, ReachEveryAnsweringComponentInOrder) {
+    Probe::poked.clear();
     EXPECT_EQ(t.scene().send(t.find("pair"), "poke", 4), 2);
     for (Probe* p : probes()) EXPECT_EQ(p->calls.back(), "poke 4");
+    EXPECT_EQ(Probe::poked, (std::vector<int>{0, 2}));  // in the object's component order
     EXPECT_EQ(t.scene().send(t.find("pair"), "ping"), 2);
     EXPECT_EQ(probes()[1]->calls.back(), "ping");
 }

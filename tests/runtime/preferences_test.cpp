@@ -89,6 +89,81 @@ TEST_F(Prefs, AnUnreadableFileIsReportedOnceAndKeptAsideBeforeTheFirstWrite) {
     }
 }
 
+// Each damaged file is kept under a name of its own: a second one never replaces the first.
+TEST_F(Prefs, EveryDamagedFileIsKeptUnderItsOwnName) {
+    write(file + ".2.bad", "older, kept by hand");
+    for (const std::string broken : {"first damage", "[\"second\"]", "{\"third\""}) {
+        write(broken);
+        rt::Preferences p(file);
+        EXPECT_TRUE(p.set("musica", 1)) << broken;
+    }
+    EXPECT_EQ(read(file + ".bad"), "first damage");
+    EXPECT_EQ(read(file + ".2.bad"), "older, kept by hand");
+    EXPECT_EQ(read(file + ".3.bad"), "[\"second\"]");
+    EXPECT_EQ(read(file + ".4.bad"), "{\"third\"");
+    EXPECT_EQ(rt::Preferences(file).values(), (Values{{"musica", 1}}));
+}
+
+// A file far larger than any preferences file is not read in: it is damaged, kept aside whole
+// at the first change, and the new file replaces it.
+TEST_F(Prefs, AFileBeyondTheSizeLimitIsKeptAsideUnread) {
+    std::string just_fits = R"({"musica": 1, "pad": ")";
+    just_fits += std::string(rt::Preferences::max_file_bytes - just_fits.size() - 2, 'x') + "\"}";
+    ASSERT_EQ(just_fits.size(), rt::Preferences::max_file_bytes);
+    write(just_fits);
+    EXPECT_EQ(rt::Preferences(file).get("musica", 0), 1);  // at the limit it is read as ever
+
+    const std::string too_large = just_fits + " ";
+    write(too_large);
+    log.clear();
+    rt::Preferences p(file);
+    EXPECT_EQ(p.values(), Values{});
+    EXPECT_TRUE(log.contains("larger than 64 KiB")) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_TRUE(p.set("primera", 1));
+    EXPECT_EQ(read(file + ".bad"), too_large);
+    EXPECT_EQ(rt::Preferences(file).values(), (Values{{"primera", 1}}));
+}
+
+// The very first run has no folder yet: the first change makes it and lands in it.
+TEST_F(Prefs, TheFirstWriteMakesTheFolder) {
+    const std::string nested = (dir / "config" / "orvanthe" / "prefs.json").string();
+    rt::Preferences p(nested);
+    EXPECT_TRUE(p.set("primera", 1));
+    EXPECT_EQ(rt::Preferences(nested).values(), (Values{{"primera", 1}}));
+}
+
+// A folder the user may not write is named as the reason, not a missing file. Run as root (who
+// writes whatever the mode says) the write is tried by a child running as nobody.
+TEST_F(Prefs, AFolderThatCannotBeMadeIsTheReasonGiven) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no users";
+#endif
+    const fs::path locked = dir / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+    fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    const std::string path = (locked / "orvanthe" / "prefs.json").string();
+    auto attempt = [&]() -> int {
+        rt::LogCapture inner;
+        rt::Preferences p(path);
+        if (p.set("musica", 1)) return 1;
+        if (!inner.contains("cannot create the folder") || !inner.contains("Permission denied")) return 2;
+        return 0;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(attempt(), 0);
+        return;
+    }
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 ? attempt() : 9);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written; 2: another reason given; 9: no other user";
+}
+
 // One bad value costs that key only, named in one log line; every integer key survives.
 TEST_F(Prefs, ABadValueDropsOnlyItsOwnKey) {
     for (const char* bad : {"\"hi\"", "1.5", "1.0", "true", "null", "[1]", "{}", "4294967297", "-2147483649"}) {

@@ -1,9 +1,15 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/particle_effect.h"
 
 #include "runtime/loader/scene_loader.h"
 #include "runtime/probe.h"
+#include "runtime/schema/component_schema.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -192,6 +198,135 @@ TEST(SceneLoader, DeepOrMultiplyingFilesAreRefusedWithOneIssue) {
         }
         EXPECT_EQ(t.engine().scene(), nullptr);
     }
+}
+
+// The limits hold to the object: exactly the most objects and the deepest nesting load, one
+// more of either is refused.
+TEST(SceneLoader, LimitsHoldAtTheirExactEdges) {
+    auto nested = [](int depth) {
+        std::string open, close;
+        for (int i = 1; i < depth; ++i) {
+            open += R"({"name": "n", "children": [)";
+            close += "]}";
+        }
+        return R"({"objects": [)" + open + R"({"name": "leaf"})" + close + "]}";
+    };
+    auto flat = [](int count) {
+        std::string objects;
+        for (int i = 0; i < count; ++i) objects += (i ? ",{\"name\":\"o" : "{\"name\":\"o") + std::to_string(i) + "\"}";
+        return R"({"objects": [)" + objects + "]}";
+    };
+    struct Case {
+        const char* name;
+        std::string json;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"64 levels", nested(64), true},
+        {"65 levels", nested(65), false},
+        {"20000 objects", flat(20000), true},
+        {"20001 objects", flat(20001), false},
+    };
+    for (const Case& c : cases) {
+        test::TestEngine t{test::data_dir()};
+        rt::LoadIssues issues = t.engine().load_text_now(c.json, "edge");
+        if (c.loads) {
+            EXPECT_TRUE(issues.empty()) << c.name << ": " << rt::format_issue(issues.at(0));
+        } else {
+            ASSERT_EQ(issues.size(), 1u) << c.name;
+            EXPECT_EQ(issues[0].code, rt::LoadError::bad_structure) << c.name;
+        }
+    }
+}
+
+// A number of the right kind but past a float's range says so, wherever it stands; a text
+// longer than a scene may hold is refused, one at the limit is taken.
+TEST(SceneLoader, ValuesPastTheirRangeAreNamedAsSuch) {
+    const std::string at_limit(rt::max_text_bytes, 'x');
+    struct Case {
+        std::string json;
+        const char* where;
+        const char* says;  // "" when it loads
+    };
+    auto text = [](const std::string& s) {
+        return R"({"objects": [{"name": "a", "components": [{"type": "text", "text": ")" + s + R"("}]}]})";
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "a", "components": [{"type": "light", "intensity": 1e39}]}]})", "a: light.intensity",
+         "out of range"},
+        {R"({"objects": [{"name": "a", "position": [0, 1e39, 0]}]})", "a.position", "out of range"},
+        {R"({"objects": [{"name": "a", "components": [{"type": "light", "intensity": "bright"}]}]})",
+         "a: light.intensity", "expected a number, got a string"},
+        {text(at_limit), "", ""},
+        {text(at_limit + "x"), "a: text.text", "more than the 16384"},
+    };
+    for (const Case& c : cases) {
+        test::TestEngine t{test::data_dir()};
+        rt::LoadIssues issues = t.engine().load_text_now(c.json, "range");
+        if (!*c.says) {
+            EXPECT_TRUE(issues.empty()) << c.json.substr(0, 80);
+            continue;
+        }
+        ASSERT_EQ(issues.size(), 1u) << c.json.substr(0, 80);
+        EXPECT_EQ(issues[0].where, c.where);
+        EXPECT_NE(issues[0].detail.find(c.says), std::string::npos) << issues[0].detail;
+    }
+}
+
+// A bad colour inside a component, given in place or through a prefab's overrides, is an issue
+// at its object and field (and the element, when one number is what is wrong).
+TEST(SceneLoader, ABadColourInAComponentIsAnIssueAtItsPlace) {
+    struct Case {
+        std::string json;
+        rt::LoadError code;
+        const char* where;
+    };
+    auto with = [](const char* component) {
+        return std::string(R"({"objects": [{"name": "lamp", "children": [{"name": "a", "components": [)") + component +
+               "]}]}]}";
+    };
+    const Case cases[] = {
+        {with(R"({"type": "text", "color": [1, "red", 0, 1]})"), rt::LoadError::bad_field_type, "lamp/a: text.color"},
+        {with(R"({"type": "image", "color": [1, 0, 0]})"), rt::LoadError::bad_field_type, "lamp/a: image.color"},
+        {with(R"({"type": "light", "color": "#ff0000"})"), rt::LoadError::bad_field_type, "lamp/a: light.color"},
+        {with(R"({"type": "light", "color": [1, 1e39, 0]})"), rt::LoadError::bad_field_type, "lamp/a: light.color[1]"},
+        {R"({"prefabs": {"p": {"name": "p", "components": [{"type": "text"}]}},
+             "objects": [{"prefab": "p", "name": "a", "overrides": {"text": {"color": [0, 0, "blue", 1]}}}]})",
+         rt::LoadError::bad_field_type, "a: text.color"},
+    };
+    for (const Case& c : cases) {
+        test::TestEngine t{test::data_dir()};
+        rt::LoadIssues issues = t.engine().load_text_now(c.json, "colours");
+        ASSERT_EQ(issues.size(), 1u) << c.json;
+        EXPECT_EQ(issues[0].code, c.code) << c.json;
+        EXPECT_EQ(issues[0].where, c.where) << c.json;
+    }
+}
+
+// One field of a text asset's line is bounded like a scene text: at the limit it loads, a byte
+// more is an issue naming the line and field.
+TEST(SceneLoader, ATextAssetFieldPastTheLimitIsAnIssue) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("orvanthe-text-limit-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string scene =
+        R"({"objects": [)" PROBES
+        R"(, {"name": "t", "components": [{"type": "triple", "items": ["p1", "p2", "p3"], "words": "w.txt"}]}]})";
+    for (std::size_t extra : {0, 1}) {
+        std::ofstream(dir / "w.txt") << "alpha@" << std::string(rt::max_text_bytes + extra, 'x') << "\nbeta@two\n";
+        test::TestEngine t{dir.string()};
+        test::register_probe(t.engine());
+        t.engine().registry().add<Triple>("triple");
+        rt::LoadIssues issues = t.engine().load_text_now(scene, "texts");
+        if (extra == 0) {
+            EXPECT_TRUE(issues.empty()) << rt::format_issue(issues.at(0));
+            continue;
+        }
+        ASSERT_EQ(issues.size(), 1u);
+        EXPECT_EQ(issues[0].code, rt::LoadError::bad_content);
+        EXPECT_NE(issues[0].detail.find("line 1 field 2"), std::string::npos) << issues[0].detail;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(SceneLoader, IssuesQuoteSceneTextWithItsControlCharactersSpelledOut) {

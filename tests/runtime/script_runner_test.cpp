@@ -67,6 +67,34 @@ TEST_F(Runner, ALineLongerThanTheLimitIsABadCommand) {
     EXPECT_LT(endless.tellg(), 8192);  // it stopped reading soon after the limit
 }
 
+// The limit is on the line itself: exactly 4096 bytes are taken, with an LF or a CR LF after
+// them (the CR is part of the line end), and one byte more is refused.
+TEST(ScriptParser, TheLineLimitHoldsToTheByte) {
+    struct Case {
+        std::string text;
+        rt::script::LineRead read;
+        std::size_t length;
+    };
+    const std::string at_limit(rt::script::max_line_bytes, 'x');
+    const Case cases[] = {
+        {at_limit + "\n", rt::script::LineRead::line, at_limit.size()},
+        {at_limit + "\r\n", rt::script::LineRead::line, at_limit.size()},
+        {at_limit, rt::script::LineRead::line, at_limit.size()},
+        {at_limit + "x\n", rt::script::LineRead::too_long, 0},
+        {at_limit + "\rx\n", rt::script::LineRead::too_long, 0},
+        {"wait 1\r\n", rt::script::LineRead::line, 6},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        std::string line;
+        EXPECT_EQ(rt::script::read_line(in, line), c.read) << c.text.size() << " bytes";
+        if (c.read == rt::script::LineRead::line) {
+            EXPECT_EQ(line.size(), c.length);
+            EXPECT_EQ(line.find('\r'), std::string::npos);
+        }
+    }
+}
+
 // The longest wait a run may ask for is a day of scene time, to the second.
 TEST(ScriptParser, AWaitOfUpToADayIsReachable) {
     struct Case {

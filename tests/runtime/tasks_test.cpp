@@ -62,4 +62,53 @@ TEST_F(TaskTiming, TwoTasksInterleaveAtTheirWaits) {
     EXPECT_EQ(steps("b"), (std::vector<std::string>{"tick 0@1", "tick 1@4"}));
 }
 
+// A task started from inside another task's step has its first step at once; its next one
+// comes on the next pass, never in the pass that started it, whether its component comes before
+// or after the starter's in scene order, and never not at all. The starter may wait for it.
+TEST(TaskNesting, ATaskStartedInATaskStepResumesOnTheNextPass) {
+    for (const char* buddy : {"early", "late"}) {
+        test::TestEngine t;
+        test::register_probe(t.engine());
+        t.load_text(std::string(R"({"objects": [
+          {"name": "early", "components": [{"type": "probe"}]},
+          {"name": "a", "components": [{"type": "probe", "buddy": ")") +
+                    buddy + R"("}]},
+          {"name": "late", "components": [{"type": "probe"}]}]})");
+        t.scene().send(t.find("a"), "spawns");
+        t.frames(6);
+        auto steps = [&](const char* path) {
+            std::vector<std::string> out;
+            for (const auto& c : t.find(path).get_component<Probe>()->calls)
+                if (c != "awake" && c != "start") out.push_back(c);
+            return out;
+        };
+        EXPECT_EQ(steps("a"), (std::vector<std::string>{"spawns@1", "first@1", "second@2", "third@3", "joined@4"}))
+            << buddy;
+        EXPECT_EQ(steps(buddy), (std::vector<std::string>{"first@1", "second@2", "third@3"})) << buddy;
+        EXPECT_EQ(t.find("a").get_component<Probe>()->task_count(), 0u);
+    }
+}
+
+// Hiding an object does not stop its tasks (the game hides panels whose tasks go on); loading
+// another scene destroys a waiting task where it waits, its locals with it, without resuming it.
+TEST(TaskNesting, AWaitingTaskGoesOnHiddenAndDiesWithItsScene) {
+    test::TestEngine t;
+    test::register_probe(t.engine());
+    t.load_text(R"({"objects": [{"name": "a", "components": [{"type": "probe", "number": 5}]}]})");
+    Probe::frames_destroyed = Probe::frames_held = 0;
+    t.scene().send(t.find("a"), "holds");  // 0.05 s: resumes at frame 3
+    t.find("a").set_active(false);
+    t.frames(4);
+    EXPECT_EQ(Probe::frames_held, 1);
+    EXPECT_EQ(Probe::frames_destroyed, 1);
+
+    t.find("a").set_active(true);
+    t.scene().send(t.find("a"), "holds");
+    t.frames(1);
+    t.load_text(R"({"objects": []})", "other");
+    t.frames(5);
+    EXPECT_EQ(Probe::frames_held, 1);  // never resumed
+    EXPECT_EQ(Probe::frames_destroyed, 2);
+}
+
 }  // namespace

@@ -17,6 +17,29 @@ TEST(Euler, ComposesZThenXThenYAboutTheFixedAxes) {
     EXPECT_TRUE(near(rt::euler_to_quat({90, 0, 0}) * glm::vec3(0, 1, 0), {0, 0, 1}));
 }
 
+// Euler angles turn about Z, then X, then Y, each about the fixed world axes. The pairs of
+// quarter turns tell that order from any other: each would carry the vector elsewhere.
+TEST(Euler, TurnsVectorsAsZThenXThenY) {
+    struct Case {
+        glm::vec3 euler;
+        glm::vec3 from, to;
+    };
+    const float h = 0.70710678f;
+    const Case cases[] = {
+        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},    {{90, 0, 0}, {0, 1, 0}, {0, 0, 1}},   {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},
+        {{0, 0, -90}, {1, 0, 0}, {0, -1, 0}},  {{180, 0, 0}, {0, 1, 0}, {0, -1, 0}}, {{45, 0, 0}, {0, 1, 0}, {0, h, h}},
+        {{90, 0, 90}, {1, 0, 0}, {0, 0, 1}},  // Z before X (X first would give +Y)
+        {{90, 90, 0}, {0, 1, 0}, {1, 0, 0}},  // X before Y (Y first would give +Z)
+        {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},  // Z before Y (Y first would give -Z)
+        {{90, 90, 90}, {0, 0, 1}, {0, -1, 0}}, {{90, 90, 90}, {0, 1, 0}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        const glm::vec3 got = rt::euler_to_quat(c.euler) * c.from;
+        EXPECT_TRUE(near(got, c.to)) << "euler " << c.euler.x << " " << c.euler.y << " " << c.euler.z << ": got "
+                                     << got.x << " " << got.y << " " << got.z;
+    }
+}
+
 TEST(Euler, ReadsBackInZeroTo360) {
     const glm::vec3 cases[] = {{90, 0, 90}, {10, 20, 30}, {270, 0, 0}, {0, 359, 1}, {45, 180, 270}, {300, 10, 200}};
     for (glm::vec3 e : cases) {

@@ -141,6 +141,10 @@ void HttpTestServer::handle(int connection) {
             if (::recv(connection, buf, sizeof buf, 0) <= 0) return;
         }
     }
+    if (reply.delay_ms > 0) {
+        pollfd wake{wake_[0], POLLIN, 0};
+        if (::poll(&wake, 1, reply.delay_ms) != 0) return;  // the server is stopping
+    }
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
     out += "Content-Type: application/json\r\nConnection: close\r\n";
     if (reply.send_length) out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";

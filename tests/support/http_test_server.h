@@ -20,6 +20,8 @@ struct HttpReply {
     bool send_length = true;
     /// Reads the request and never answers (the connection stays open until the client leaves).
     bool silent = false;
+    /// Waits this long after the request before answering: a slow server, connected at once.
+    int delay_ms = 0;
     /// Extra header lines ("Location", "https://...").
     std::vector<std::pair<std::string, std::string>> headers;
 };

@@ -319,6 +319,24 @@ const principal = async (page) => (await askJson(page, 'dump table')).components
   }
 }
 
+// --- Spanish browser -------------------------------------------------------------------------------
+
+{
+  const {browser} = await launch('es-ES');
+  try {
+    // The Spanish edition's name, in the tab and in the manifest an installed page takes its name from.
+    const page = await openPage(browser, 'script=1&offline=0&scene=main');
+    await ask(page, 'frames 2');
+    check((await principal(page)).idioma === 0, 'a Spanish browser gets the Spanish table');
+    const [title, manifest] = await page.evaluate(() => [document.title, document.querySelector('link[rel="manifest"]').href]);
+    const name = (await (await fetch(manifest)).json()).name;
+    check(title === 'Selvarine' && name === 'Selvarine', `a Spanish browser sees Selvarine (${title}, ${manifest}: ${name})`);
+    await page.close();
+  } finally {
+    await browser.close();
+  }
+}
+
 pageServer.close();
 foreignServer.close();
 console.log(failures ? `${failures} check(s) failed` : `all checks passed (${shots} screenshots in ${opt.out})`);

@@ -12,13 +12,19 @@
     es: {loading: 'Barajando las cartas…', webgl: 'Este navegador no puede mostrar la mesa: necesita WebGL 2. Pruebe con un navegador actualizado o active la aceleración gráfica.',
          turn: 'Gire el teléfono para sentarse a la mesa.', quit: 'La lectura ha terminado.', again: 'Volver a la mesa', failed: 'La mesa no ha podido abrirse.'},
     fr: {loading: 'On bat les cartes…', webgl: 'Ce navigateur ne peut pas afficher la table : il lui faut WebGL 2. Essayez un navigateur à jour ou activez l’accélération graphique.',
-         turn: 'Tournez le téléphone pour vous asseoir à la table.', quit: 'La lecture est terminée.', again: 'Revenir à la table', failed: 'La table n’a pas pu s’ouvrir.'},
+         turn: 'Tournez le téléphone pour vous asseoir à la table.', quit: 'Le tirage est terminé.', again: 'Revenir à la table', failed: 'La table n’a pas pu s’ouvrir.'},
     en: {loading: 'Shuffling the cards…', webgl: 'This browser cannot show the table: it needs WebGL 2. Try an up-to-date browser or turn on graphics acceleration.',
          turn: 'Turn your phone sideways to sit at the table.', quit: 'The reading is over.', again: 'Back to the table', failed: 'The table could not open.'},
   };
   const firstLanguage = query.get('lang') || (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
   const words = WORDS[firstLanguage.slice(0, 2).toLowerCase()] || WORDS.en;
   document.documentElement.lang = firstLanguage.slice(0, 2).toLowerCase();
+  // The Spanish edition has a name of its own: the page's title, and the name the browser gives
+  // the page once it is installed.
+  if (document.documentElement.lang === 'es') {
+    document.title = 'Selvarine';
+    document.querySelector('link[rel="manifest"]').href = 'manifest_es.webmanifest';
+  }
   $('loader-text').textContent = words.loading;
   $('turn-text').textContent = words.turn;
 

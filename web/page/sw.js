@@ -2,7 +2,7 @@
 // after a digest of the build's files, so a new build is fetched whole and the old one dropped.
 'use strict';
 const CACHE = 'orvanthe-@VERSION@';
-const FILES = ['./', 'index.html', 'page.css', 'page.js', 'manifest.webmanifest', 'icon.png',
+const FILES = ['./', 'index.html', 'page.css', 'page.js', 'manifest.webmanifest', 'manifest_es.webmanifest', 'icon.png',
                'orvanthe.js', 'orvanthe.wasm', 'orvanthe.data', 'privacy/index.html'];
 
 self.addEventListener('install', (event) => {

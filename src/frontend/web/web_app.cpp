@@ -44,6 +44,7 @@
 #include "frontend/view_camera.h"
 #include "frontend/web/key_names.h"
 #include "frontend/web/web_audio.h"
+#include "platform/ad_display.h"
 #include "platform/device/web_device.h"
 #include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
@@ -326,7 +327,11 @@ void WebApp::take_pending_capture() {
 
 void WebApp::run_frame(double dt) {
     engine_.frame(dt, [&] { draw_now(static_cast<float>(dt)); });
-    if (rt::Scene* scene = engine_.scene()) audio_.sync(*scene);
+    if (rt::Scene* scene = engine_.scene()) {
+        // A full-screen ad covers the table: the table is silent until it closes.
+        const auto* ads = engine_.services().find<platform::AdDisplay>();
+        audio_.sync(*scene, ads && ads->view().full_screen);
+    }
     ++frames_run_;
     if (max_frames_ > 0 && frames_run_ >= max_frames_) engine_.request_quit();
 }

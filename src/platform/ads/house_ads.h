@@ -19,7 +19,8 @@
 // headless runs close every full-screen ad then. `close_after_seconds` (interstitial only) is
 // when its close control appears. `paid_value` is what one impression earns, in millionths of
 // the currency. `early_close_note` (rewarded formats, optional) is what the countdown says about
-// closing before its end, per language with English as the fallback. A format that is missing or
+// closing before its end, per language with English as the fallback; an inventory gives it only
+// where an early close really loses the reward. A format that is missing or
 // broken has no ad: its loads fail.
 
 #include <cstdint>

@@ -29,6 +29,12 @@ std::string address_problem(std::string_view url) {
     return {};
 }
 
+std::string redirect_schemes(std::string_view url) {
+    // The address starts with http:// or https:// in some case; the fifth letter tells which.
+    const bool is_https = url.size() > 4 && (url[4] == 's' || url[4] == 'S');
+    return is_https ? "https" : "http,https";
+}
+
 bool is_plain_host(std::string_view host) {
     if (starts_with_nocase(host, "http://")) {
         host.remove_prefix(7);

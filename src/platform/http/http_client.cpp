@@ -115,8 +115,6 @@ Response HttpClient::get(const std::string& url) {
         r.error = std::move(problem);
         return r;
     }
-    // The address starts with http:// or https:// in some case; the fifth letter tells which.
-    const bool is_https = url[4] == 's' || url[4] == 'S';
 
     BodySink sink{&r.body, options_.max_body_bytes};
     char error_text[CURL_ERROR_SIZE] = {};
@@ -126,7 +124,8 @@ Response HttpClient::get(const std::string& url) {
     api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // Follow redirects only within http(s), and never from https down to plain http.
-    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, is_https ? "https" : "http,https");
+    const std::string redirect_to = redirect_schemes(url);
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirect_to.c_str());
     api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options_.max_redirects > 0 ? 1L : 0L);
     api.easy_setopt(curl, CURLOPT_MAXREDIRS, options_.max_redirects);
     api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options_.connect_timeout_ms);

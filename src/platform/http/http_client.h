@@ -88,6 +88,11 @@ void fetch_text(const std::string& url, Options options, std::function<void(Resp
 /// control characters). Such an address fails with `Failure::bad_address` and sends nothing.
 std::string address_problem(std::string_view url);
 
+/// The schemes a redirect from the address `url` (one `address_problem` accepts) may lead to, as
+/// libcurl lists them: "https" from an https: address (never down to plain http), else
+/// "http,https".
+std::string redirect_schemes(std::string_view url);
+
 /// True when `host` is a host and nothing more: an optional "http://" or "https://", a name
 /// (letters, digits, "-" and ".") or a bracketed IPv6 address, an optional ":PORT" (1 to 65535)
 /// and optional trailing "/". A user part ("user:pw@"), a path, a query ("?") or a fragment ("#")

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/device/app_folders.h"
 #include "runtime/core/log.h"
 
 namespace platform {
@@ -293,16 +294,6 @@ bool SqliteJournalStore::clear() {
     return true;
 }
 
-std::string default_journal_path() {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::string(home) + "/.local/share";
-    } else {
-        return {};
-    }
-    return (fs::path(base) / "orvanthe" / "journal.sqlite3").string();
-}
+std::string default_journal_path() { return app_file(AppFolder::data, "journal.sqlite3").value_or(""); }
 
 }  // namespace platform

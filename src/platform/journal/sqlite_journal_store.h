@@ -53,8 +53,8 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-/// The journal's default place: $XDG_DATA_HOME/orvanthe/journal.sqlite3 when XDG_DATA_HOME is an
-/// absolute path, else ~/.local/share/orvanthe/journal.sqlite3; "" when neither gives a folder.
+/// The journal's default place: journal.sqlite3 in the app's data folder (platform::app_folder);
+/// "" when there is none.
 std::string default_journal_path();
 
 }  // namespace platform

@@ -17,6 +17,13 @@ namespace rt {
 
 class SceneObject;
 
+/// True for a name a real key can have: one printable character (a letter in lower case, a
+/// digit, a sign), "escape", "return", "tab", "space", "backspace", "delete", "insert", "home",
+/// "end", "pageup", "pagedown", "left", "right", "up", "down", "f1" to "f24", "keypad_0" to
+/// "keypad_9" or "keypad_enter". The runner refuses other names, so a slip in a script does not
+/// pass as a key nobody reacts to.
+bool is_key_name(std::string_view name);
+
 class Input {
 public:
     /// Key names are lower case: "escape", "a", "tab", "return", "space", "1", ...
@@ -26,6 +33,7 @@ public:
 
     /// Scrolling in canvas units; positive moves content up (the wheel turned toward the user,
     /// a finger dragged upward).
+    /// An amount that is not finite is dropped: it would stop every later amount from adding up.
     void queue_scroll(float canvas_units);
 
     /// True if the key went down in the current frame and no component took it.

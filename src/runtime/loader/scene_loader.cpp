@@ -268,7 +268,9 @@ void Build::read_transform(const json& j, SceneObject& o, const std::string& whe
         }
         for (int i = 0; i < n; ++i) {
             if (!float_value(a[i], out[i])) {
-                issue(LoadError::bad_field_type, where + "." + key, "expected numbers");
+                issue(LoadError::bad_field_type, where + "." + key,
+                      a[i].is_number() ? "the number " + a[i].dump() + " is out of range (a float holds up to 3.4e38)"
+                                       : std::string("expected numbers"));
                 return false;
             }
         }
@@ -455,20 +457,38 @@ LoadResult SceneLoader::load_file(Engine& engine, const Clock& clock, const std:
     return load_text(engine, clock, *text, file, name, build_index, serial);
 }
 
+// True when the JSON text's arrays and objects nest more than `limit` levels deep (brackets in
+// strings do not count). Whether the text is JSON at all is left to the parser.
+static bool nests_deeper_than(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 LoadResult SceneLoader::load_text(Engine& engine, const Clock& clock, const std::string& text, const std::string& file,
                                   const std::string& name, int build_index, std::uint64_t serial) const {
     LoadResult result;
     json root;
-    bool too_deep = false;
-    // Values nested past the limit are dropped as they are read, so a deep file costs no more
-    // than a flat one and nothing later recurses through it.
-    auto limit_depth = [&too_deep](int depth, json::parse_event_t, json&) {
-        if (depth <= max_json_depth) return true;
-        too_deep = true;
-        return false;
-    };
+    // A file nested past the limit is refused before it is parsed, so a deep file costs no more
+    // than a flat one and nothing later recurses through it. (Dropping deep values while parsing
+    // would cost a pass over an array's elements at the end of each of them: a wide file's cost
+    // would grow with the square of its width.)
+    const bool too_deep = nests_deeper_than(text, max_json_depth);
     try {
-        root = json::parse(text, limit_depth);
+        if (!too_deep) root = json::parse(text);
     } catch (const json::parse_error& e) {
         result.issues.push_back(
             {LoadError::parse_error, file, "", "line " + std::to_string(line_of(text, e.byte)) + ": " + e.what()});

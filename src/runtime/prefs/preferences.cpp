@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,7 +88,11 @@ void sync_folder(const fs::path& dir) {
 bool replace_file(const fs::path& target, const std::string& data, std::string& why) {
     std::error_code ec;
     const fs::path dir = target.parent_path();
-    if (!dir.empty()) fs::create_directories(dir, ec);
+    // A folder that cannot be made is the reason to give, not the temporary file's ENOENT.
+    if (!dir.empty() && !fs::create_directories(dir, ec) && ec) {
+        why = "cannot create the folder " + in_quotes(dir.string()) + ": " + ec.message();
+        return false;
+    }
     std::string temp = (dir / (temp_prefix(target) + std::to_string(::getpid()) + ".XXXXXX")).string();
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -124,16 +129,115 @@ bool replace_file(const fs::path& target, const std::string& data, std::string& 
     return true;
 }
 
-// Reads all of `fd`; false on a read error.
-bool read_all(int fd, std::string& out) {
-    char buffer[4096];
+// The names a damaged file is kept aside under, in the order they are tried: FILE.bad, then
+// FILE.2.bad, FILE.3.bad..., as the journal numbers its copies.
+std::string kept_name(const fs::path& target, int n) {
+    return target.string() + (n == 1 ? std::string() : "." + std::to_string(n)) + ".bad";
+}
+constexpr int max_kept_copies = 1000;
+
+// Writes `data` to `path` only if nothing is there yet (never over an earlier copy), synced.
+// False with errno set on failure (EEXIST when the name is taken).
+bool write_new_file(const std::string& path, std::string_view data) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::size_t written = 0;
+    while (written < data.size()) {
+        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    const bool ok = written == data.size() && ::fsync(fd) == 0;
+    const int error = errno;
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(path.c_str());
+        errno = ok ? EIO : error;
+        return false;
+    }
+    return true;
+}
+
+// Copies the file `from` to the new file `path` (never over an earlier copy), synced: the
+// damaged file may be far too large to hold in memory. False with errno set on failure.
+bool copy_to_new_file(const fs::path& from, const std::string& path) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        errno = error;
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
     for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) ok = false;
+            else done += w;
+        }
+        if (!ok) break;
+    }
+    if (ok && ::fsync(out) != 0) ok = false;
+    const int error = errno;
+    ::close(in);
+    if (::close(out) != 0) ok = false;
+    if (!ok) {
+        ::unlink(path.c_str());
+        errno = error ? error : EIO;
+    }
+    return ok;
+}
+
+// Keeps a damaged file aside under the first free name of `kept_name`: `text` when it was read
+// whole, else the file at `target` itself (a hard link, or a copy where links are not had).
+// An earlier copy is never overwritten. The name used goes to `kept`, the reason of a failure
+// to `why`.
+bool keep_aside(const fs::path& target, const std::string* text, std::string& kept, std::string& why) {
+    for (int n = 1; n <= max_kept_copies; ++n) {
+        const std::string name = kept_name(target, n);
+        bool ok = false;
+        if (text) {
+            ok = write_new_file(name, *text);
+        } else {
+            ok = ::link(target.c_str(), name.c_str()) == 0;
+            if (!ok && errno != EEXIST) ok = copy_to_new_file(target, name);
+        }
+        if (ok) {
+            sync_folder(target.parent_path());
+            kept = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            why = std::strerror(errno);
+            return false;
+        }
+    }
+    why = "there are " + std::to_string(max_kept_copies) + " kept copies already";
+    return false;
+}
+
+// Reads all of `fd`, but no more than `limit` + 1 bytes (past the limit the file is refused
+// anyway); false on a read error.
+bool read_all(int fd, std::string& out, std::size_t limit) {
+    char buffer[4096];
+    while (out.size() <= limit) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
         out.append(buffer, static_cast<std::size_t>(n));
     }
+    return true;
 }
 
 }  // namespace
@@ -161,7 +265,20 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
     }
     int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     std::string text;
-    if (fd < 0 || !read_all(fd, text)) {
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && static_cast<std::uintmax_t>(st.st_size) > max_file_bytes) {
+        // Far larger than any preferences file: not read at all, and kept aside like any other
+        // file that holds no preferences.
+        ::close(fd);
+        remove_abandoned_temps(write_target(path_));
+        state_ = FileState::unreadable;
+        oversized_ = true;
+        log_error("[prefs] " + in_quotes(path_) + " is larger than " + std::to_string(max_file_bytes / 1024) +
+                  " KiB, which no preferences file comes near; starting with none, and the first change keeps "
+                  "the file aside as " +
+                  in_quotes(path_ + ".bad") + " (or a numbered copy beside earlier ones)");
+        return;
+    }
+    if (fd < 0 || !read_all(fd, text, max_file_bytes)) {
         const int error = errno;
         if (fd >= 0) ::close(fd);
         state_ = FileState::refused;
@@ -173,18 +290,21 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
     remove_abandoned_temps(write_target(path_));
 
     nlohmann::json j;
+    // A file that grew past the limit while it was read is not parsed either.
+    const bool oversized = text.size() > max_file_bytes;
     try {
-        j = nlohmann::json::parse(text);
+        if (!oversized) j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception&) {
         j = nlohmann::json();  // reported below with the other shapes that hold no preferences
     }
     if (!j.is_object()) {
         // Nothing in it can be trusted, but it is the user's: the first write keeps it aside.
         state_ = FileState::unreadable;
-        unreadable_text_ = std::move(text);
-        log_error("[prefs] " + in_quotes(path_) +
-                  " holds no preferences object; starting with none, and the first change keeps the file as " +
-                  in_quotes(path_ + ".bad"));
+        oversized_ = oversized;
+        if (!oversized) unreadable_text_ = std::move(text);
+        log_error("[prefs] " + in_quotes(path_) + (oversized ? " is too large" : " holds no preferences object") +
+                  "; starting with none, and the first change keeps the file aside as " + in_quotes(path_ + ".bad") +
+                  " (or a numbered copy beside earlier ones)");
         return;
     }
     std::string ignored;
@@ -225,12 +345,15 @@ bool Preferences::write_file() {
     }
     std::string why;
     if (state_ == FileState::unreadable) {
-        if (!replace_file(target.string() + ".bad", unreadable_text_, why)) {
+        std::string kept;
+        if (!keep_aside(target, oversized_ ? nullptr : &unreadable_text_, kept, why)) {
             log_error("[prefs] cannot keep the unreadable " + in_quotes(path_) + " aside (" + why +
                       "); it is left as it is and the value is kept for this run only");
             return false;
         }
+        log("[prefs] kept the unreadable " + in_quotes(path_) + " as " + in_quotes(kept));
         state_ = FileState::ok;
+        oversized_ = false;
         unreadable_text_.clear();
     }
     nlohmann::json j = nlohmann::json::object();
@@ -240,19 +363,6 @@ bool Preferences::write_file() {
         return false;
     }
     return true;
-}
-
-std::string Preferences::default_path() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path base;
-    if (xdg && *xdg) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::filesystem::path(home) / ".config";
-    } else {
-        base = ".";
-    }
-    return (base / "orvanthe" / "prefs.json").string();
 }
 
 }  // namespace rt

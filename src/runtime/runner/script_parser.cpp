@@ -16,8 +16,16 @@ LineRead read_line(std::istream& in, std::string& line) {
             in.setstate(std::ios::eofbit);
             return line.empty() ? LineRead::end : LineRead::line;
         }
-        if (c == '\n') return LineRead::line;
-        if (line.size() == max_line_bytes) return LineRead::too_long;
+        if (c == '\n') {
+            // A line ending in CR LF: the CR belongs to the line end, not to the line.
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return LineRead::line;
+        }
+        if (line.size() == max_line_bytes) {
+            // One byte past the limit may still be the CR of a CR LF ending.
+            if (c == '\r' && buffer->sgetc() == '\n') continue;
+            return LineRead::too_long;
+        }
         line.push_back(static_cast<char>(c));
     }
 }

@@ -11,14 +11,14 @@
 
 namespace rt::script {
 
-/// The longest line a script may hold, in bytes (without its line feed).
+/// The longest line a script may hold, in bytes (without its line end, LF or CR LF).
 constexpr std::size_t max_line_bytes = 4096;
 /// The longest wait a script may ask for: a day of scene time.
 constexpr double max_wait_seconds = 24.0 * 60.0 * 60.0;
 
 enum class LineRead { line, end, too_long };
 
-/// Reads the next line of `in` into `line` (without its line feed; a last line without one
+/// Reads the next line of `in` into `line` (without its LF or CR LF; a last line without one
 /// counts). `too_long` when the line runs past `max_line_bytes`: the reading stops there, so a
 /// stream without line feeds never fills memory.
 LineRead read_line(std::istream& in, std::string& line);

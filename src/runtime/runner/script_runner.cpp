@@ -8,6 +8,7 @@
 
 #include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/button.h"
+#include "runtime/core/input.h"
 #include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
@@ -139,6 +140,7 @@ void ScriptRunner::add_built_ins() {
     });
     add("key", [this](const Args& a, std::ostream&) {
         if (a.size() != 1) return refuse("usage: key NAME");
+        if (!is_key_name(a[0])) return refuse("no key \"" + a[0] + "\" (a key is named like escape, return, a, 1, f1)");
         engine_.input().queue_key(a[0]);
         return true;
     });
@@ -200,6 +202,11 @@ bool ScriptRunner::run_line(const std::string& line) {
         return it->second.is_built_in ? false : refuse("\"" + words[0] + "\" failed");
     }
     out_.flush();
+    if (out_.fail()) {
+        // What the command printed is lost: the run stops rather than go on unheard.
+        output_lost_ = true;
+        return refuse("the output cannot be written");
+    }
     return true;
 }
 
@@ -215,7 +222,7 @@ ScriptOutcome ScriptRunner::run(std::istream& script) {
             refuse("the line is longer than " + std::to_string(script::max_line_bytes) + " bytes");
             return ScriptOutcome::bad_command;
         }
-        if (!run_line(line)) return ScriptOutcome::bad_command;
+        if (!run_line(line)) return output_lost_ ? ScriptOutcome::output_lost : ScriptOutcome::bad_command;
     }
     if (engine_.failed()) return ScriptOutcome::bad_scene;
     return engine_.quit_requested() ? ScriptOutcome::quit : ScriptOutcome::finished;

@@ -33,7 +33,8 @@ class Engine;
 class SceneObject;
 
 /// Why a script stopped.
-enum class ScriptOutcome { finished, quit, bad_command, bad_scene };
+/// Why a script stopped: `output_lost` when what a command printed could not be written.
+enum class ScriptOutcome { finished, quit, bad_command, bad_scene, output_lost };
 
 class ScriptRunner {
 public:
@@ -51,7 +52,8 @@ public:
 
     /// Runs every line of `script`; stops early when the app quits or a command is bad.
     ScriptOutcome run(std::istream& script);
-    /// Runs one line (empty lines and comments do nothing). False on a bad command.
+    /// Runs one line (empty lines and comments do nothing). False on a bad command, and when
+    /// what it printed could not be written.
     bool run_line(const std::string& line);
     /// The line number of the last line run, for error messages.
     int line_number() const { return line_number_; }
@@ -77,6 +79,7 @@ private:
     std::ostream& out_;
     std::map<std::string, Entry, std::less<>> commands_;
     int line_number_ = 0;
+    bool output_lost_ = false;
 };
 
 }  // namespace rt

@@ -30,6 +30,15 @@ void wrong(FieldContext& c, const json& j, const char* want, std::string_view su
     c.issue(LoadError::bad_field_type, std::string("expected ") + want + ", got " + kind_of(j), suffix);
 }
 
+// A float field given a number a float cannot hold (1e39) has the right kind of value, only too
+// large: say so instead of "expected a number, got a number".
+void wrong_float(FieldContext& c, const json& j, const char* want, std::string_view suffix = {}) {
+    if (j.is_number())
+        return c.issue(LoadError::bad_field_type,
+                       "the number " + j.dump() + " is out of range (a float holds up to 3.4e38)", suffix);
+    wrong(c, j, want, suffix);
+}
+
 template <class V>
 bool read_floats(V& out, const json& j, FieldContext& c, int n, const char* want) {
     if (!j.is_array() || static_cast<int>(j.size()) != n) {
@@ -38,7 +47,11 @@ bool read_floats(V& out, const json& j, FieldContext& c, int n, const char* want
     }
     for (int i = 0; i < n; ++i) {
         if (!float_value(j[i], out[i])) {
-            wrong(c, j, want);
+            if (j[i].is_number()) {
+                wrong_float(c, j[i], want, "[" + std::to_string(i) + "]");
+            } else {
+                wrong(c, j, want);
+            }
             return false;
         }
     }
@@ -68,7 +81,7 @@ void FieldCodec<int>::read(int& out, const json& j, FieldContext& c) {
 json FieldCodec<int>::write(const int& v) { return v; }
 
 void FieldCodec<float>::read(float& out, const json& j, FieldContext& c) {
-    if (!float_value(j, out)) return wrong(c, j, "a number");
+    if (!float_value(j, out)) return wrong_float(c, j, "a number");
 }
 json FieldCodec<float>::write(const float& v) { return v; }
 
@@ -78,8 +91,20 @@ void FieldCodec<bool>::read(bool& out, const json& j, FieldContext& c) {
 }
 json FieldCodec<bool>::write(const bool& v) { return v; }
 
+// A scene text longer than any the app shows is damage; it would be laid out every frame.
+static bool too_long(FieldContext& c, const json& j, std::string_view suffix = {}) {
+    const std::size_t bytes = j.get_ref<const std::string&>().size();
+    if (bytes <= max_text_bytes) return false;
+    c.issue(LoadError::bad_content,
+            "a text of " + std::to_string(bytes) + " bytes, more than the " + std::to_string(max_text_bytes) +
+                " a text may hold",
+            suffix);
+    return true;
+}
+
 void FieldCodec<std::string>::read(std::string& out, const json& j, FieldContext& c) {
     if (!j.is_string()) return wrong(c, j, "a string");
+    if (too_long(c, j)) return;
     out = j.get<std::string>();
 }
 json FieldCodec<std::string>::write(const std::string& v) { return v; }
@@ -89,6 +114,7 @@ void FieldCodec<std::vector<std::string>>::read(std::vector<std::string>& out, c
     out.clear();
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_string()) return wrong(c, j[i], "a string", "[" + std::to_string(i) + "]");
+        if (too_long(c, j[i], "[" + std::to_string(i) + "]")) return;
         out.push_back(j[i].get<std::string>());
     }
 }
@@ -110,7 +136,7 @@ void FieldCodec<std::vector<float>>::read(std::vector<float>& out, const json& j
     out.clear();
     for (std::size_t i = 0; i < j.size(); ++i) {
         float v = 0;
-        if (!float_value(j[i], v)) return wrong(c, j[i], "a number", "[" + std::to_string(i) + "]");
+        if (!float_value(j[i], v)) return wrong_float(c, j[i], "a number", "[" + std::to_string(i) + "]");
         out.push_back(v);
     }
 }
@@ -293,8 +319,20 @@ void check_text_lines(const TextAsset& asset, std::size_t lines, std::size_t fie
     if (fields == 0) return;
     for (std::size_t i = 0; i < lines; ++i) {
         std::size_t n = 1;
-        for (char ch : split[i])
-            if (ch == separator) ++n;
+        std::size_t field_start = 0;
+        bool reported_length = false;
+        for (std::size_t k = 0; k <= split[i].size(); ++k) {
+            if (k < split[i].size() && split[i][k] != separator) continue;
+            if (k - field_start > max_text_bytes && !reported_length) {
+                ctx.issue(LoadError::bad_content, place,
+                          asset.path + " line " + std::to_string(i + 1) + " field " + std::to_string(n) + " is " +
+                              std::to_string(k - field_start) + " bytes long, more than the " +
+                              std::to_string(max_text_bytes) + " a text may hold");
+                reported_length = true;
+            }
+            if (k < split[i].size()) ++n;
+            field_start = k + 1;
+        }
         if (n < fields) {
             ctx.issue(LoadError::bad_content, place,
                       asset.path + " line " + std::to_string(i + 1) + " has " + std::to_string(n) +

@@ -38,6 +38,11 @@
 
 namespace rt {
 
+/// The longest text, in bytes, that one string of a scene and one field of a text asset's line
+/// may hold: pages more than any text the app shows, so that a damaged file cannot make every
+/// frame lay out megabytes. A longer one is an issue of the scene.
+constexpr std::size_t max_text_bytes = 16 * 1024;
+
 /// A call that the scene binds to a control or a hook: a message to an object, with at most one
 /// integer. JSON: {"target": "table", "message": "boton", "arg": 3} ("arg" optional).
 struct Binding {
@@ -142,7 +147,8 @@ public:
     }
 
     /// Every text asset of the field must have at least `lines` lines, and each of its first
-    /// `lines` lines at least `fields` fields separated by `separator` (0 fields: no field rule).
+    /// `lines` lines at least `fields` fields separated by `separator`, none of them longer than
+    /// `max_text_bytes` (0 fields: no field rule).
     FieldBuilder& text_lines(std::size_t lines, std::size_t fields = 0, char separator = '@');
 
 private:

@@ -194,7 +194,7 @@ def deck(orvanthe, assets, tmp):
             got = texts[8 * i:8 * i + 8]
             f = fields[face]
             answer = {"1": words["answer_yes"], "0": words["answer_no"], "-1": words["answer_maybe"]}.get(f[7], f[7])
-            want = [f[0], words["yes_no"] + ": " + answer] + f[1:7]
+            want = [f[0], words["yes_no"] + words["colon"] + " " + answer] + f[1:7]
             check(got == want, f"{lang} card {face}: {got} != {want}")
 
     # Mouse and keys: a press on a thumbnail, arrows and Enter, escape back step by step.

@@ -76,6 +76,43 @@ TEST(HttpClient, ASilentServerEndsInATimeOutNotAHang) {
     EXPECT_LT(waited, std::chrono::seconds(10));
 }
 
+// The connect limit bounds the connection only: a server that connects at once but answers
+// later than that limit (and within the whole-request one) is waited for.
+TEST(HttpClient, ASlowButConnectedServerIsNotCutOffAtTheConnectLimit) {
+    HttpTestServer server;
+    test::HttpReply slow = test::answer(200, "late");
+    slow.delay_ms = 600;
+    server.reply_with(slow);
+    Options o = quick();
+    o.connect_timeout_ms = 200;
+    o.total_timeout_ms = 5000;
+    HttpClient client(o);
+    auto r = client.get(server.host() + "/x");
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body, "late");
+
+    // The same answer later than the whole-request limit is a time-out.
+    o.total_timeout_ms = 300;
+    HttpClient hasty(o);
+    auto cut = hasty.get(server.host() + "/x");
+    EXPECT_FALSE(cut.ok);
+    EXPECT_EQ(cut.failure, Failure::timeout);
+}
+
+// A redirect from https may only stay on https; from http it may go either way.
+TEST(HttpClient, ARedirectFromHttpsNeverStepsDownToHttp) {
+    struct Case {
+        const char* from;
+        const char* schemes;
+    };
+    const Case cases[] = {{"https://h/x", "https"},
+                          {"HTTPS://h/x", "https"},
+                          {"hTTpS://h/x", "https"},
+                          {"http://h/x", "http,https"},
+                          {"HTTP://h/x", "http,https"}};
+    for (const Case& c : cases) EXPECT_EQ(platform::http::redirect_schemes(c.from), c.schemes) << c.from;
+}
+
 struct BodySizeCase {
     const char* name;
     std::size_t size;
