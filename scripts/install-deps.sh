@@ -19,6 +19,7 @@ packages=(
   clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizers' runtimes for the fuzz targets
   clang-format-14   # scripts/check-format.sh
   vorbis-tools   # oggenc: tools/art/encode_music.sh compresses the music
+  clang-tidy-14   # scripts/clang-tidy.sh
 )
 
 if [ $# -gt 0 ]; then

@@ -56,6 +56,8 @@ stage format python3 scripts/check-includes.py
 
 stage build cmake --preset default
 stage build cmake --build --preset default -j "$jobs"
+# clang-tidy's bugprone and performance checks on the core files and this branch's changes (about a minute).
+stage tidy bash scripts/clang-tidy.sh
 # Render tests run in an X server each, which picks its own free display number.
 stage tests ctest --preset default -j "$jobs"
 

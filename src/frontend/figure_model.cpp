@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frontend/rich_text.h"
+#include "runtime/core/files.h"
 
 namespace fe {
 
@@ -423,25 +424,21 @@ bool FigureModel::set_skin_bytes(const std::string& bytes, std::string& error) {
 }
 
 std::optional<FigureModel> FigureModel::load_file(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text = rt::read_whole_file(path);
+    if (!text) {
         error = "cannot read " + path;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto model = parse(text.str(), error);
+    auto model = parse(*text, error);
     if (!model) {
         error = path + ": " + error;
         return model;
     }
     if (!model->mesh_file_.empty()) {
         std::string mesh_path = path.substr(0, path.find_last_of('/') + 1) + model->mesh_file_;
-        std::ifstream mesh(mesh_path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << mesh.rdbuf();
-        if (!mesh || !model->set_skin_bytes(bytes.str(), error)) {
-            error = mesh_path + ": " + (mesh ? error : "cannot be read");
+        std::optional<std::string> bytes = rt::read_whole_file(mesh_path);
+        if (!bytes || !model->set_skin_bytes(*bytes, error)) {
+            error = mesh_path + ": " + (bytes ? error : "cannot be read");
             return std::nullopt;
         }
     }

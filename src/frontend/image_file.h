@@ -1,11 +1,18 @@
 #pragma once
 // Image files: decoding PNG textures into RGBA and writing RGBA frames as PNG.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace fe {
+
+/// A colour channel in 0..1 as a pixel byte, rounded; values outside 0..1 are clamped.
+inline std::uint8_t to_byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 /// Bytes held in a malloc'd block, so that a decoder's own buffer can be adopted without a copy.
 class PixelBuffer {

@@ -37,8 +37,6 @@ constexpr std::size_t light_slots = gl::scene_light_count;
 constexpr float shadow_max_extent = 0.5f;
 constexpr float shadow_max_height = 0.25f;
 
-std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 // Stacks: cards whose centres lie this close across the table and this close in height, one
 // above the other, form one stack; a stack of at least `stack_min_cards` gets an edge block.
 constexpr float stack_max_offset = 0.006f;
@@ -130,7 +128,14 @@ bool SceneRenderer::ensure_programs() {
     return true;
 }
 
-bool SceneRenderer::init(std::string&) {
+void SceneRenderer::describe_vertex_layout() {
+    gl::VertexArray::attribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+    gl::VertexArray::attribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+    gl::VertexArray::attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+    gl::VertexArray::attribute(3, 4, sizeof(Vertex), offsetof(Vertex, color), true);
+}
+
+void SceneRenderer::init() {
     // The shaders are compiled when a scene first has something 3D to show, so that a start
     // on an interface-only scene does not pay for them.
     card_sampler_ = gl::Sampler::anisotropic(4.0f);
@@ -140,12 +145,8 @@ bool SceneRenderer::init(std::string&) {
     dynamic_vao_.bind();
     dynamic_vertices_.bind();
     dynamic_indices_.bind();
-    gl::VertexArray::attribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
-    gl::VertexArray::attribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
-    gl::VertexArray::attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
-    gl::VertexArray::attribute(3, 4, sizeof(Vertex), offsetof(Vertex, color), true);
+    describe_vertex_layout();
     glBindVertexArray(0);
-    return true;
 }
 
 const FigureModel* SceneRenderer::model(const std::string& name) {
@@ -267,10 +268,7 @@ void SceneRenderer::ensure_backdrop(const std::string& name, const rt::Backdrop&
     backdrop_->vao.bind();
     backdrop_->vertices.upload(vertices.data(), vertices.size() * sizeof(Vertex), GL_STATIC_DRAW);
     backdrop_->indices.upload(indices.data(), indices.size() * sizeof(unsigned), GL_STATIC_DRAW);
-    gl::VertexArray::attribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
-    gl::VertexArray::attribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
-    gl::VertexArray::attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
-    gl::VertexArray::attribute(3, 4, sizeof(Vertex), offsetof(Vertex, color), true);
+    describe_vertex_layout();
     glBindVertexArray(0);
 }
 

@@ -45,9 +45,9 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;  // owns GL objects
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    /// Makes the buffers; false with the reason in `error`. The shaders are compiled on the
-    /// first frame with something 3D to draw (a failure then is logged once and draws nothing).
-    bool init(std::string& error);
+    /// Makes the buffers. The shaders are compiled on the first frame with something 3D to draw
+    /// (a failure then is logged once and draws nothing).
+    void init();
 
     /// Builds the backdrops named (those the library has) and starts painting their textures on
     /// a thread of their own, so that the frame that first shows one only uploads it. Call on the
@@ -79,6 +79,8 @@ private:
         glm::vec2 uv;
         std::uint8_t color[4];
     };
+    /// The attributes of `Vertex` for the vertex array and buffer bound now.
+    static void describe_vertex_layout();
     struct Command {
         const gl::Texture* texture;
         glm::vec4 tint;

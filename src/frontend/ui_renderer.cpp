@@ -8,6 +8,7 @@
 
 #include "frontend/ad_layout.h"
 #include "frontend/gl/shaders.h"
+#include "frontend/image_file.h"
 #include "frontend/interface_strings.h"
 #include "frontend/picking.h"
 #include "frontend/rich_text.h"
@@ -22,8 +23,6 @@
 namespace fe {
 
 namespace {
-
-std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // How a button's own image shows its state.
 glm::vec4 button_tint(glm::vec4 color, const rt::Button* button) {

@@ -102,9 +102,9 @@ public:
         : engine_(engine),
           room_commands_(room_commands),
           options_(options),
-          textures_(engine_.assets_dir()),
-          scene_renderer_(engine_.assets_dir(), *textures_, engine_.backdrops()),
-          ui_renderer_(engine_.assets_dir(), *textures_),
+          textures_(std::in_place, engine_.assets_dir()),
+          scene_renderer_(std::in_place, engine_.assets_dir(), *textures_, engine_.backdrops()),
+          ui_renderer_(std::in_place, engine_.assets_dir(), *textures_),
           router_(engine_),
           mixer_(engine_.assets_dir()),
           audio_(mixer_) {}
@@ -155,17 +155,6 @@ public:
     SDL_Window* sdl_window() const override { return window_; }
 
 private:
-    // GL-owning members are held through optionals so the destructor can drop them in order.
-    template <class T>
-    struct Slot {
-        template <class... A>
-        explicit Slot(A&&... args) : value(std::in_place, std::forward<A>(args)...) {}
-        T* operator->() { return &*value; }
-        T& operator*() { return *value; }
-        void reset() { value.reset(); }
-        std::optional<T> value;
-    };
-
     /// Starts SDL's video (the display connection); false with the reason when there is none.
     bool start_video(std::string& error);
     /// Opens the window and its GL context once the video is started.
@@ -197,9 +186,11 @@ private:
     SDL_GLContext gl_context_ = nullptr;
     SDL_GLContext upload_context_ = nullptr;  // shares names with gl_context_; the texture cache's thread
     BackgroundJob<RgbaImage> icon_job_;
-    Slot<TextureCache> textures_;
-    Slot<SceneRenderer> scene_renderer_;
-    Slot<UiRenderer> ui_renderer_;
+    // GL-owning members are held in optionals so the destructor can drop them in order, while
+    // the context is still current.
+    std::optional<TextureCache> textures_;
+    std::optional<SceneRenderer> scene_renderer_;
+    std::optional<UiRenderer> ui_renderer_;
     InputRouter router_;
     SdlAudioBackend mixer_;
     AudioFollower audio_;
@@ -622,7 +613,8 @@ int WindowApp::run_windowed() {
             << "orvanthe: to play without a window, run it with --headless (e.g. orvanthe --headless --script FILE)\n";
         return rt::exit_code::no_window;
     }
-    if (!scene_renderer_->init(error) || !ui_renderer_->init(error)) {
+    scene_renderer_->init();
+    if (!ui_renderer_->init(error)) {
         // A window opened: a font that cannot be read is a damaged asset, not a missing window.
         if (ui_renderer_->font_failed()) {
             std::cerr << "orvanthe: a font of the assets is damaged: " << error << '\n';

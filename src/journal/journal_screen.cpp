@@ -12,6 +12,7 @@
 #include "platform/device/device_services.h"
 #include "reading/card_texts.h"
 #include "reading/principal.h"
+#include "reading/spread.h"
 #include "runtime/builtin/button.h"
 #include "runtime/builtin/image.h"
 #include "runtime/builtin/text.h"
@@ -21,9 +22,6 @@
 namespace game {
 namespace {
 
-constexpr int spread_count = 4;
-constexpr int yes_no_spread = 2;
-constexpr int day_spread = 3;
 constexpr int max_positions = 10;
 constexpr int top_places = 5;
 constexpr double notice_seconds = 5.0;
@@ -205,7 +203,7 @@ const char* JournalScreen::empty_note_key() const {
 
 void JournalScreen::record_reading() {
     const principal& p = table_controller();
-    if (p.num_interpretacion < 0 || p.num_interpretacion >= spread_count) return;
+    if (!is_spread(p.num_interpretacion)) return;
     platform::JournalEntry e;
     std::time_t now = platform::device(engine()).now();
     std::tm local{};
@@ -220,7 +218,8 @@ void JournalScreen::record_reading() {
         const rt::SceneObject* o = p.cartas_cruz[static_cast<std::size_t>(k)];
         const carta* c = o ? o->get_component<carta>() : nullptr;
         if (!c) continue;
-        e.cards.push_back({k, c->num, e.spread == yes_no_spread ? p.yes_no_answer() : std::string()});
+        e.cards.push_back(
+            {k, c->num, static_cast<Spread>(e.spread) == Spread::yes_no ? p.yes_no_answer() : std::string()});
     }
     if (platform::JournalStore* s = store(); s && !s->add(e)) show_notice(word("journal_not_recorded"));
     if (is_open() && !open_entry_ && !in_stats_) reload();
@@ -448,25 +447,25 @@ JournalScreen::PositionTexts JournalScreen::position_texts(const platform::Journ
     const std::vector<std::string>* menu = per_language(lang, p.menu0, p.menu1, p.menu2);
     PositionTexts t;
     t.card_name = f[0];
-    switch (e.spread) {
-        case 0:
+    switch (static_cast<Spread>(e.spread)) {
+        case Spread::cross:
             t.title = table_entry(per_language(lang, p.tit_text0, p.tit_text1, p.tit_text2), k);
             t.subtitle = table_entry(per_language(lang, p.sub_text0, p.sub_text1, p.sub_text2), k);
             t.meaning = f[2];
             break;
-        case 1:
+        case Spread::love:
             t.title = love_title(lang, c.position);
             t.subtitle = love_sentence(lang, c.position);
             // The sheet's heading keeps its fixed spelling; here, where readings are kept and
             // copied, the key interpretations go under the interface's own label.
             t.meaning = love_meaning_under(f, c.position, label(word("key_phrases")));
             break;
-        case yes_no_spread:
+        case Spread::yes_no:
             t.title = word("yes_no");
             t.subtitle = answer_word(c.answer);
             t.meaning = f[6];
             break;
-        case day_spread:
+        case Spread::day:
             t.title = table_entry(menu, 3);
             t.subtitle = when_text(e.local_time);
             t.meaning = f[2];
@@ -483,7 +482,8 @@ std::string JournalScreen::entry_text(const platform::JournalEntry& e) const {
         out += "\n" + std::to_string(k + 1) + ". " + label(t.title, t.card_name) + "\n";
         // A yes/no text mostly opens with its answer ("No. Something closes..."); the answer
         // word gets a line of its own only when the text does not already give it.
-        if (e.spread == yes_no_spread && !opens_with_word(t.meaning, t.subtitle)) out += t.subtitle + "\n";
+        if (static_cast<Spread>(e.spread) == Spread::yes_no && !opens_with_word(t.meaning, t.subtitle))
+            out += t.subtitle + "\n";
         out += t.meaning + "\n";
     }
     if (!e.note.empty()) out += "\n" + word("note") + ":\n" + e.note + "\n";
@@ -1012,7 +1012,7 @@ nlohmann::json JournalScreen::entry_json(const platform::JournalEntry& e) {
     nlohmann::json cards = nlohmann::json::array();
     for (const platform::JournalCard& c : e.cards) {
         nlohmann::json card{{"position", c.position}, {"face", c.face}};
-        if (e.spread == yes_no_spread) card["answer"] = c.answer;
+        if (static_cast<Spread>(e.spread) == Spread::yes_no) card["answer"] = c.answer;
         cards.push_back(std::move(card));
     }
     return {{"id", e.id},     {"uid", e.uid},   {"time", e.local_time},     {"spread", e.spread},

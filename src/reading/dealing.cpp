@@ -2,6 +2,7 @@
 
 #include "cards/carta.h"
 #include "reading/principal.h"
+#include "reading/spread.h"
 #include "runtime/builtin/animator.h"
 #include "runtime/core/log.h"
 
@@ -67,11 +68,11 @@ rt::Task principal::escoje(int num) {
     co_await rt::wait_seconds(0.2);
 
     figure()->cross_fade("idle_mesa");
-    switch (num_interpretacion) {
-        case 0: start_task(cruz()); break;
-        case 1: start_task(amor()); break;
-        case 2: start_task(sino()); break;
-        case 3: start_task(dia()); break;
+    switch (static_cast<Spread>(num_interpretacion)) {
+        case Spread::cross: start_task(cruz()); break;
+        case Spread::love: start_task(amor()); break;
+        case Spread::yes_no: start_task(sino()); break;
+        case Spread::day: start_task(dia()); break;
         default: break;
     }
 }

@@ -23,6 +23,7 @@
 #include <glm/glm.hpp>
 
 #include "cards/table_flags.h"
+#include "reading/spread.h"
 #include "runtime/data/assets.h"
 #include "runtime/schema/component_schema.h"
 
@@ -47,7 +48,7 @@ public:
     rt::Transform* gitana = nullptr;
     /// Text elements: 0..7 the home-screen labels, 8 the offer panel's message.
     std::vector<rt::Transform*> boton_text;
-    /// The last home-screen button pressed; 0..3 select the spread (cross, love, yes/no, day).
+    /// The last home-screen code pressed (`HomeButton`); 0..3 are the `Spread` being read.
     int num_interpretacion = 0;
     rt::Transform* papiro = nullptr;          // the reading sheet
     rt::Transform* panel_cruz = nullptr;      // shown together with the sheet
@@ -188,7 +189,7 @@ public:
     const std::string& yes_no_answer() const { return respuesta; }
 
     /// Cards per spread, indexed by the spread index.
-    static constexpr int cards_per_spread[4] = {10, 3, 1, 1};
+    static constexpr int cards_per_spread[spread_count] = {10, 3, 1, 1};
     /// Cards in the deck array, card-text lines per language.
     static constexpr int deck_size = 78;
     /// Height between two layers of the deck stack and of the piles.

@@ -9,6 +9,7 @@
 #include "platform/device/device_services.h"
 #include "reading/card_texts.h"
 #include "reading/principal.h"
+#include "reading/spread.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/text.h"
 #include "runtime/core/log.h"
@@ -163,8 +164,8 @@ void principal::info_carta(int n) {
 
     const std::vector<std::string>* t = menu_for(idioma);
     auto k = static_cast<std::size_t>(ncarta);
-    switch (num_interpretacion) {
-        case 0: {
+    switch (static_cast<Spread>(num_interpretacion)) {
+        case Spread::cross: {
             set_text(texto_titulo, table_entry(per_language(idioma, tit_text0, tit_text1, tit_text2), k));
             set_text(texto_subtitulo, table_entry(per_language(idioma, sub_text0, sub_text1, sub_text2), k));
             set_text(texto_dia, "");
@@ -172,7 +173,7 @@ void principal::info_carta(int n) {
             set_text(texto_significado, f[2]);
             break;
         }
-        case 1: {
+        case Spread::love: {
             set_text(texto_dia, "");
             set_text(texto_titcarta, f[0]);
             if (ncarta < 0 || ncarta > 2 || idioma < 0 || idioma > 2) break;
@@ -181,7 +182,7 @@ void principal::info_carta(int n) {
             set_text(texto_significado, love_meaning(f, idioma, ncarta));
             break;
         }
-        case 2:
+        case Spread::yes_no:
             set_text(texto_titulo, "");
             set_text(texto_subtitulo, "");
             set_text(texto_dia, table_entry(t, 2));
@@ -189,7 +190,7 @@ void principal::info_carta(int n) {
             set_text(texto_significado, f[6]);
             respuesta = f[7];
             break;
-        case 3:
+        case Spread::day:
             set_text(texto_titulo, table_entry(t, 3));
             set_text(texto_subtitulo, "");
             set_text(texto_dia, platform::device(engine()).long_date_now());

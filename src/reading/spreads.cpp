@@ -3,6 +3,7 @@
 
 #include "cards/carta.h"
 #include "reading/principal.h"
+#include "reading/spread.h"
 #include "runtime/builtin/animator.h"
 #include "runtime/builtin/text.h"
 #include "runtime/core/log.h"
@@ -88,11 +89,11 @@ void principal::sig_carta() {
     panel_cruz->object().set_active(false);
     papiro->object().set_active(false);
     const std::vector<rt::Transform*>* rest = nullptr;
-    switch (num_interpretacion) {
-        case 0: rest = &cruz_posicion2; break;
-        case 1: rest = &amor_posicion2; break;
-        case 2: rest = &sino_posicion2; break;
-        case 3: rest = &dia_posicion2; break;
+    switch (static_cast<Spread>(num_interpretacion)) {
+        case Spread::cross: rest = &cruz_posicion2; break;
+        case Spread::love: rest = &amor_posicion2; break;
+        case Spread::yes_no: rest = &sino_posicion2; break;
+        case Spread::day: rest = &dia_posicion2; break;
         default: break;
     }
     auto k = static_cast<std::size_t>(ncarta);
@@ -104,7 +105,7 @@ void principal::sig_carta() {
 }
 
 rt::Task principal::sig_carta2() {
-    if (num_interpretacion == 2 && carta_actual != death_card) {
+    if (static_cast<Spread>(num_interpretacion) == Spread::yes_no && carta_actual != death_card) {
         if (respuesta == "1") {
             figure()->play("YES_parado");
         } else if (respuesta == "0") {

@@ -3,10 +3,14 @@
 #include <cctype>
 #include <cstdint>
 #include <optional>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "runtime/core/files.h"
 
 namespace {
 
@@ -138,3 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 }  // namespace
+
+TEST(ReadWholeFile, KeepsEveryByteAndSaysWhenThereIsNoFile) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "read_whole_file";
+    std::filesystem::create_directories(dir);
+    const std::string bytes("line\r\n\0tail\x1a", 12);
+    std::ofstream(dir / "data.bin", std::ios::binary) << bytes;
+    std::ofstream(dir / "empty.bin", std::ios::binary).flush();
+
+    EXPECT_EQ(rt::read_whole_file(dir / "data.bin"), bytes);
+    EXPECT_EQ(rt::read_whole_file(dir / "empty.bin"), std::string());
+    EXPECT_EQ(rt::read_whole_file(dir / "missing.bin"), std::nullopt);
+    EXPECT_EQ(rt::read_whole_file(dir), std::nullopt);  // a folder is not a file to read
+}

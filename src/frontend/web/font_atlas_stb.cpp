@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <stb_truetype.h>
+
+#include "runtime/core/files.h"
 
 namespace fe {
 
@@ -37,8 +39,8 @@ bool FontAtlas::load(const std::string& regular_path, const std::string& bold_pa
     const std::string* paths[2] = {&regular_path, &bold_path};
     for (int i = 0; i < 2; ++i) {
         auto face = std::make_unique<StbFace>();
-        std::ifstream in(*paths[i], std::ios::binary);
-        face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (std::optional<std::string> bytes = rt::read_whole_file(*paths[i]))
+            face->data.assign(bytes->begin(), bytes->end());
         const int offset = face->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
             error = "cannot open the font " + *paths[i];

@@ -290,7 +290,8 @@ bool WebApp::start(std::string& error) {
     }
     emscripten_webgl_make_context_current(gl_context_);
     update_canvas_size();
-    if (!scene_renderer_.init(error) || !ui_renderer_.init(error)) return false;
+    scene_renderer_.init();
+    if (!ui_renderer_.init(error)) return false;
     strings_.load(engine_.assets_dir(), platform::device(engine_).system_language());
 
     device_ = engine_.services().find<platform::WebDevice>();

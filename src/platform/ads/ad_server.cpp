@@ -17,8 +17,7 @@ AdError offline_error(OfflineError code, std::string message) {
     return AdError{static_cast<int>(code), kOfflineDomain, std::move(message)};
 }
 
-AdServer::AdServer(NetworkOptions options, HouseAds inventory)
-    : options_(std::move(options)), inventory_(std::move(inventory)) {
+AdServer::AdServer(NetworkOptions options, HouseAds inventory) : options_(options), inventory_(std::move(inventory)) {
     if (has_worker) worker_ = std::thread([this] { run(); });
 }
 

@@ -1,8 +1,6 @@
 #include "platform/ads/house_ads.h"
+#include "runtime/core/files.h"
 #include "runtime/data/assets.h"
-
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -154,15 +152,13 @@ HouseAds HouseAds::parse(const std::string& json_text, std::vector<std::string>&
 
 HouseAds HouseAds::load(const std::string& assets_dir, std::vector<std::string>& issues) {
     const std::string path = assets_dir + "/ads/house_ads.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text = rt::read_whole_file(path);
+    if (!text) {
         issues.push_back(path + ": cannot be read");
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<std::string> found;
-    HouseAds ads = parse(text.str(), found);
+    HouseAds ads = parse(*text, found);
     for (auto& f : found) issues.push_back(path + ": " + f);
     return ads;
 }

@@ -59,6 +59,7 @@ struct HouseAd {
     int frame_at(double seconds) const;
 };
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name is in the compiler's own copy of the array
 struct HouseAds {
     std::string currency_code = "EUR";
     std::optional<HouseAd> formats[kAdFormatCount];

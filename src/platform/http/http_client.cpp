@@ -160,7 +160,9 @@ Response HttpClient::get(const std::string& url) {
     return r;
 }
 
-void fetch_text(const std::string& url, Options options, std::function<void(Response)> done) {
+// `done` is taken by value as the browser's version, which keeps it until the answer comes.
+void fetch_text(const std::string& url, Options options,
+                std::function<void(Response)> done) {  // NOLINT(performance-unnecessary-value-param)
     HttpClient client(options);
     done(client.get(url));
 }

@@ -35,7 +35,6 @@ public:
     bool can_press() const;
     /// Runs the binding if the button can be pressed; returns whether it ran.
     bool press();
-    int press_count() const { return presses_; }
     void dump_state(nlohmann::json& out) const override;
 
 private:

@@ -54,8 +54,6 @@ public:
         fixed_base_time_ = time_;
     }
 
-    double fixed_step() const { return fixed_step_; }
-
 private:
     double time_ = 0;
     float delta_ = 0;

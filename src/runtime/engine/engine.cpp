@@ -1,13 +1,12 @@
 #include "runtime/engine/engine.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "runtime/builtin/builtins.h"
 #include "runtime/builtin/button.h"
+#include "runtime/core/files.h"
 #include "runtime/core/log.h"
 #include "runtime/loader/scene_loader.h"
 #include "runtime/scene/component.h"
@@ -27,12 +26,11 @@ Engine::~Engine() {
 
 LoadIssues Engine::read_build_list() {
     const std::string file = "assets/scenes/build.json";
-    std::ifstream in(std::filesystem::path(config_.assets_dir) / "scenes" / "build.json");
-    if (!in) return {{LoadError::file_not_found, file, "", "no build list"}};
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    std::optional<std::string> text =
+        read_whole_file(std::filesystem::path(config_.assets_dir) / "scenes" / "build.json");
+    if (!text) return {{LoadError::file_not_found, file, "", "no build list"}};
     try {
-        nlohmann::json j = nlohmann::json::parse(ss.str());
+        nlohmann::json j = nlohmann::json::parse(*text);
         build_list_ = j.at("scenes").get<std::vector<std::string>>();
     } catch (const std::exception& e) {
         return {{LoadError::parse_error, file, "scenes", e.what()}};

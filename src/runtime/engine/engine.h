@@ -76,7 +76,6 @@ public:
 
     /// Reads assets/scenes/build.json ({"scenes": ["launch", ...]}); issues on failure.
     LoadIssues read_build_list();
-    const std::vector<std::string>& build_list() const { return build_list_; }
     /// The build index of a scene name, or -1.
     int build_index_of(const std::string& name) const;
 

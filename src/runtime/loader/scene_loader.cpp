@@ -6,10 +6,10 @@
 #include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/files.h"
 #include "runtime/core/json_numbers.h"
 #include "runtime/schema/component_registry.h"
 
@@ -23,15 +23,6 @@ bool valid_scene_name(const std::string& name) {
     if (name.empty()) return false;
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-    return true;
-}
-
-bool read_file(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
     return true;
 }
 
@@ -108,9 +99,7 @@ public:
     bool read_asset(const std::string& path, std::string& out) override {
         std::unique_ptr<std::istream> in = open_asset(path);
         if (!in) return false;
-        std::ostringstream ss;
-        ss << in->rdbuf();
-        out = ss.str();
+        out = read_rest(*in);
         return true;
     }
     std::unique_ptr<std::istream> open_asset(const std::string& path) override {
@@ -460,12 +449,12 @@ LoadResult SceneLoader::load_file(Engine& engine, const Clock& clock, const std:
         result.issues.push_back({LoadError::unknown_scene, file, "", "\"" + name + "\" is not a scene name"});
         return result;
     }
-    std::string text;
-    if (!read_file(std::filesystem::path(assets_dir_) / "scenes" / (name + ".json"), text)) {
+    std::optional<std::string> text = read_whole_file(std::filesystem::path(assets_dir_) / "scenes" / (name + ".json"));
+    if (!text) {
         result.issues.push_back({LoadError::file_not_found, file, "", "no scene \"" + name + "\""});
         return result;
     }
-    return load_text(engine, clock, text, file, name, build_index, serial);
+    return load_text(engine, clock, *text, file, name, build_index, serial);
 }
 
 // True when the JSON text's arrays and objects nest more than `limit` levels deep (brackets in

@@ -68,12 +68,15 @@ namespace detail {
 template <class M>
 struct FieldCodec;
 
+// M is a type, which parentheses would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define RT_DECLARE_CODEC(M)                                                 \
     template <>                                                             \
     struct FieldCodec<M> {                                                  \
         static void read(M& out, const nlohmann::json& j, FieldContext& c); \
         static nlohmann::json write(M const& v);                            \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 RT_DECLARE_CODEC(int)
 RT_DECLARE_CODEC(float)
 RT_DECLARE_CODEC(bool)
@@ -122,7 +125,8 @@ public:
     /// Every referenced object (a single reference or each entry of an array) must be set and
     /// carry a component of this type name.
     FieldBuilder& with_component(std::string type_name) {
-        add_check([member = member_, type_name](const Component& c, CheckContext& ctx, const std::string& field) {
+        add_check([member = member_, type_name = std::move(type_name)](const Component& c, CheckContext& ctx,
+                                                                       const std::string& field) {
             const M& v = static_cast<const T&>(c).*member;
             auto test = [&](SceneObject* o, const std::string& place) {
                 if (!o) {
@@ -159,9 +163,8 @@ private:
         return *this;
     }
     void add_check(std::function<void(const Component&, CheckContext&, const std::string&)> fn) {
-        auto previous = info_.check;
-        std::string field = info_.name;
-        info_.check = [previous, fn, field](const Component& c, CheckContext& ctx) {
+        info_.check = [previous = std::move(info_.check), fn = std::move(fn), field = info_.name](const Component& c,
+                                                                                                  CheckContext& ctx) {
             if (previous) previous(c, ctx);
             fn(c, ctx, field);
         };
@@ -199,7 +202,7 @@ public:
     template <class M>
     FieldBuilder<T, M> field(std::string name, M T::*member) {
         FieldInfo f;
-        f.name = name;
+        f.name = std::move(name);
         f.set = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             detail::FieldCodec<M>::read(static_cast<T&>(c).*member, j, ctx);
         };
