@@ -989,7 +989,7 @@ std::string JournalScreen::journal_markdown(const std::vector<platform::JournalE
         for (std::size_t k = 0; k < e.cards.size(); ++k) {
             PositionTexts t = position_texts(e, static_cast<int>(k));
             out += std::to_string(k + 1) + ". **" + t.title + "**: " + t.card_name;
-            if (e.spread == yes_no_spread && !t.subtitle.empty()) out += " — " + t.subtitle;
+            if (e.spread == static_cast<int>(Spread::yes_no) && !t.subtitle.empty()) out += " — " + t.subtitle;
             out += "\n";
             // The meaning stays inside its list item, every line of it.
             std::string lines = t.meaning;

@@ -136,13 +136,14 @@ const BadInventory kBadInventories[] = {
          R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}, "early_close_note": {"en": 1}})") "}}",
      "formats.rewarded_interstitial: early_close_note.en must be a text", 3},
     {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_FORMAT(
-         "interstitial", R"({"image": "ads/i.png", "lines": {"en": ["i"]}, "duration_seconds": 2, "frames": 0})") ","
-         ADS_GOOD_REWARDED "," ADS_GOOD_RI "}}",
+         "interstitial",
+         R"({"image": "ads/i.png", "lines": {"en": ["i"]}, "duration_seconds": 2, "frames": 0})") "," ADS_GOOD_REWARDED
+                                                                                                  "," ADS_GOOD_RI "}}",
      "formats.interstitial: frames must be a whole number from 1 to 256", 3},
     {"{\"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_FORMAT(
          "rewarded",
-         R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}, "earned_note": []})") ","
-         ADS_GOOD_RI "}}",
+         R"({"image": "ads/r.png", "lines": {"en": ["r"]}, "duration_seconds": 2, "reward": {"type": "spell", "amount": 1}, "earned_note": []})") "," ADS_GOOD_RI
+                                                                                                                                                  "}}",
      "formats.rewarded: earned_note must map languages to texts", 3},
     {"{\"currency_code\": \"euro\", \"formats\": {" ADS_GOOD_BANNER "," ADS_GOOD_INTER "," ADS_GOOD_REWARDED
      "," ADS_GOOD_RI "}}",

@@ -394,7 +394,8 @@ TEST_F(Network, AWatchedRewardedAdGrantsAsItIsDismissedNotWhileItCoversTheScreen
     t.seconds(10.0);  // long past the countdown: earned, but not granted while it shows
     EXPECT_EQ(net->view().seconds_left, 0.0);
     EXPECT_THAT(net->view().earned_note, testing::Not(testing::IsEmpty()));
-    EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("reward "); }));
+    EXPECT_TRUE(
+        std::none_of(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("reward "); }));
     net->close_full_screen();
     settle();
     ASSERT_GE(events.size(), 2u);

@@ -62,8 +62,8 @@ std::optional<HouseAd> read_format(AdFormat format, const json& j, std::vector<s
             return bad("reward must be {\"type\": text, \"amount\": number}");
         ad.reward.type = r["type"].get<std::string>();
         ad.reward.amount = r["amount"].get<double>();
-        for (auto [key, notes] : {std::pair{"early_close_note", &ad.early_close_note},
-                                  std::pair{"earned_note", &ad.earned_note}}) {
+        for (auto [key, notes] :
+             {std::pair{"early_close_note", &ad.early_close_note}, std::pair{"earned_note", &ad.earned_note}}) {
             if (!j.contains(key)) continue;
             const auto& n = j[key];
             if (!n.is_object()) return bad(std::string(key) + " must map languages to texts");

@@ -491,8 +491,8 @@ void OfflineAdNetwork::update_full_screen() {
 
 void OfflineAdNetwork::end_full_screen() {
     if (!showing_) return;
-    const bool earned = is_rewarded(showing_->format) &&
-                        now() - showing_->started + kTimeEpsilon >= showing_->ad->duration_seconds;
+    const bool earned =
+        is_rewarded(showing_->format) && now() - showing_->started + kTimeEpsilon >= showing_->ad->duration_seconds;
     FullScreenHooks hooks = std::move(showing_->hooks);
     showing_.reset();
     // The reward first, then the dismissal, in one delivery: the order many SDKs keep.

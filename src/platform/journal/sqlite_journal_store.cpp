@@ -110,10 +110,6 @@ public:
         code_ = sqlite3_bind_text(stmt_, at, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         note();
     }
-    /// Makes the statement ready to run again; new bindings replace the old ones.
-    void reset() {
-        if (ok()) code_ = sqlite3_reset(stmt_);
-    }
     /// Steps once; true while a row is there.
     bool step() {
         if (!ok()) return false;

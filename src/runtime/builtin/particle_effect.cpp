@@ -27,11 +27,16 @@ void ParticleEffect::awake() {
 
 void ParticleEffect::play() {
     // Telling a playing effect to play again keeps it running; its emission does not restart.
+    if (!playing_) elapsed_ = 0;
     playing_ = true;
     ++play_count_;
 }
 
 void ParticleEffect::stop() { playing_ = false; }
+
+void ParticleEffect::advance(float delta_seconds) {
+    if (playing_) elapsed_ += delta_seconds;
+}
 
 void ParticleEffect::dump_state(nlohmann::json& out) const {
     out["playing"] = playing_;

@@ -26,12 +26,16 @@ public:
     void stop();
     bool is_playing() const { return playing_; }
     int play_count() const { return play_count_; }
+    /// Seconds since the effect last started playing.
+    double playing_seconds() const { return elapsed_; }
 
+    void advance(float delta_seconds) override;
     void dump_state(nlohmann::json& out) const override;
 
 private:
     bool playing_ = false;
     int play_count_ = 0;
+    double elapsed_ = 0;
 };
 
 }  // namespace rt

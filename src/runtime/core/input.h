@@ -77,6 +77,7 @@ public:
     bool take_key(std::string_view name);
     /// The scrolling of the current frame, in canvas units.
     float scroll() const { return scroll_; }
+    const std::set<std::string, std::less<>>& keys_down() const { return keys_down_; }
 
     struct Target {
         std::uint64_t scene_serial;
