@@ -388,6 +388,15 @@ void JournalScreen::lay_out_content() {
         const float left = area.x + left_width + gap;
         parchment = {left, area.y - 8.0f, area.x + area.z - left, area.w + 8.0f - control_height - 12.0f};
     }
+    // Copy, note, export and delete share the row under the texts, in that order, as wide as it
+    // lets them be; where four would be too narrow for their words, they take two rows.
+    constexpr float spacing = 12.0f, narrowest = 150.0f;
+    const float row_width = parchment.z - 56.0f;
+    const int control_rows = (row_width - 3 * spacing) / 4.0f < narrowest ? 2 : 1;
+    const int per_row = 4 / control_rows;
+    const float each =
+        std::min(220.0f, (row_width - static_cast<float>(per_row - 1) * spacing) / static_cast<float>(per_row));
+    parchment.w -= static_cast<float>(control_rows - 1) * (control_height + spacing);
     place(entry_parchment, parchment);
     constexpr float pad = 32.0f;
     const float text_x = parchment.x + pad, text_w = parchment.z - 2 * pad;
@@ -396,8 +405,16 @@ void JournalScreen::lay_out_content() {
     place(card_name, {text_x, parchment.y + 132.0f, text_w, 40.0f});
     place(meaning, {text_x, parchment.y + 180.0f, text_w, std::max(0.0f, parchment.w - 196.0f)});
     const float controls_y = bottom - control_height;
-    place(copy_control, {parchment.x + 28.0f, controls_y, 220.0f, control_height});
-    place(delete_control, {parchment.x + 268.0f, controls_y, 220.0f, control_height});
+    rt::SceneObject* const row_controls[] = {copy_control, note_label ? note_label->parent() : nullptr,
+                                             entry_export_label ? entry_export_label->parent() : nullptr,
+                                             delete_control};
+    for (int i = 0; i < 4; ++i) {
+        const int row = i / per_row, column = i % per_row;
+        const float y = controls_y - static_cast<float>(control_rows - 1 - row) * (control_height + spacing);
+        if (row_controls[i])
+            place(row_controls[i],
+                  {parchment.x + 28.0f + static_cast<float>(column) * (each + spacing), y, each, control_height});
+    }
 
     // The confirmation over everything, in the middle.
     const glm::vec2 size = canvas_size();
