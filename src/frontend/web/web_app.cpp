@@ -228,6 +228,7 @@ private:
     void add_runner_commands();
     void stop_for_good();
     void update_mirror();
+    void update_canvas_label();
     void watch_frame_rate(double dt);
 
     static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
@@ -403,7 +404,11 @@ void WebApp::draw_now(float particle_seconds) {
     overlays.strings = &strings_;
     if (draw_frame({engine_, scene_renderer_, ui_renderer_, router_}, drawable_, particle_seconds, view_, overlays))
         take_pending_capture();
-    // The focused control's name is the canvas's accessible name while it has the focus.
+}
+
+void WebApp::update_canvas_label() {
+    // The focused control's name is the canvas's accessible name while it has the focus. Every
+    // frame, drawn or not: a scripted page runs its frames without drawing them.
     const rt::SceneObject* focused = router_.focused();
     const auto* button = focused ? focused->get_component<rt::Button>() : nullptr;
     std::string label = button && !button->name_key.empty() ? strings_.get(button->name_key) : std::string();
@@ -476,6 +481,7 @@ void WebApp::run_frame(double dt) {
     else engine_.frame(dt, [&] { draw_now(static_cast<float>(dt)); });
     follow_text_box();
     update_mirror();
+    update_canvas_label();
     if (rt::Scene* scene = engine_.scene()) {
         // A full-screen ad covers the table: the table is silent until it closes.
         const auto* ads = engine_.services().find<platform::AdDisplay>();
