@@ -42,7 +42,7 @@ struct Game {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Game* game = new Game();  // one engine for the whole run, as in the app
     std::string text(reinterpret_cast<const char*>(data), size);
-    rt::LoadResult r = game->loader.load_text(game->engine, text, "fuzz.json", "fuzz", -1, 1);
+    rt::LoadResult r = game->loader.load_text(game->engine, game->engine.clock(), text, "fuzz.json", "fuzz", -1, 1);
     if (r.scene) {
         for (rt::SceneObject* o : r.scene->all_objects()) (void)rt::json_text(rt::ScriptRunner::dump(*o));
     }
