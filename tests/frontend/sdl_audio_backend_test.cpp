@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "runtime/core/log.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class SdlAudioBackendTest : public testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dir_ = std::filesystem::temp_directory_path() / ("sdl_audio_test_" + std::to_string(::getpid()));
+        dir_ = test::make_scratch_folder("sdl_audio_test_");
         std::filesystem::create_directories(dir_ / "audio");
         write_silent_wav(dir_ / "short.wav", 1600);
         write_silent_wav(dir_ / "audio" / "music.wav", 16000, 0);  // says 0 channels

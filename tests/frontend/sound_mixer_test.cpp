@@ -4,6 +4,7 @@
 
 #include "frontend/sound_mixer.h"
 #include "frontend/sound_data.h"
+#include "support/scratch.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -47,7 +47,7 @@ struct Wav {
 class SoundMixerTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("sound_mixer_test_" + std::to_string(::getpid()));
+        dir_ = test::make_scratch_folder("sound_mixer_test_");
         fs::create_directories(dir_);
     }
     void TearDown() override {

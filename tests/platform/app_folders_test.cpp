@@ -2,6 +2,7 @@
 // home, and a folder that cannot be written named as such.
 
 #include "platform/device/app_folders.h"
+#include "support/scratch.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,7 +65,7 @@ TEST(AppFolders, FollowTheBaseDirectoryRules) {
 
 TEST(AppFolders, AFolderIsMadeAndOneThatCannotBeWrittenIsSaidToBe) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("orvanthe-folders-" + std::to_string(::getpid()));
+    const fs::path dir = test::make_scratch_folder("orvanthe-folders-");
     fs::remove_all(dir);
     std::string why;
     ASSERT_TRUE(platform::ensure_folder((dir / "a" / "b").string(), why)) << why;

@@ -9,6 +9,7 @@
 
 #include "platform/device/desktop_device.h"
 #include "support/test_engine.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ namespace {
 
 TEST(OpenUrl, WindowedRunsHandTheAddressToTheOpenerAsOneArgument) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("orvanthe-opener-" + std::to_string(::getpid()));
+    fs::path dir = test::make_scratch_folder("orvanthe-opener-");
     fs::create_directories(dir);
     fs::path seen = dir / "seen.txt";
     {

@@ -10,13 +10,14 @@
 
 #include "runtime/core/log.h"
 #include "runtime/prefs/preferences.h"
+#include "support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(PrefsSyncFault, AFailedSyncIsReportedAndTheFileKeepsItsValue) {
-    const fs::path dir = fs::temp_directory_path() / ("orvanthe-prefs-sync-" + std::to_string(::getpid()));
+    const fs::path dir = test::make_scratch_folder("orvanthe-prefs-sync-");
     fs::remove_all(dir);
     const std::string file = (dir / "prefs.json").string();
     rt::LogCapture log;

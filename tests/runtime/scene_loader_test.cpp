@@ -11,6 +11,7 @@
 #include "runtime/probe.h"
 #include "runtime/schema/component_schema.h"
 #include "support/test_engine.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ TEST(SceneLoader, ABadColourInAComponentIsAnIssueAtItsPlace) {
 // more is an issue naming the line and field.
 TEST(SceneLoader, ATextAssetFieldPastTheLimitIsAnIssue) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("orvanthe-text-limit-" + std::to_string(::getpid()));
+    const fs::path dir = test::make_scratch_folder("orvanthe-text-limit-");
     fs::create_directories(dir);
     const std::string scene =
         R"({"objects": [)" PROBES
