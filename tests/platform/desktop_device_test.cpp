@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "platform/device/desktop_device.h"
-#include "support/test_engine.h"
 #include "support/scratch.h"
+#include "support/test_engine.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "runtime/loader/scene_loader.h"
 #include "runtime/probe.h"
 #include "runtime/schema/component_schema.h"
-#include "support/test_engine.h"
 #include "support/scratch.h"
+#include "support/test_engine.h"
 
 namespace {
 
