@@ -40,10 +40,10 @@ def check(condition, message):
 class Window:
     """The program on a pipe: `send` writes one command, `ask` also reads its one answer."""
 
-    def __init__(self, orvanthe, assets, workdir):
+    def __init__(self, orvanthe, assets, workdir, **env_overrides):
         self.log_path = os.path.join(workdir, "log.txt")
         self.log = open(self.log_path, "w")
-        env = dict(os.environ, ORVANTHE_ASSETS=assets, XDG_DATA_HOME=os.path.join(workdir, "data"))
+        env = dict(os.environ, ORVANTHE_ASSETS=assets, XDG_DATA_HOME=os.path.join(workdir, "data"), **env_overrides)
         cmd = [orvanthe, "--scene", "main", "--seed", "7", "--lang", "en", "--now", "2026-12-23T10:00:00",
                "--prefs", os.path.join(workdir, "prefs.txt"), "--script", "-"]
         self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,

@@ -33,6 +33,15 @@ def main():
     orvanthe, checker, assets = sys.argv[1:4]
     os.environ["ORVANTHE_ADS"] = "all=fail"   # no full-screen ad in the way
     with tempfile.TemporaryDirectory() as workdir:
+        # 6. Multisampling, in a window of its own that asks for it (the render tests' X server
+        # runs every other window plain): the drawable has 4 samples a pixel.
+        multisampled = Window(orvanthe, assets, workdir, ORVANTHE_MSAA="4")
+        try:
+            samples = multisampled.ask("frame_time 1")["samples"]
+            check(samples >= 4, f"the window has {samples} samples a pixel, not 4")
+        finally:
+            check_clean_exit(multisampled)
+
         w = Window(orvanthe, assets, workdir)
 
         def shot(name):
@@ -63,10 +72,6 @@ def main():
             check(answer["difference"] < 0.05, f"{what}: {answer}")
 
         try:
-            # 6. Multisampling: the drawable has 4 samples a pixel.
-            samples = w.ask("frame_time 1")["samples"]
-            check(samples >= 4, f"the window has {samples} samples a pixel, not 4")
-
             # 1. The horn: music is on after the first start; the control turns it off.
             w.send("wait 5")
             horn = w.ask("locate ui/home/music/horn")["rect"]
