@@ -6,7 +6,8 @@ namespace fe::gl {
 
 namespace {
 
-std::string header(ShaderDialect dialect, bool fragment) {
+// The figure's own first lines: unlike the scene's, her fragments are shaded at high precision.
+std::string figure_header(ShaderDialect dialect, bool fragment) {
     if (dialect == ShaderDialect::es_300)
         return fragment ? "#version 300 es\nprecision highp float;\n" : "#version 300 es\n";
     return "#version 330 core\n";
@@ -146,7 +147,9 @@ void main() {
 
 }  // namespace
 
-std::string figure_vertex_shader(ShaderDialect dialect) { return header(dialect, false) + figure_vertex_body; }
-std::string figure_fragment_shader(ShaderDialect dialect) { return header(dialect, true) + figure_fragment_body; }
+std::string figure_vertex_shader(ShaderDialect dialect) { return figure_header(dialect, false) + figure_vertex_body; }
+std::string figure_fragment_shader(ShaderDialect dialect) {
+    return figure_header(dialect, true) + figure_fragment_body;
+}
 
 }  // namespace fe::gl
