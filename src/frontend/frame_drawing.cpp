@@ -18,9 +18,9 @@ constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
 }  // namespace
 
 bool draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_seconds, std::optional<ViewCamera>& view,
-                const UiOverlays& overlays) {
+                const UiOverlays& overlays, bool shade) {
     rt::Scene* scene = with.engine.scene();
-    glViewport(0, 0, drawable.x, drawable.y);
+    if (shade) glViewport(0, 0, drawable.x, drawable.y);
     Canvas canvas(drawable);
     // Screens that reflow to the window read the canvas in their next update.
     with.engine.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
@@ -31,12 +31,14 @@ bool draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_se
     auto* ads = with.engine.services().find<platform::AdDisplay>();
     with.router.set_ads(ads);
     if (!scene) {
+        if (!shade) return false;
         glClearColor(default_clear_color.r, default_clear_color.g, default_clear_color.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         return false;
     }
     with.router.refresh();
     with.scene_renderer.advance(*scene, particle_seconds);
+    if (!shade) return false;
     // Panels that stand in the view go down right after the clear, so the 3D scene skips what
     // they hide and only what comes nearer (the card at the sheet) shows over them.
     with.scene_renderer.draw(*scene, view, camera ? camera->clear_color : default_clear_color,

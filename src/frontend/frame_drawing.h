@@ -31,8 +31,10 @@ struct FrameDrawing {
 
 /// Draws one frame of `drawable` pixels; `view` becomes the active camera's view (none without
 /// a camera); `overlays` are the window's own notes, tooltips and help over the interface. With
-/// no scene loaded it only clears to the default colour and returns false.
+/// no scene loaded it only clears to the default colour and returns false. With `shade` false the
+/// frame is one nobody sees: the router, the view and the particles move on as they would, and
+/// no pixel is drawn.
 bool draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_seconds, std::optional<ViewCamera>& view,
-                const UiOverlays& overlays);
+                const UiOverlays& overlays, bool shade = true);
 
 }  // namespace fe
