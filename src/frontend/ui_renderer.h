@@ -19,6 +19,7 @@
 #include "frontend/canvas.h"
 #include "frontend/font_atlas.h"
 #include "frontend/gl/gl_resources.h"
+#include "frontend/overlays.h"
 #include "frontend/text_layout.h"
 #include "frontend/texture_cache.h"
 #include "frontend/view_camera.h"
@@ -33,23 +34,6 @@ class Text;
 namespace fe {
 
 class InterfaceStrings;
-
-/// What the front-end itself shows over the scene's interface.
-struct UiOverlays {
-    /// Names controls (a button's `name_key`) as tooltips and words the help; null: neither.
-    const InterfaceStrings* strings = nullptr;
-    /// Key labels at points of the view (drawable pixels), such as the piles' numbers.
-    struct KeyHint {
-        glm::vec2 pixel;
-        std::string key;
-    };
-    std::vector<KeyHint> key_hints;
-    /// A short note near the bottom of the screen ("Screenshot saved"), at this opacity.
-    std::string note;
-    float note_opacity = 0.0f;
-    /// The key help, drawn over the middle of the screen while set.
-    bool help = false;
-};
 
 /// How a run of text is drawn.
 struct TextStyle {
