@@ -29,6 +29,12 @@ class Engine;
 
 namespace fe {
 
+/// A scripted run's frames (and the first frame of any run) step the engine this long.
+inline constexpr double scripted_step_seconds = 1.0 / 60.0;
+/// A real frame counts as at most this long: a stall (a drag of the window, a hidden tab) is
+/// not a leap in time.
+inline constexpr double max_frame_seconds = 0.1;
+
 class FrontEnd {
 public:
     /// `sound` plays the scene's audio sources; it outlives the front-end. `max_frames` above 0

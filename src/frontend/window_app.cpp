@@ -44,9 +44,7 @@ namespace fe {
 
 namespace {
 
-constexpr double scripted_step_seconds = 1.0 / 60.0;
-constexpr double max_frame_seconds = 0.1;
-constexpr float wheel_notch_canvas_units = 60.0f;  // a stall (a drag of the window) is not a leap in time
+constexpr float wheel_notch_canvas_units = 60.0f;
 // Texels of prefetched textures uploaded between two frames: about a millisecond of copying for
 // the software rasteriser, so a face atlas goes up over a few frames without a stall.
 constexpr std::size_t upload_bytes_per_frame = 4 * 1024 * 1024;

@@ -7,7 +7,8 @@
 //        --out build/web-test
 //
 // Checks: the consent screen, the splash and the table show (measured on screenshots by the
-// desktop render tests' checker); a mouse click on a home button and a touch on a pile reach the
+// desktop render tests' checker); the front-end's overlays (the screenshot note, the key help,
+// the piles' key labels) show; a mouse click on a home button and a touch on a pile reach the
 // game; a seeded reading run through the page's runner gives the desktop's lines; the language
 // follows the browser's; the preferences survive a reload; the consent check asks the endpoint
 // (an answer of false skips the consent screen, a cross-origin refusal counts as a failure); the

@@ -62,9 +62,7 @@ namespace fe {
 namespace {
 
 constexpr const char* canvas_selector = "#canvas";
-constexpr double scripted_step_seconds = 1.0 / 60.0;
-constexpr double max_frame_seconds = 0.1;  // a hidden tab's pause is not a leap in time
-constexpr double slow_pixel_ratio = 2.0;   // the density a slow high-density screen is drawn at
+constexpr double slow_pixel_ratio = 2.0;  // the density a slow high-density screen is drawn at
 constexpr const char* capture_folder = "/captures";
 
 // clang-format off
