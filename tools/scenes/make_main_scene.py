@@ -567,7 +567,9 @@ def build_deck_screen(strings):
     return obj("deck", [component], [panel])
 
 
-JOURNAL_ROWS = 8
+# Enough rows for the tallest canvas the interface lays out for (1000 x 2333 units, a 9:21
+# window); the list shows as many of them as its height takes.
+JOURNAL_ROWS = 36
 
 
 def build_journal_screen(strings):
