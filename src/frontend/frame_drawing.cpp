@@ -18,12 +18,12 @@ constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
 }  // namespace
 
 bool draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_seconds, std::optional<ViewCamera>& view,
-                const UiOverlays& overlays) {
+                const UiOverlays& overlays, Screen screen) {
     rt::Scene* scene = with.engine.scene();
     glViewport(0, 0, drawable.x, drawable.y);
-    Canvas canvas(drawable);
+    Canvas canvas(drawable, screen);
     // Screens that reflow to the window read the canvas in their next update.
-    with.engine.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
+    with.engine.set_canvas_size(canvas.size(), canvas.min_type_pixels() / canvas.scale());
     rt::Camera* camera = scene ? find_active_camera(*scene) : nullptr;
     view.reset();
     if (camera) view = ViewCamera::of(*camera, drawable);

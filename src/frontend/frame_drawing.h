@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "frontend/canvas.h"
 #include "frontend/view_camera.h"
 
 namespace rt {
@@ -29,10 +30,10 @@ struct FrameDrawing {
     InputRouter& router;
 };
 
-/// Draws one frame of `drawable` pixels; `view` becomes the active camera's view (none without
-/// a camera); `overlays` are the window's own notes, tooltips and help over the interface. With
-/// no scene loaded it only clears to the default colour and returns false.
+/// Draws one frame of `drawable` pixels on `screen`; `view` becomes the active camera's view
+/// (none without a camera); `overlays` are the window's own notes, tooltips and help over the
+/// interface. With no scene loaded it only clears to the default colour and returns false.
 bool draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_seconds, std::optional<ViewCamera>& view,
-                const UiOverlays& overlays);
+                const UiOverlays& overlays, Screen screen = {});
 
 }  // namespace fe

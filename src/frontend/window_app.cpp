@@ -521,7 +521,7 @@ void WindowApp::run_one_frame() {
     // The screens lay out for the window as it is now (a resize, a full screen that took).
     refresh_size();
     const Canvas canvas(drawable_);
-    engine_.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
+    engine_.set_canvas_size(canvas.size(), canvas.min_type_pixels() / canvas.scale());
     engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
     present();
     // What the first frame does not need starts with the second: the first is shown as soon as
