@@ -385,6 +385,8 @@ if (want('touch')) {
         const noted = JSON.parse((await ask(page, 'journal')).trim().split('\n')[0] || '{}');
         check(noted.note === typed, `the note typed in the page is saved (${JSON.stringify(noted.note)})`);
         check(!box || await box.evaluate((t) => t.style.display === 'none'), 'the text box goes once the note is saved');
+        // The browser completes the store's transactions after the save returns.
+        await page.waitForFunction(() => !Module.orvantheJournal.pending, {timeout: 10000});
         // Kept in the browser: the entry and its note are still there after a reload.
         await page.reload({waitUntil: 'domcontentloaded', timeout: 120000});
         await page.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000});
