@@ -35,14 +35,14 @@ bool FrontEnd::start(std::string& error) {
 }
 
 void FrontEnd::set_canvas(glm::ivec2 pixels) {
-    const Canvas canvas(pixels);
-    engine_.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
+    const Canvas canvas(pixels, screen_);
+    engine_.set_canvas_size(canvas.size(), canvas.min_type_pixels() / canvas.scale());
 }
 
 bool FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shade) {
     rt::Scene* scene = engine_.scene();
     if (shade) glViewport(0, 0, pixels.x, pixels.y);
-    Canvas canvas(pixels);
+    Canvas canvas(pixels, screen_);
     // Screens that reflow to the window read the canvas in their next update.
     set_canvas(pixels);
     rt::Camera* camera = scene ? find_active_camera(*scene) : nullptr;

@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "frontend/audio_follower.h"
+#include "frontend/canvas.h"
 #include "frontend/input_router.h"
 #include "frontend/interface_strings.h"
 #include "frontend/overlays.h"
@@ -49,6 +50,9 @@ public:
     bool start(std::string& error);
     bool font_failed() const { return ui_renderer_.font_failed(); }
 
+    /// How large the screen's pixels are and whether it takes touches (the page's may change
+    /// with its zoom or its screen); a window's are the default.
+    void set_screen(Screen screen) { screen_ = screen; }
     /// The screens lay out for a drawable of `pixels` (before the engine's frame).
     void set_canvas(glm::ivec2 pixels);
     /// Draws the current state into `pixels` of the bound framebuffer, with the overlays; with no
@@ -83,6 +87,7 @@ public:
 private:
     rt::Engine& engine_;
     std::int64_t max_frames_;
+    Screen screen_;
     TextureCache textures_;
     SceneRenderer scene_renderer_;
     UiRenderer ui_renderer_;
