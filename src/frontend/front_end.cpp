@@ -92,7 +92,7 @@ UiOverlays FrontEnd::overlays() const {
 
 std::optional<glm::vec4> FrontEnd::help_pixels(glm::ivec2 pixels) const {
     if (!overlay_state_.help_shown()) return std::nullopt;
-    const Canvas canvas(pixels);
+    const Canvas canvas(pixels, screen_);
     return canvas.placed_to_pixels(UiRenderer::help_panel(strings_, canvas));
 }
 
