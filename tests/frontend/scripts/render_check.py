@@ -109,10 +109,15 @@ def main():
             w.send("wait 3")
             sheet = os.path.join(workdir, "sheet.png")
             w.ask(f"screenshot {sheet}")
-            card = w.ask("locate sheet/sheet_card")["vertices"][:4]
-            uvs = w.ask("dump sheet/sheet_card")["components"]["mesh_holder"]["uvs"][:4]
-            checks = [{"kind": "texture_quad", "name": "sheet card", "texture": faces, "corners": card, "uvs": uvs,
-                       "min_correlation": 0.7}]
+            # The face on the sheet is the read card's own, drawn from its large picture.
+            x, y, fw, fh = w.ask("locate ui/sheet_panel/face")["rect"]
+            face = w.ask("dump ui/sheet_panel/face")["components"]["image"]
+            read = w.ask("dump table")["components"]["principal"]["carta_actual"]
+            check(face["texture"] == f"textures/faces_large/face_{read:02d}.png",
+                  f"the sheet shows {face['texture']} for card {read}")
+            checks = [{"kind": "texture_quad", "name": "sheet card", "texture": os.path.join(assets, face["texture"]),
+                       "corners": [[x, y + fh], [x + fw, y + fh], [x, y], [x + fw, y]],
+                       "uvs": [[0, 0], [1, 0], [0, 1], [1, 1]], "min_correlation": 0.7}]
             for text in ("card_name", "meaning"):
                 rect = w.ask(f"locate ui/sheet_panel/{text}")["rect"]
                 checks.append({"kind": "ink", "name": text, "rect": rect, "min_fraction": 0.02})

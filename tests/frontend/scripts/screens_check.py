@@ -14,8 +14,9 @@ answers. At every size on every screen:
     window, a control's label inside its control, and no two texts' words meet;
   - the key help and the full-screen ad's close control and countdown lie inside the window, the
     countdown clear of the close control.
-The card view at 2560 x 1440 shows its face at no more than 1.25 times the texels it is drawn
-from. With SHOTS_DIR, a screenshot of each screen at each size is kept there.
+On the reading sheet the card's face lies inside the window and clear of the sheet's texts, and
+on an upright window it stands above them. The card view and the sheet at 2560 x 1440 show their
+face at no more than 1.25 times the texels it is drawn from. With SHOTS_DIR, a screenshot of each screen at each size is kept there.
 """
 
 import os
@@ -48,6 +49,20 @@ def Window(orvanthe, assets, workdir):
         "--size", f"{PLAY_SIZE[0]}x{PLAY_SIZE[1]}", "--scene", "main", "--seed", "7", "--lang", "fr",
         "--ads", "interstitial=fail", "--now", "2026-12-23T10:00:00",
         "--journal", os.path.join(workdir, "journal.sqlite3")])
+
+
+SHEET_FACE = "ui/sheet_panel/face"
+
+
+def sheet_face_checks(w, tag, size, texts):
+    """The face lies inside the window and clear of every text; upright, above all of them."""
+    face = w.ask(f"locate {SHEET_FACE}")["rect"]
+    check(inside(face, [0, 0, size[0], size[1]]), f"{tag}: the sheet's face {face} leaves the window")
+    for t in texts:
+        check(not overlap(face, t["extent"], 1.0), f"{tag}: the sheet's face {face} meets {t['path']} {t['extent']}")
+        if size[1] > size[0] and t["path"].startswith("ui/sheet_panel/"):
+            check(t["extent"][1] >= face[1] + face[3] - 1.0,
+                  f"{tag}: {t['path']} {t['extent']} is not below the face {face}")
 
 
 def survey(w, screen, shots, full_screen_ad=False):
@@ -83,6 +98,8 @@ def survey(w, screen, shots, full_screen_ad=False):
             for b in shown[i + 1:]:
                 check(not overlap(a["extent"], b["extent"], 1.0),
                       f"{tag}: the words of {a['path']} {a['extent']} meet those of {b['path']} {b['extent']}")
+        if screen == "sheet":
+            sheet_face_checks(w, tag, size, shown)
         if ui["help"]:
             check(inside(ui["help"], window), f"{tag}: the key help {ui['help']} leaves the window")
         if full_screen_ad:
@@ -103,10 +120,9 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def sharp_enough(w, assets):
+def sharp_enough(w, assets, card):
     """The card drawn large at 2560 x 1440 shows its face at most 1.25 times its texel size."""
     w.ask("resize 2560 1440")
-    card = "ui/deck/panel/detail/card"
     shown = w.ask(f"locate {card}")["rect"]
     image = w.ask(f"dump {card}")["components"]["image"]
     width, height = png_size(os.path.join(assets, image["texture"]))
@@ -137,6 +153,7 @@ def main():
             w.send("tap piles/pile_1")
             w.send("wait 6")
             survey(w, "sheet", shots)
+            sharp_enough(w, assets, SHEET_FACE)
             w.send("press ui/sheet_panel/next")
             for _ in range(20):  # the answer's gesture, then the home fan
                 if w.ask("dump ui/home")["active"]:
@@ -151,7 +168,7 @@ def main():
             w.send(f"send ui/deck show_card {LONGEST_FACE}")
             w.send("frames 2")
             survey(w, "card", shots)
-            sharp_enough(w, assets)
+            sharp_enough(w, assets, "ui/deck/panel/detail/card")
             w.send("key escape")
             w.send("frames 1")
             w.send("key escape")
