@@ -24,7 +24,7 @@ struct Tappable : rt::Component {
 
 // A camera straight above three piles: two ask for a highlight (and so a label), one does not;
 // a fourth box is highlighted but hidden.
-const char* kScene = R"({"objects": [
+const char* kOverlayScene = R"({"objects": [
   {"name": "cam", "position": [0, 3, 0], "euler": [-90, 0, 0],
    "components": [{"type": "camera", "fov_degrees": 60}]},
   {"name": "pile_0", "position": [-0.5, 0, 0], "components": [{"type": "box_collider", "size": [0.3, 0.1, 0.3], "keys": ["1", "keypad_1"], "highlight": true}, {"type": "tappable"}]},
@@ -81,7 +81,7 @@ TEST(OverlayState, NoteShowsThenFadesOut) {
 TEST(OverlayState, PileLabelsOnceTheKeyboardIsUsed) {
     test::TestEngine t;
     t.engine().registry().add<Tappable>("tappable");
-    t.load_text(kScene);
+    t.load_text(kOverlayScene);
     fe::InterfaceStrings strings;
     const glm::ivec2 pixels{1280, 720};
     const std::optional<fe::ViewCamera> view = fe::ViewCamera::of(*fe::find_active_camera(t.scene()), pixels);
