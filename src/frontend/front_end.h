@@ -4,9 +4,7 @@
 // interface's own words and the overlays. Each platform keeps only what is its own (its events,
 // its clock, its window or canvas, where a screen capture goes).
 //
-// One frame's drawing: the engine's current scene through the active camera, then its interface,
-// the overlays and the ad network's view on top, into the bound framebuffer. The input router
-// learns the same view and canvas, so clicks and taps pick what is drawn.
+// One frame's drawing is `draw_frame` (frame_drawing.h), with the front-end's parts and overlays.
 
 #include <cstdint>
 #include <optional>

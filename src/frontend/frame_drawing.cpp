@@ -1,0 +1,51 @@
+#include "frontend/frame_drawing.h"
+
+#include "frontend/canvas.h"
+#include "frontend/gl/gl_api.h"
+#include "frontend/input_router.h"
+#include "frontend/scene_renderer.h"
+#include "frontend/ui_renderer.h"
+#include "platform/ad_display.h"
+#include "runtime/builtin/camera.h"
+#include "runtime/engine/engine.h"
+#include "runtime/scene/scene.h"
+
+namespace fe {
+namespace {
+
+constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
+
+}  // namespace
+
+bool draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_seconds, std::optional<ViewCamera>& view,
+                const UiOverlays& overlays) {
+    rt::Scene* scene = with.engine.scene();
+    glViewport(0, 0, drawable.x, drawable.y);
+    Canvas canvas(drawable);
+    // Screens that reflow to the window read the canvas in their next update.
+    with.engine.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
+    rt::Camera* camera = scene ? find_active_camera(*scene) : nullptr;
+    view.reset();
+    if (camera) view = ViewCamera::of(*camera, drawable);
+    with.router.set_view(canvas, view);
+    auto* ads = with.engine.services().find<platform::AdDisplay>();
+    with.router.set_ads(ads);
+    if (!scene) {
+        glClearColor(default_clear_color.r, default_clear_color.g, default_clear_color.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return false;
+    }
+    with.router.refresh();
+    with.scene_renderer.advance(*scene, particle_seconds);
+    // Panels that stand in the view go down right after the clear, so the 3D scene skips what
+    // they hide and only what comes nearer (the card at the sheet) shows over them.
+    with.scene_renderer.draw(*scene, view, camera ? camera->clear_color : default_clear_color,
+                             with.engine.clock().time(),
+                             [&] { with.ui_renderer.draw_view_panels(*scene, canvas, *view); });
+    std::optional<platform::AdDisplay::View> ad_view;
+    if (ads) ad_view = ads->view();
+    with.ui_renderer.draw(*scene, canvas, view, with.router.focused(), ad_view ? &*ad_view : nullptr, overlays);
+    return true;
+}
+
+}  // namespace fe
