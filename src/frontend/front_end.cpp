@@ -1,13 +1,21 @@
 #include "frontend/front_end.h"
 
 #include "frontend/canvas.h"
-#include "frontend/frame_drawing.h"
+#include "frontend/gl/gl_api.h"
+#include "frontend/picking.h"
 #include "platform/ad_display.h"
 #include "platform/device/device_services.h"
+#include "runtime/builtin/camera.h"
 #include "runtime/engine/engine.h"
 #include "runtime/scene/scene.h"
 
 namespace fe {
+namespace {
+
+constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
+
+}  // namespace
+
 FrontEnd::FrontEnd(rt::Engine& engine, AudioBackend& sound, std::int64_t max_frames)
     : engine_(engine),
       max_frames_(max_frames),
@@ -27,12 +35,39 @@ bool FrontEnd::start(std::string& error) {
 }
 
 void FrontEnd::set_canvas(glm::ivec2 pixels) {
-    const Canvas canvas(pixels);
-    engine_.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
+    const Canvas canvas(pixels, screen_);
+    engine_.set_canvas_size(canvas.size(), canvas.min_type_pixels() / canvas.scale());
 }
 
-bool FrontEnd::draw(glm::ivec2 pixels, float particle_seconds) {
-    return draw_frame({engine_, scene_renderer_, ui_renderer_, router_}, pixels, particle_seconds, view_, overlays());
+bool FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shade) {
+    rt::Scene* scene = engine_.scene();
+    if (shade) glViewport(0, 0, pixels.x, pixels.y);
+    Canvas canvas(pixels, screen_);
+    // Screens that reflow to the window read the canvas in their next update.
+    set_canvas(pixels);
+    rt::Camera* camera = scene ? find_active_camera(*scene) : nullptr;
+    view_.reset();
+    if (camera) view_ = ViewCamera::of(*camera, pixels);
+    router_.set_view(canvas, view_);
+    auto* ads = engine_.services().find<platform::AdDisplay>();
+    router_.set_ads(ads);
+    if (!scene) {
+        if (!shade) return false;
+        glClearColor(default_clear_color.r, default_clear_color.g, default_clear_color.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return false;
+    }
+    router_.refresh();
+    scene_renderer_.advance(*scene, particle_seconds);
+    if (!shade) return false;
+    // Panels that stand in the view go down right after the clear, so the 3D scene skips what
+    // they hide and only what comes nearer (the card at the sheet) shows over them.
+    scene_renderer_.draw(*scene, view_, camera ? camera->clear_color : default_clear_color, engine_.clock().time(),
+                         [&] { ui_renderer_.draw_view_panels(*scene, canvas, *view_); });
+    std::optional<platform::AdDisplay::View> ad_view;
+    if (ads) ad_view = ads->view();
+    ui_renderer_.draw(*scene, canvas, view_, router_.focused(), ad_view ? &*ad_view : nullptr, overlays());
+    return true;
 }
 
 void FrontEnd::frame_done(bool sound_ready) {
@@ -57,7 +92,7 @@ UiOverlays FrontEnd::overlays() const {
 
 std::optional<glm::vec4> FrontEnd::help_pixels(glm::ivec2 pixels) const {
     if (!overlay_state_.help_shown()) return std::nullopt;
-    const Canvas canvas(pixels);
+    const Canvas canvas(pixels, screen_);
     return canvas.placed_to_pixels(UiRenderer::help_panel(strings_, canvas));
 }
 

@@ -4,7 +4,9 @@
 // interface's own words and the overlays. Each platform keeps only what is its own (its events,
 // its clock, its window or canvas, where a screen capture goes).
 //
-// One frame's drawing is `draw_frame` (frame_drawing.h), with the front-end's parts and overlays.
+// One frame's drawing: the engine's current scene through the active camera, then its interface,
+// the overlays and the ad network's view on top, into the bound framebuffer. The input router
+// learns the same view and canvas, so clicks and taps pick what is drawn.
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "frontend/audio_follower.h"
+#include "frontend/canvas.h"
 #include "frontend/input_router.h"
 #include "frontend/interface_strings.h"
 #include "frontend/overlays.h"
@@ -47,11 +50,16 @@ public:
     bool start(std::string& error);
     bool font_failed() const { return ui_renderer_.font_failed(); }
 
+    /// How large the screen's pixels are and whether it takes touches (the page's may change
+    /// with its zoom or its screen); a window's are the default.
+    void set_screen(Screen screen) { screen_ = screen; }
     /// The screens lay out for a drawable of `pixels` (before the engine's frame).
     void set_canvas(glm::ivec2 pixels);
     /// Draws the current state into `pixels` of the bound framebuffer, with the overlays; with no
-    /// scene loaded it only clears to the default colour and returns false.
-    bool draw(glm::ivec2 pixels, float particle_seconds);
+    /// scene loaded it only clears to the default colour and returns false. With `shade` false the
+    /// frame is one nobody sees: the router, the view and the particles move on as they would, and
+    /// no pixel is drawn.
+    bool draw(glm::ivec2 pixels, float particle_seconds, bool shade = true);
     /// After each engine frame: the sound follows the scene (silent while a full-screen ad
     /// covers the table) once `sound_ready`, and the frame is counted.
     void frame_done(bool sound_ready = true);
@@ -79,6 +87,7 @@ public:
 private:
     rt::Engine& engine_;
     std::int64_t max_frames_;
+    Screen screen_;
     TextureCache textures_;
     SceneRenderer scene_renderer_;
     UiRenderer ui_renderer_;

@@ -180,12 +180,13 @@ void UiRenderer::text(const std::string& content, glm::vec4 pixel_rect, const Te
 
 std::vector<UiRenderer::TextPiece> UiRenderer::pieces_of(const rt::Text& t, const Canvas& canvas) {
     glm::vec4 r = canvas.rect_to_pixels(t.rect, t.anchor);
+    const float zoom = canvas.zoom(t.anchor);  // type grows with a rect drawn larger
     auto lead = t.lead();
-    if (!lead) return {{t.text, r, t.size, t.bold}};
+    if (!lead) return {{t.text, r, t.size * zoom, t.bold}};
     // The headline takes a line of its own at the top; the rest fills the rect below it.
-    float line = type_pixels(t.lead_size, canvas) * 1.3f;
-    return {{lead->word, {r.x, r.y, r.z, line}, t.lead_size, true},
-            {lead->rest, {r.x, r.y + line, r.z, std::max(0.0f, r.w - line)}, t.size, t.bold}};
+    float line = type_pixels(t.lead_size * zoom, canvas) * 1.3f;
+    return {{lead->word, {r.x, r.y, r.z, line}, t.lead_size * zoom, true},
+            {lead->rest, {r.x, r.y + line, r.z, std::max(0.0f, r.w - line)}, t.size * zoom, t.bold}};
 }
 
 TextStyle UiRenderer::style_of(const rt::Text& t, const TextPiece& piece) {

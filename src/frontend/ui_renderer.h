@@ -41,7 +41,7 @@ struct TextStyle {
     enum class Markup { plain, rich };  // rich: the <color=...> and <b> tags apply
     enum class Wrap { none, words };    // none: only "\n" breaks a line
 
-    float size = 24.0f;  // canvas units (never drawn below `UiRenderer::min_type_pixels`)
+    float size = 24.0f;  // canvas units (never drawn below `Canvas::min_type_pixels`)
     glm::vec4 color{1.0f};
     HAlign halign = HAlign::left;
     VAlign valign = VAlign::top;
@@ -52,10 +52,6 @@ struct TextStyle {
 
 class UiRenderer {
 public:
-    /// No type is drawn smaller than this many pixels, however small the window: a small canvas
-    /// draws its small texts at this height (wrapping in the same rects) instead of shrinking them.
-    static constexpr float min_type_pixels = 14.0f;
-
     UiRenderer(std::string assets_dir, TextureCache& textures);
     UiRenderer(const UiRenderer&) = delete;  // owns GL objects
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -81,9 +77,12 @@ public:
     /// `text` laid out on `canvas` as `draw` lays it out (pixels).
     TextLayoutResult lay_out(const rt::Text& text, const Canvas& canvas);
 
-    /// The pixel size of the type of a text element of `size` canvas units on `canvas`.
-    static float type_pixels(float size, const Canvas& canvas) {
-        return std::max(size * canvas.scale(), min_type_pixels);
+    /// The pixel size of the type of a text element of `size` canvas units on `canvas`, drawn
+    /// `zoom` times larger (Canvas::zoom). No type is drawn smaller than the canvas's smallest,
+    /// however small the window: a small canvas draws its small texts at that height (wrapping
+    /// in the same rects) instead of shrinking them.
+    static float type_pixels(float size, const Canvas& canvas, float zoom = 1.0f) {
+        return std::max(size * zoom * canvas.scale(), canvas.min_type_pixels());
     }
 
     /// Where the key help's panel shows on `canvas` (placed canvas units) with `strings`' rows.

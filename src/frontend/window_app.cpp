@@ -137,9 +137,11 @@ private:
     void open_upload_context();
     void set_icon_when_decoded();
     void pump_events();
-    void run_one_frame();
-    /// Draws the current state into the back buffer (no engine step), then takes a pending capture.
-    void draw_frame(float particle_seconds);
+    /// One frame of the loop; `shown` false steps it as usual but draws and presents nothing.
+    void run_one_frame(bool shown = true);
+    /// Draws the current state into the back buffer (no engine step), then takes a pending capture;
+    /// with `shade` false it only brings the view, the router and the particles up to date.
+    void draw_frame(float particle_seconds, bool shade = true);
     /// Reads the window's size and its drawable's as they really are now.
     void refresh_size();
     void take_pending_capture();
@@ -395,9 +397,9 @@ void WindowApp::refresh_size() {
     drawable_ = real;
 }
 
-void WindowApp::draw_frame(float particle_seconds) {
+void WindowApp::draw_frame(float particle_seconds, bool shade) {
     refresh_size();
-    if (front_->draw(drawable_, particle_seconds)) take_pending_capture();
+    if (front_->draw(drawable_, particle_seconds, shade)) take_pending_capture();
 }
 
 void WindowApp::take_pending_capture() {
@@ -422,7 +424,7 @@ void WindowApp::present() {
     if (gl_errors_per_frame_) gl::check_errors("a frame");
 }
 
-void WindowApp::run_one_frame() {
+void WindowApp::run_one_frame(bool shown) {
     std::uint64_t now = SDL_GetPerformanceCounter();
     double dt = scripted_step_seconds;
     if (!scripted_) {
@@ -437,8 +439,14 @@ void WindowApp::run_one_frame() {
     // The screens lay out for the window as it is now (a resize, a full screen that took).
     refresh_size();
     front_->set_canvas(drawable_);
-    engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
-    present();
+    // The first frame is always shown (start-up is measured to it), and so is one the game asked
+    // to capture.
+    shown = shown || front_->frames_run() == 0;
+    engine_.frame(dt, [&] {
+        shown = shown || pending_capture_.has_value();
+        draw_frame(static_cast<float>(dt), shown);
+    });
+    if (shown) present();
     // What the first frame does not need starts with the second: the first is shown as soon as
     // it can be, and a run that ends with it pays for nothing more.
     const std::int64_t frames_run = front_->frames_run();
@@ -474,6 +482,9 @@ int WindowApp::run_script(std::istream& script) {
     engine_.clock().use_fixed_step(scripted_step_seconds);
     rt::ScriptRunner runner(
         engine_, [this] { run_one_frame(); }, std::cout);
+    // A wait's frames before its last are not drawn (as a scripted page's are not): nothing looks
+    // at them, and a software renderer spends most of a scripted run shading them.
+    runner.run_unseen_frames_with([this] { run_one_frame(false); });
     runner.add_commands(window_commands(engine_, *this));
     // The rooms' commands go in last, so that none of them is ever shadowed by a window's.
     runner.add_commands(room_commands_);

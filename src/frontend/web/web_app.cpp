@@ -99,6 +99,13 @@ EM_JS(void, js_keep_awake, (int awake), {
     if (W.wanted) take(); else if (W.lock) { W.lock.release(); W.lock = null; }
 });
 
+// A touch screen: the page's main pointer is a finger (or it has touch points at all).
+EM_JS(int, js_touch_screen, (), {
+    if (typeof navigator !== 'object') return 0;
+    var coarse = typeof matchMedia === 'function' && matchMedia('(any-pointer: coarse)').matches;
+    return coarse || navigator.maxTouchPoints > 0 ? 1 : 0;
+});
+
 EM_JS(int, js_has_canvas, (), {
     return typeof document === 'object' && !!document.querySelector('#canvas');
 });
@@ -139,6 +146,12 @@ EM_JS(void, js_note_open, (const char* text, double x, double y, double w, doubl
     t.value = UTF8ToString(text);
     t.style.display = 'block';
     t.focus();
+});
+
+// True while a text box of the page (the note's) has the keyboard: its keys are its own.
+EM_JS(int, js_text_box_focused, (), {
+    var e = typeof document === 'object' ? document.activeElement : null;
+    return e && (e.tagName === 'TEXTAREA' || e.tagName === 'INPUT' || e.isContentEditable) ? 1 : 0;
 });
 
 EM_JS(void, js_note_close, (), {
@@ -236,6 +249,7 @@ private:
     bool stopped_ = false;
     glm::ivec2 drawable_{1280, 720};
     glm::dvec2 css_size_{1280, 720};
+    Screen screen_;  // drawable pixels per CSS pixel, and whether the page takes touches
     bool note_open_ = false;
     std::string note_value_;
     std::optional<std::string> pending_capture_;  // the file name the game asked for
@@ -312,6 +326,7 @@ void WebApp::update_canvas_size() {
     emscripten_get_canvas_element_size(canvas_selector, &now.x, &now.y);
     if (wanted != now) emscripten_set_canvas_element_size(canvas_selector, wanted.x, wanted.y);
     drawable_ = wanted;
+    screen_ = Screen{static_cast<float>(drawable_.y / css_size_.y), js_touch_screen() != 0};
 }
 
 glm::vec2 WebApp::css_to_drawable(double x, double y) const {
@@ -365,6 +380,9 @@ EM_BOOL WebApp::on_touch(int type, const EmscriptenTouchEvent* e, void* self) {
 
 EM_BOOL WebApp::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* self) {
     auto* app = static_cast<WebApp*>(self);
+    // The window hears keys before the text box does: typing in it must reach it, not the game
+    // (whose Escape and Ctrl+Enter the text box hands on itself).
+    if (js_text_box_focused()) return EM_FALSE;
     if (e->repeat) return EM_TRUE;
     // The browser's own shortcuts (reload, zoom, developer tools) stay the browser's.
     if (e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
@@ -376,6 +394,7 @@ EM_BOOL WebApp::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* sel
 
 void WebApp::draw_now(float particle_seconds) {
     update_canvas_size();
+    front_.set_screen(screen_);
     if (front_.draw(drawable_, particle_seconds)) take_pending_capture();
 }
 
@@ -430,7 +449,7 @@ void WebApp::follow_text_box() {
         note_open_ = wanted;
         note_value_ = box.text;
         if (wanted) {
-            glm::vec4 px = Canvas(drawable_).rect_to_pixels(AnchoredRect{box.rect, box.anchor});
+            glm::vec4 px = Canvas(drawable_, screen_).rect_to_pixels(AnchoredRect{box.rect, box.anchor});
             glm::vec2 a = drawable_to_css({px.x, px.y});
             glm::vec2 b = drawable_to_css({px.x + px.z, px.y + px.w});
             js_note_open(box.text.c_str(), a.x, a.y, b.x - a.x, b.y - a.y, static_cast<int>(box.max_chars));
@@ -573,7 +592,7 @@ void WebApp::add_runner_commands() {
         } else if (auto* i = object->get_component<rt::Image>()) rect = AnchoredRect{i->rect, i->anchor};
         else if (auto* t = object->get_component<rt::Text>()) rect = AnchoredRect{t->rect, t->anchor};
         if (rect) {
-            glm::vec4 px = Canvas(drawable_).rect_to_pixels(*rect);
+            glm::vec4 px = Canvas(drawable_, screen_).rect_to_pixels(*rect);
             glm::vec2 a = drawable_to_css({px.x, px.y});
             glm::vec2 b = drawable_to_css({px.x + px.z, px.y + px.w});
             j["rect"] = {a.x, a.y, b.x - a.x, b.y - a.y};
@@ -600,6 +619,56 @@ void WebApp::add_runner_commands() {
             help = {a.x, a.y, b.x - a.x, b.y - a.y};
         }
         out << rt::json_text({{"help", help}, {"note", o.note}, {"key_labels", labels}}) << '\n';
+        return true;
+    });
+    // interface: every control on screen with its drawn rect and its hit area, and every text
+    // with its rect and the height of its type, in CSS pixels; what a clip hides whole is left out.
+    runner_.add_command("interface", [this](const std::vector<std::string>& /*args*/, std::ostream& out) {
+        rt::Scene* scene = engine_.scene();
+        if (!scene) {
+            rt::log_error("interface: no scene");
+            return false;
+        }
+        draw_now(0.0f);
+        const Canvas canvas(drawable_, screen_);
+        auto css = [&](glm::vec4 placed) {
+            glm::vec4 px = canvas.placed_to_pixels(placed);
+            glm::vec2 a = drawable_to_css({px.x, px.y});
+            glm::vec2 b = drawable_to_css({px.x + px.z, px.y + px.w});
+            return nlohmann::json::array({a.x, a.y, b.x - a.x, b.y - a.y});
+        };
+        auto hidden = [&](const rt::SceneObject& o, glm::vec4 placed) {
+            auto clip = clip_area(o, canvas);
+            if (!clip) return false;
+            glm::vec2 lo = glm::max(glm::vec2(placed), glm::vec2(*clip));
+            glm::vec2 hi = glm::min(glm::vec2(placed) + glm::vec2(placed.z, placed.w),
+                                    glm::vec2(*clip) + glm::vec2(clip->z, clip->w));
+            return hi.x <= lo.x || hi.y <= lo.y;
+        };
+        const float css_per_pixel = static_cast<float>(css_size_.y / drawable_.y);
+        nlohmann::json buttons = nlohmann::json::array(), texts = nlohmann::json::array();
+        for (rt::SceneObject* o : scene->all_objects()) {
+            if (!o->active_in_hierarchy()) continue;
+            if (auto* b = o->get_component<rt::Button>(); b && b->can_press()) {
+                const glm::vec4 placed = canvas.place(b->rect, b->anchor);
+                if (!hidden(*o, placed))
+                    buttons.push_back(
+                        {{"path", o->path()}, {"rect", css(placed)}, {"hit", css(canvas.hit_rect(placed))}});
+            }
+            if (auto* t = o->get_component<rt::Text>(); t && !t->plain_text().empty() && t->color.a > 0.0f) {
+                const glm::vec4 placed = canvas.place(t->rect, t->anchor);
+                if (hidden(*o, placed)) continue;
+                const float zoom = canvas.zoom(t->anchor);
+                float type = UiRenderer::type_pixels(t->size, canvas, zoom);
+                if (t->lead()) type = std::min(type, UiRenderer::type_pixels(t->lead_size, canvas, zoom));
+                texts.push_back({{"path", o->path()}, {"rect", css(placed)}, {"type_px", type * css_per_pixel}});
+            }
+        }
+        out << rt::json_text(nlohmann::json{{"size", {css_size_.x, css_size_.y}},
+                                            {"touch", screen_.touch},
+                                            {"buttons", buttons},
+                                            {"texts", texts}})
+            << '\n';
         return true;
     });
 }
