@@ -19,57 +19,36 @@ on an upright window it stands above them. The card view and the sheet at 2560 x
 face at no more than 1.25 times the texels it is drawn from. With SHOTS_DIR, a screenshot of each screen at each size is kept there.
 """
 
-import json
 import os
 import struct
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../support"))
+import render_harness  # noqa: E402
+from render_harness import check, report  # noqa: E402
 
 # The run plays at a small size between the measurements: its frames cost the least there.
 PLAY_SIZE = (640, 480)
 SIZES = [(640, 480), (800, 600), (1024, 768), (1280, 720), (1080, 1920), (2560, 1080), (3840, 2160)]
 # The card whose French texts are the longest: the card view must hold it at every size.
 LONGEST_FACE = 1
-failures = []
 
 
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
+# Rects may touch by half a pixel and reach a pixel past an edge: the layout rounds to pixels.
 def overlap(a, b, slack=0.5):
-    return (a[0] + slack < b[0] + b[2] and b[0] + slack < a[0] + a[2] and
-            a[1] + slack < b[1] + b[3] and b[1] + slack < a[1] + a[3])
+    return render_harness.overlap(a, b, slack)
 
 
 def inside(inner, outer, slack=1.0):
-    return (inner[0] >= outer[0] - slack and inner[1] >= outer[1] - slack and
-            inner[0] + inner[2] <= outer[0] + outer[2] + slack and inner[1] + inner[3] <= outer[1] + outer[3] + slack)
+    return render_harness.inside(inner, outer, -slack)
 
 
-class Window:
-    def __init__(self, orvanthe, assets, workdir):
-        env = dict(os.environ, ORVANTHE_ASSETS=assets, XDG_DATA_HOME=os.path.join(workdir, "data"))
-        self.log = open(os.path.join(workdir, "log.txt"), "w")
-        cmd = [orvanthe, "--size", f"{PLAY_SIZE[0]}x{PLAY_SIZE[1]}", "--scene", "main", "--seed", "7", "--lang", "fr", "--ads", "interstitial=fail",
-               "--now", "2026-12-23T10:00:00", "--prefs", os.path.join(workdir, "prefs.txt"),
-               "--journal", os.path.join(workdir, "journal.sqlite3"), "--script", "-"]
-        self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
-                                     text=True, env=env)
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def ask(self, line):
-        self.send(line)
-        answer = self.proc.stdout.readline()
-        if not answer:
-            raise RuntimeError(f"no answer to {line!r}")
-        return json.loads(answer)
+def Window(orvanthe, assets, workdir):
+    return render_harness.Window(orvanthe, assets, workdir, [
+        "--size", f"{PLAY_SIZE[0]}x{PLAY_SIZE[1]}", "--scene", "main", "--seed", "7", "--lang", "fr",
+        "--ads", "interstitial=fail", "--now", "2026-12-23T10:00:00",
+        "--journal", os.path.join(workdir, "journal.sqlite3")])
 
 
 SHEET_FACE = "ui/sheet_panel/face"
@@ -217,13 +196,10 @@ def main():
             check(False, f"the run broke off: {e}")
             w.proc.kill()
         w.log.close()
-        if failures:
+        if render_harness.failures:
             with open(os.path.join(workdir, "log.txt")) as f:
                 print(f.read()[-3000:])
-    for f in failures:
-        print("FAIL:", f)
-    print("ok" if not failures else f"{len(failures)} failure(s)")
-    return 1 if failures else 0
+    return report("screens check")
 
 
 if __name__ == "__main__":
