@@ -127,7 +127,7 @@ void main() {
     // Skin keeps its own colour under the candles: part of their orange is taken out of the
     // light it receives (as the eye adapts to a warm room), so it reads as skin, not as copper.
     float grey = dot(diffuse, vec3(0.299, 0.587, 0.114));
-    diffuse = mix(diffuse, vec3(grey), 0.35 * skin);
+    diffuse = mix(diffuse, vec3(grey), 0.3 * skin);
     // Cloth: velvet catches the light along its edges, where the eye grazes it.
     vec3 cloth = sheen * pow(1.0 - ndv, 2.5) * (lit + u_ambient) * 0.6 * (base * 0.6 + 0.25);
     // The rim light behind her outlines shoulders, hair and arms.
