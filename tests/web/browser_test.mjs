@@ -7,7 +7,8 @@
 //        --out build/web-test
 //
 // Checks: the consent screen, the splash and the table show (measured on screenshots by the
-// desktop render tests' checker); a mouse click on a home button and a touch on a pile reach the
+// desktop render tests' checker); the front-end's overlays (the screenshot note, the key help,
+// the piles' key labels) show; a mouse click on a home button and a touch on a pile reach the
 // game; a seeded reading run through the page's runner gives the desktop's lines; the language
 // follows the browser's; the preferences survive a reload; the consent check asks the endpoint
 // (an answer of false skips the consent screen, a cross-origin refusal counts as a failure); the
@@ -186,6 +187,24 @@ if (want('desktop')) {
     const offered = await page.evaluate(() => window.orvanthe.log.some((l) => l.includes('offered as the download Screenshot.png')));
     check(offered, 'the key "a" offers Screenshot.png as a download');
 
+    // The front-end's overlays show on the page as in the window: the screenshot's note, the
+    // piles' key labels once a key has gone down, and the key help (F1 shows it, Escape hides it).
+    let shown = await askJson(page, 'overlays');
+    check(shown.note === 'Screenshot saved', `the page notes the screenshot (${JSON.stringify(shown.note)})`);
+    await page.keyboard.press('F1');
+    await ask(page, 'frames 1');
+    shown = await askJson(page, 'overlays');
+    check(Array.isArray(shown.help), 'F1 shows the key help');
+    if (Array.isArray(shown.help)) {
+      const [x, y, w, h] = shown.help;
+      m = await measure(page, 'key_help', [inkIn([x + w * 0.1, y + h * 0.1, w * 0.8, h * 0.8])]);
+      check(m.every((r) => r.pass), `the key help is drawn where it says ${JSON.stringify(m)}`);
+    }
+    await page.keyboard.press('Escape');
+    await ask(page, 'frames 1');
+    shown = await askJson(page, 'overlays');
+    check(shown.help === null && (await sceneName(page)) === 'main', 'Escape hides the help and stays on the table');
+
     // A click on a home button, then a touch on a pile, reach the game.
     await page.mouse.click(...centre(day.rect));
     await ask(page, 'frames 2');
@@ -199,6 +218,15 @@ if (want('desktop')) {
     }
     check(!(await askJson(page, 'ads')).showing, 'the Escape key closes the interstitial');
     const pile = await askJson(page, 'locate piles/pile_2');
+    // The keyboard has been used: the piles that can be chosen show their keys beside them.
+    shown = await askJson(page, 'overlays');
+    check(JSON.stringify(shown.key_labels.map((l) => l.key)) === '["1","2","3"]',
+      `the piles show their keys (${JSON.stringify(shown.key_labels)})`);
+    if (shown.key_labels.length > 0) {
+      const [x, y] = shown.key_labels[0].at;
+      m = await measure(page, 'pile_keys', [inkIn([x - 10, y - 10, 20, 20])]);
+      check(m.every((r) => r.pass), `a pile's key label is drawn ${JSON.stringify(m)}`);
+    }
     await page.touchscreen.tap(...pile.collider);
     await ask(page, 'frames 2');
     check((await principal(page)).escojido === 2, `a touch on the third pile chooses it (${(await principal(page)).escojido})`);
