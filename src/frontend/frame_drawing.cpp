@@ -1,6 +1,7 @@
 #include "frontend/frame_drawing.h"
 
 #include "frontend/canvas.h"
+#include "frontend/frame_digest.h"
 #include "frontend/gl/gl_api.h"
 #include "frontend/input_router.h"
 #include "frontend/scene_renderer.h"
@@ -17,10 +18,9 @@ constexpr glm::vec4 default_clear_color{0.05f, 0.03f, 0.06f, 1.0f};
 
 }  // namespace
 
-bool draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_seconds, std::optional<ViewCamera>& view,
-                const UiOverlays& overlays) {
+FrameOutcome draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_seconds,
+                        std::optional<ViewCamera>& view, const UiOverlays& overlays, ShownFrame* shown) {
     rt::Scene* scene = with.engine.scene();
-    glViewport(0, 0, drawable.x, drawable.y);
     Canvas canvas(drawable);
     // Screens that reflow to the window read the canvas in their next update.
     with.engine.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
@@ -31,21 +31,38 @@ bool draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_se
     auto* ads = with.engine.services().find<platform::AdDisplay>();
     with.router.set_ads(ads);
     if (!scene) {
+        if (shown) shown->forget();
+        glViewport(0, 0, drawable.x, drawable.y);
         glClearColor(default_clear_color.r, default_clear_color.g, default_clear_color.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        return false;
+        return FrameOutcome::no_scene;
     }
     with.router.refresh();
     with.scene_renderer.advance(*scene, particle_seconds);
-    // Panels that stand in the view go down right after the clear, so the 3D scene skips what
-    // they hide and only what comes nearer (the card at the sheet) shows over them.
-    with.scene_renderer.draw(*scene, view, camera ? camera->clear_color : default_clear_color,
-                             with.engine.clock().time(),
-                             [&] { with.ui_renderer.draw_view_panels(*scene, canvas, *view); });
+
+    // Everything the frame shows is gathered first; only a frame that differs from the one on
+    // screen is drawn.
+    with.scene_renderer.prepare(*scene, view, camera ? camera->clear_color : default_clear_color,
+                                with.engine.clock().time());
+    if (view) with.ui_renderer.prepare_view_panels(*scene, canvas, *view);
+    else with.ui_renderer.skip_view_panels();
     std::optional<platform::AdDisplay::View> ad_view;
     if (ads) ad_view = ads->view();
-    with.ui_renderer.draw(*scene, canvas, view, with.router.focused(), ad_view ? &*ad_view : nullptr, overlays);
-    return true;
+    with.ui_renderer.prepare(*scene, canvas, view, with.router.focused(), ad_view ? &*ad_view : nullptr, overlays);
+    if (shown) {
+        FrameDigest digest;
+        digest.add(drawable);
+        with.scene_renderer.add_to(digest);
+        with.ui_renderer.add_to(digest);
+        if (!shown->update(digest.value())) return FrameOutcome::unchanged;
+    }
+
+    glViewport(0, 0, drawable.x, drawable.y);
+    // Panels that stand in the view go down right after the clear, so the 3D scene skips what
+    // they hide and only what comes nearer (the card at the sheet) shows over them.
+    with.scene_renderer.submit([&] { with.ui_renderer.draw_view_panels(canvas); });
+    with.ui_renderer.draw(canvas);
+    return FrameOutcome::drawn;
 }
 
 }  // namespace fe

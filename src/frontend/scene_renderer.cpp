@@ -33,6 +33,11 @@ constexpr glm::vec3 viewer_ambient{0.35f};
 
 constexpr std::size_t light_slots = gl::scene_light_count;
 
+// The candles' flicker moves their lights on in steps of this many seconds, not every frame: the
+// whole room's shading follows the lights, so a light that changed each frame would have every
+// frame drawn in full even while nothing else moves.
+constexpr double flicker_step_seconds = 0.15;
+
 // Shadows: only meshes no bigger than this, lying at most this high over the shadow area.
 constexpr float shadow_max_extent = 0.5f;
 constexpr float shadow_max_height = 0.25f;
@@ -660,13 +665,23 @@ void SceneRenderer::set_uniforms(const gl::Program& program, const ViewCamera& v
 
 void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color,
                          double seconds, const std::function<void()>& after_clear) {
-    draw_calls_ = 0;
-    glClearColor(clear_color.r, clear_color.g, clear_color.b, 1.0f);
-    glClearStencil(0);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    prepare(scene, view, clear_color, seconds);
+    submit(after_clear);
+}
+
+void SceneRenderer::prepare(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color,
+                            double seconds) {
+    prepared_view_ = view;
+    clear_color_ = clear_color;
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+    skinned_.clear();
+    figure_count_ = 0;
+    flat_cards_.clear();
+    draw_backdrop_ = false;
+    lights_ = Lights{};
     if (!view) return;
-    if (after_clear) after_clear();
 
     rt::Camera* camera = find_active_camera(scene);
     const rt::Backdrop* backdrop = nullptr;
@@ -680,13 +695,8 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     }
     draw_backdrop_ = backdrop != nullptr;
     if (backdrop) ensure_backdrop(camera->backdrop, *backdrop);
-    collect_lights(scene, seconds);
+    collect_lights(scene, std::floor(seconds / flicker_step_seconds) * flicker_step_seconds);
 
-    vertices_.clear();
-    indices_.clear();
-    commands_.clear();
-    figure_count_ = 0;
-    flat_cards_.clear();
     collect_meshes(scene, view->position());
     collect_stacks();
     collect_figures(scene, *view, seconds);
@@ -694,6 +704,52 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     collect_highlights(scene, seconds);
     collect_effect_glows(scene, *view);
     collect_particles(*view);
+}
+
+void SceneRenderer::add_to(FrameDigest& digest) const {
+    digest.add(clear_color_);
+    digest.add(prepared_view_.has_value());
+    if (!prepared_view_) return;
+    digest.add(prepared_view_->view_projection());
+    digest.add(prepared_view_->position());
+    digest.add_all(vertices_);
+    digest.add_all(indices_);
+    for (const Command& command : commands_) {
+        digest.add(command.texture);
+        digest.add(command.tint);
+        digest.add(command.pass);
+        digest.add(command.first_index);
+        digest.add(command.index_count);
+        digest.add(command.small);
+    }
+    digest.add(lights_.any);
+    digest.add(lights_.point_count);
+    digest.add(lights_.positions);
+    digest.add(lights_.colors);
+    digest.add(lights_.ranges);
+    digest.add(lights_.ambient);
+    digest.add(figure_first_);
+    digest.add(figure_count_);
+    digest.add(draw_backdrop_);
+    if (draw_backdrop_) digest.add(backdrop_.get());
+    for (const FigureRenderer::Figure& figure : skinned_) {
+        digest.add(figure.model);
+        digest.add_all(figure.skin);
+        digest.add(figure.look);
+        digest.add(figure.blink);
+    }
+}
+
+void SceneRenderer::submit(const std::function<void()>& after_clear) {
+    draw_calls_ = 0;
+    const glm::vec4 clear_color = clear_color_;
+    glClearColor(clear_color.r, clear_color.g, clear_color.b, 1.0f);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!prepared_view_) return;
+    if (after_clear) after_clear();
+    const ViewCamera* view = &*prepared_view_;
     if ((vertices_.empty() && !draw_backdrop_ && skinned_.empty()) || !ensure_programs()) return;
 
     glEnable(GL_DEPTH_TEST);

@@ -21,6 +21,7 @@
 #include "frontend/background_job.h"
 #include "frontend/figure_model.h"
 #include "frontend/figure_renderer.h"
+#include "frontend/frame_digest.h"
 #include "frontend/gl/gl_resources.h"
 #include "frontend/gl/shaders.h"
 #include "frontend/image_file.h"
@@ -62,6 +63,13 @@ public:
     /// the depth of its panels there, so what they hide is not shaded).
     void draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color, double seconds,
               const std::function<void()>& after_clear = {});
+    /// The two halves of `draw`: `prepare` gathers what the frame shows (on the CPU; a texture
+    /// or backdrop first needed is uploaded), `submit` clears and draws it. Between them,
+    /// `add_to` feeds a digest with all of it, so that a frame equal to the last shown one can
+    /// be left undrawn.
+    void prepare(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color, double seconds);
+    void submit(const std::function<void()>& after_clear = {});
+    void add_to(FrameDigest& digest) const;
 
     /// The model an animator names (assets/figure/<model>.json), loaded on first need; null when
     /// it names none, or its file is missing or broken (logged once).
@@ -183,6 +191,8 @@ private:
     std::size_t figure_first_ = 0;                 // the unskinned figures' triangles in `indices_`
     std::size_t figure_count_ = 0;
     int draw_calls_ = 0;
+    std::optional<ViewCamera> prepared_view_;  // what the last `prepare` saw through
+    glm::vec4 clear_color_{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 }  // namespace fe

@@ -411,22 +411,47 @@ void UiRenderer::clear_batches() {
     clip_.reset();
 }
 
-void UiRenderer::draw_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view) {
+void UiRenderer::prepare_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view) {
     clear_batches();
     view_panels(scene, canvas, view);
-    if (batches_.empty()) return;
+    panels_ = take_layer();
+}
+
+void UiRenderer::draw_view_panels(const Canvas& canvas) {
+    if (panels_.batches.empty()) return;
     // Colour and depth at once: the 3D scene drawn next leaves what lies beyond the panels
     // unshaded, and only what comes nearer (the card at the sheet) shows over them.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_TRUE);
-    flush(canvas.pixels());
+    flush(panels_, canvas.pixels());
     glDisable(GL_DEPTH_TEST);
 }
 
-void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
-                      const rt::SceneObject* focused, const platform::AdDisplay::View* ads,
-                      const UiOverlays& overlays) {
+void UiRenderer::skip_view_panels() { panels_ = Layer{}; }
+
+UiRenderer::Layer UiRenderer::take_layer() {
+    Layer layer{std::move(vertices_), std::move(indices_), std::move(batches_)};
+    clear_batches();
+    return layer;
+}
+
+void UiRenderer::add_to(FrameDigest& digest) const {
+    for (const Layer* layer : {&panels_, &interface_}) {
+        digest.add_all(layer->vertices);
+        digest.add_all(layer->indices);
+        digest.add_all(layer->batches);
+    }
+}
+
+void UiRenderer::draw(const Canvas& canvas) {
+    glDisable(GL_DEPTH_TEST);
+    flush(interface_, canvas.pixels());
+}
+
+void UiRenderer::prepare(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
+                         const rt::SceneObject* focused, const platform::AdDisplay::View* ads,
+                         const UiOverlays& overlays) {
     fonts_.begin_frame();
     clear_batches();
 
@@ -485,12 +510,11 @@ void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::o
     }
     draw_overlays(overlays, ads && ads->full_screen ? nullptr : tooltip_for, canvas);
     if (ads) draw_ads(*ads, canvas);
-    glDisable(GL_DEPTH_TEST);
-    flush(canvas.pixels());
+    interface_ = take_layer();
 }
 
-void UiRenderer::flush(glm::ivec2 pixels) {
-    if (batches_.empty()) return;
+void UiRenderer::flush(const Layer& layer, glm::ivec2 pixels) {
+    if (layer.batches.empty()) return;
     program_.use();
     glUniform2f(program_.uniform("u_screen"), static_cast<float>(pixels.x), static_cast<float>(pixels.y));
     glUniform1i(program_.uniform("u_texture"), 0);
@@ -498,9 +522,9 @@ void UiRenderer::flush(glm::ivec2 pixels) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     vao_.bind();
-    vertex_buffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex), GL_STREAM_DRAW);
-    index_buffer_.upload(indices_.data(), indices_.size() * sizeof(unsigned), GL_STREAM_DRAW);
-    for (const Batch& batch : batches_) {
+    vertex_buffer_.upload(layer.vertices.data(), layer.vertices.size() * sizeof(Vertex), GL_STREAM_DRAW);
+    index_buffer_.upload(layer.indices.data(), layer.indices.size() * sizeof(unsigned), GL_STREAM_DRAW);
+    for (const Batch& batch : layer.batches) {
         batch.texture->bind(0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.index_count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(batch.first_index * sizeof(unsigned)));

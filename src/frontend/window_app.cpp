@@ -54,6 +54,8 @@ namespace {
 
 constexpr double scripted_step_seconds = 1.0 / 60.0;
 constexpr double max_frame_seconds = 0.1;
+// A frame that draws nothing waits this long from its start for the next one (60 Hz ticks).
+constexpr double idle_tick_seconds = 1.0 / 60.0;
 constexpr float wheel_notch_canvas_units = 60.0f;  // a stall (a drag of the window) is not a leap in time
 // Texels of prefetched textures uploaded between two frames: about a millisecond of copying for
 // the software rasteriser, so a face atlas goes up over a few frames without a stall.
@@ -134,7 +136,10 @@ public:
     int run_windowed();
 
     // What the window's runner commands use.
-    void draw_now() override { draw_frame(0.0f); }
+    void draw_now() override {
+        shown_.force();
+        draw_frame(0.0f);
+    }
     void present() override;
     void run_frame() override { run_one_frame(); }
     glm::ivec2 drawable_size() const override { return drawable_; }
@@ -143,6 +148,7 @@ public:
     std::uint32_t window_id() const override { return SDL_GetWindowID(window_); }
     SceneRenderer& scene_renderer() override { return *scene_renderer_; }
     double first_swap_seconds() const override { return first_swap_seconds_; }
+    std::int64_t frames_drawn() const override { return frames_drawn_; }
     TextLayoutResult lay_out_text(const rt::Text& text) override {
         return ui_renderer_->lay_out(text, Canvas(drawable_));
     }
@@ -164,8 +170,9 @@ private:
     void set_icon_when_decoded();
     void pump_events();
     void run_one_frame();
-    /// Draws the current state into the back buffer (no engine step), then takes a pending capture.
-    void draw_frame(float particle_seconds);
+    /// Draws the current state into the back buffer (no engine step) unless it is what the window
+    /// shows already, then takes a pending capture; true when something was drawn.
+    bool draw_frame(float particle_seconds);
     /// Reads the window's size and its drawable's as they really are now.
     void refresh_size();
     void take_pending_capture();
@@ -202,6 +209,9 @@ private:
     bool gl_check_ = false;             // GL errors are looked for and fail the run
     bool gl_errors_per_frame_ = false;  // through glGetError, the context having no debug output
     std::int64_t frames_run_ = 0;
+    std::int64_t frames_drawn_ = 0;
+    ShownFrame shown_;    // what the window shows, so that an unchanged frame is not drawn again
+    bool drawn_ = false;  // the frame being run has drawn into the back buffer
     std::uint64_t last_counter_ = 0;
     glm::ivec2 drawable_{1280, 720};
     glm::ivec2 window_size_{1280, 720};
@@ -360,6 +370,11 @@ void WindowApp::pump_events() {
             }
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_LEAVE) router_.pointer_left();
+                // What the window system shows of us may be gone or stale: the next frame is drawn.
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    shown_.force();
                 break;
             case SDL_KEYDOWN:
                 if (engine_.input().text_wanted()) {
@@ -476,11 +491,17 @@ void WindowApp::refresh_size() {
     drawable_ = real;
 }
 
-void WindowApp::draw_frame(float particle_seconds) {
+bool WindowApp::draw_frame(float particle_seconds) {
     refresh_size();
-    if (fe::draw_frame({engine_, *scene_renderer_, *ui_renderer_, router_}, drawable_, particle_seconds, view_,
-                       overlays()))
-        take_pending_capture();
+    // A capture reads the back buffer, so the frame it asks for is drawn even when unchanged.
+    if (pending_capture_) shown_.force();
+    FrameOutcome outcome = fe::draw_frame({engine_, *scene_renderer_, *ui_renderer_, router_}, drawable_,
+                                          particle_seconds, view_, overlays(), &shown_);
+    if (outcome == FrameOutcome::unchanged) return false;
+    ++frames_drawn_;
+    drawn_ = true;
+    if (outcome == FrameOutcome::drawn) take_pending_capture();
+    return true;
 }
 
 void WindowApp::take_pending_capture() {
@@ -522,8 +543,10 @@ void WindowApp::run_one_frame() {
     refresh_size();
     const Canvas canvas(drawable_);
     engine_.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
+    drawn_ = false;
     engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
-    present();
+    // A frame that drew nothing leaves the shown one in place: no swap.
+    if (drawn_) present();
     // What the first frame does not need starts with the second: the first is shown as soon as
     // it can be, and a run that ends with it pays for nothing more.
     if (frames_run_ == 0) first_swap_seconds_ = monotonic_seconds();
@@ -652,11 +675,17 @@ int WindowApp::run_windowed() {
     while (!engine_.quit_requested() && !engine_.failed()) {
         std::uint64_t start = SDL_GetPerformanceCounter();
         run_one_frame();
-        // Without vsync (some drivers ignore it) a frame still takes at least 1/240 s, so an
-        // idle table does not spin a core.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
-        if (spent < 1.0 / 240.0) SDL_Delay(static_cast<Uint32>((1.0 / 240.0 - spent) * 1000.0));
+        if (!drawn_) {
+            // Nothing was swapped, so vsync did not pace the frame: sleep until the next tick,
+            // waking at once for input (the event stays queued for the next frame).
+            if (spent < idle_tick_seconds)
+                SDL_WaitEventTimeout(nullptr, static_cast<int>((idle_tick_seconds - spent) * 1000.0));
+        } else if (spent < 1.0 / 240.0) {
+            // Without vsync (some drivers ignore it) a drawn frame still takes at least 1/240 s.
+            SDL_Delay(static_cast<Uint32>((1.0 / 240.0 - spent) * 1000.0));
+        }
     }
     return engine_.failed() ? rt::exit_code::scene : rt::exit_code::done;
 }

@@ -335,6 +335,7 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
         glGenQueries(1, &query);
         glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
     }
+    const std::int64_t drawn0 = window.frames_drawn();
     double wall0 = monotonic_seconds(), thread0 = thread_cpu_seconds(), process0 = process_cpu_seconds();
     double worst_thread = 0;  // the costliest single frame on the main thread: a stall shows here
     for (int i = 0; i < n && !engine.quit_requested(); ++i) {
@@ -349,6 +350,7 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
     GLint samples = 0;  // the drawable's samples per pixel: 0 when it is not multisampled
     glGetIntegerv(GL_SAMPLES, &samples);
     nlohmann::json answer{{"frames", n},
+                          {"drawn_frames", window.frames_drawn() - drawn0},
                           {"samples", samples},
                           {"width", size.x},
                           {"height", size.y},

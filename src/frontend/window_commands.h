@@ -11,7 +11,8 @@
 //   ad_view              what the ad network shows, where the banner is and where the
 //                        full-screen ad's close control is
 //   frame_time N         run N frames; print one frame's wall time and CPU time (main thread,
-//                        whole process) and the drawable's samples per pixel
+//                        whole process), how many of them were drawn (an unchanged frame is
+//                        not) and the drawable's samples per pixel
 //   monotonic            the monotonic clock, for start-up measurements
 //   resize W H           make the window W x H pixels (as a user dragging its edge would) and
 //                        run frames until it has that size; print the size it has
@@ -61,6 +62,8 @@ public:
     /// SDL's id of the window, for the events the commands push.
     virtual std::uint32_t window_id() const = 0;
     virtual SceneRenderer& scene_renderer() = 0;
+    /// Frames drawn (and presented) so far; a frame equal to the one shown is not drawn.
+    virtual std::int64_t frames_drawn() const = 0;
     /// The monotonic clock when the first frame's buffer swap returned (0 before it).
     virtual double first_swap_seconds() const = 0;
     /// A text element laid out as the interface draws it now (drawable pixels).

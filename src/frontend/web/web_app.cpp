@@ -402,7 +402,8 @@ void WebApp::draw_now(float particle_seconds) {
     update_canvas_size();
     UiOverlays overlays;
     overlays.strings = &strings_;
-    if (draw_frame({engine_, scene_renderer_, ui_renderer_, router_}, drawable_, particle_seconds, view_, overlays))
+    if (draw_frame({engine_, scene_renderer_, ui_renderer_, router_}, drawable_, particle_seconds, view_, overlays) ==
+        FrameOutcome::drawn)
         take_pending_capture();
 }
 
