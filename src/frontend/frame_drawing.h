@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "frontend/frame_damage.h"
 #include "frontend/view_camera.h"
 
 namespace rt {
@@ -17,6 +19,9 @@ class Engine;
 
 namespace fe {
 
+namespace gl {
+class FrameTarget;
+}
 class InputRouter;
 class SceneRenderer;
 class UiRenderer;
@@ -30,27 +35,45 @@ struct FrameDrawing {
     InputRouter& router;
 };
 
-/// Remembers which frame the window shows, so that an equal one is not drawn again.
+/// Remembers what the window shows, so that an equal frame is not drawn again and a frame that
+/// differs in a few places can be drawn only there.
 class ShownFrame {
 public:
-    /// Notes `digest` as the frame about to be drawn; false when it is the one already shown
-    /// (nothing to draw). A forgotten or forced frame is always drawn.
-    bool update(std::uint64_t digest) {
-        bool same = known_ && !forced_ && digest == digest_;
-        digest_ = digest;
+    /// Notes `now` as the frame about to be drawn and says where it differs from the one shown:
+    /// nowhere (empty), in these rectangles, or everywhere (none). A forgotten or forced frame
+    /// differs everywhere.
+    std::optional<std::vector<glm::ivec4>> update(FrameParts now) {
+        std::optional<std::vector<glm::ivec4>> rects;
+        if (known_ && !forced_) rects = damage_between(shown_, now);
+        shown_ = std::move(now);
         known_ = true;
         forced_ = false;
-        return !same;
+        return rects;
     }
-    /// The next frame is drawn whatever it shows (the window was exposed, resized, captured).
+    /// The next frame is drawn whole whatever it shows (the window was exposed, resized, captured).
     void force() { forced_ = true; }
     /// What shows is unknown (nothing of ours was drawn last).
     void forget() { known_ = false; }
 
 private:
-    std::uint64_t digest_ = 0;
+    FrameParts shown_;
     bool known_ = false;
     bool forced_ = false;
+};
+
+/// What a window keeps from frame to frame to draw only what changed.
+struct FrameMemory {
+    ShownFrame shown;
+    /// Multisampled buffers that keep their frame, drawn into and then resolved to the window's
+    /// framebuffer; null (or invalid) draws into the window's framebuffer itself.
+    gl::FrameTarget* target = nullptr;
+    /// A buffer swap leaves the window's back buffer holding the frame it showed (a swap that
+    /// copies, as Mesa's software renderers do under X): only changed rectangles need go there.
+    bool back_buffer_kept = false;
+    /// Every frame that changed is drawn whole.
+    bool whole_frames = false;
+    /// Pixels drawn so far (a frame drawn only in places counts those), for the measurements.
+    double pixels_drawn = 0;
 };
 
 enum class FrameOutcome {
@@ -61,9 +84,10 @@ enum class FrameOutcome {
 
 /// Draws one frame of `drawable` pixels; `view` becomes the active camera's view (none without
 /// a camera); `overlays` are the window's own notes, tooltips and help over the interface. With
-/// no scene loaded it only clears to the default colour. With `shown`, a frame equal to the one
-/// it last let through is left undrawn (`unchanged`); without, every frame is drawn.
+/// no scene loaded it only clears to the default colour. With `memory`, a frame equal to the one
+/// shown is left undrawn (`unchanged`) and one that differs in places is drawn only there where
+/// the buffers keep the rest; without, every frame is drawn whole into the bound framebuffer.
 FrameOutcome draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_seconds,
-                        std::optional<ViewCamera>& view, const UiOverlays& overlays, ShownFrame* shown = nullptr);
+                        std::optional<ViewCamera>& view, const UiOverlays& overlays, FrameMemory* memory = nullptr);
 
 }  // namespace fe

@@ -158,6 +158,10 @@ void UiRenderer::quad(glm::vec4 rect, const Fill& fill) {
     }
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     batches_.back().index_count += 6;
+    FrameDigest digest;
+    digest.add(texture);
+    digest.add_bytes(&vertices_[base], 4 * sizeof(Vertex));
+    parts_.push_back({digest.value(), {shown.x, shown.y, shown.x + shown.z, shown.y + shown.w}});
 }
 
 void UiRenderer::text(const std::string& content, glm::vec4 pixel_rect, const TextStyle& style, const Canvas& canvas) {
@@ -408,6 +412,7 @@ void UiRenderer::clear_batches() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    parts_.clear();
     clip_.reset();
 }
 
@@ -431,17 +436,16 @@ void UiRenderer::draw_view_panels(const Canvas& canvas) {
 void UiRenderer::skip_view_panels() { panels_ = Layer{}; }
 
 UiRenderer::Layer UiRenderer::take_layer() {
-    Layer layer{std::move(vertices_), std::move(indices_), std::move(batches_)};
+    Layer layer{std::move(vertices_), std::move(indices_), std::move(batches_), std::move(parts_)};
     clear_batches();
     return layer;
 }
 
-void UiRenderer::add_to(FrameDigest& digest) const {
-    for (const Layer* layer : {&panels_, &interface_}) {
-        digest.add_all(layer->vertices);
-        digest.add_all(layer->indices);
-        digest.add_all(layer->batches);
-    }
+void UiRenderer::add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) const {
+    // Glyphs drawn before the font texture started over may have moved in it.
+    whole.add(fonts_.generation());
+    for (const Layer* layer : {&panels_, &interface_})
+        parts.insert(parts.end(), layer->parts.begin(), layer->parts.end());
 }
 
 void UiRenderer::draw(const Canvas& canvas) {

@@ -18,6 +18,7 @@
 
 #include "frontend/canvas.h"
 #include "frontend/font_atlas.h"
+#include "frontend/frame_damage.h"
 #include "frontend/frame_digest.h"
 #include "frontend/gl/gl_resources.h"
 #include "frontend/text_layout.h"
@@ -100,8 +101,9 @@ public:
     void skip_view_panels();
     void draw_view_panels(const Canvas& canvas);
 
-    /// Feeds `digest` with everything the last `prepare` and `prepare_view_panels` gathered.
-    void add_to(FrameDigest& digest) const;
+    /// Describes what the last `prepare` and `prepare_view_panels` gathered: `whole` gets what
+    /// every pixel depends on, `parts` every quad with its rectangle.
+    void add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) const;
 
     /// `text` laid out on `canvas` as `draw` lays it out (pixels).
     TextLayoutResult lay_out(const rt::Text& text, const Canvas& canvas);
@@ -176,6 +178,7 @@ private:
         std::vector<Vertex> vertices;
         std::vector<unsigned> indices;
         std::vector<Batch> batches;
+        std::vector<ScreenPart> parts;
     };
     void flush(const Layer& layer, glm::ivec2 pixels);
     void clear_batches();
@@ -192,6 +195,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<unsigned> indices_;
     std::vector<Batch> batches_;
+    std::vector<ScreenPart> parts_;
     Layer panels_;                   // the images that stand in the view, as last prepared
     Layer interface_;                // the rest of the interface, as last prepared
     std::optional<glm::vec4> clip_;  // pixels; what is queued now shows only inside it

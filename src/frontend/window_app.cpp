@@ -23,6 +23,7 @@
 #include "frontend/frame_capture.h"
 #include "frontend/frame_drawing.h"
 #include "frontend/gl/debug_output.h"
+#include "frontend/gl/frame_target.h"
 #include "frontend/gl/upload_context.h"
 #include "frontend/image_file.h"
 #include "frontend/input_router.h"
@@ -122,6 +123,7 @@ public:
         BackgroundJobs::join_all();
         if (gl_context_) {
             // The GL objects must go while their context is still current.
+            target_.reset();
             ui_renderer_.reset();
             scene_renderer_.reset();
             textures_.reset();
@@ -137,7 +139,7 @@ public:
 
     // What the window's runner commands use.
     void draw_now() override {
-        shown_.force();
+        memory_.shown.force();
         draw_frame(0.0f);
     }
     void present() override;
@@ -149,6 +151,8 @@ public:
     SceneRenderer& scene_renderer() override { return *scene_renderer_; }
     double first_swap_seconds() const override { return first_swap_seconds_; }
     std::int64_t frames_drawn() const override { return frames_drawn_; }
+    double pixels_drawn() const override { return memory_.pixels_drawn; }
+    int frame_samples() const override { return memory_.target ? memory_.target->samples() : 0; }
     TextLayoutResult lay_out_text(const rt::Text& text) override {
         return ui_renderer_->lay_out(text, Canvas(drawable_));
     }
@@ -165,6 +169,8 @@ private:
     bool start_video(std::string& error);
     /// Opens the window and its GL context once the video is started.
     bool open_window(std::string& error);
+    /// True when a buffer swap is known to leave the back buffer as it was (the context current).
+    bool swap_keeps_back_buffer() const;
     void finish_start_up();
     void open_upload_context();
     void set_icon_when_decoded();
@@ -210,7 +216,9 @@ private:
     bool gl_errors_per_frame_ = false;  // through glGetError, the context having no debug output
     std::int64_t frames_run_ = 0;
     std::int64_t frames_drawn_ = 0;
-    ShownFrame shown_;    // what the window shows, so that an unchanged frame is not drawn again
+    FrameMemory memory_;                     // what the window shows, so that only what changes is drawn again
+    std::optional<gl::FrameTarget> target_;  // the multisampled buffers frames are drawn into
+    int samples_wanted_ = 4;
     bool drawn_ = false;  // the frame being run has drawn into the back buffer
     std::uint64_t last_counter_ = 0;
     glm::ivec2 drawable_{1280, 720};
@@ -246,6 +254,16 @@ bool WindowApp::start_video(std::string& error) {
     return true;
 }
 
+bool WindowApp::swap_keeps_back_buffer() const {
+    // Mesa's software renderers under X swap by copying the back buffer out, so it still holds
+    // the frame shown and only the changed rectangles need go there. Elsewhere the back buffer
+    // after a swap is not known, and every drawn frame goes there whole.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    return driver_ == "x11" &&
+           (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos);
+}
+
 bool WindowApp::open_window(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -268,23 +286,17 @@ bool WindowApp::open_window(std::string& error) {
         height = desktop.h;
         x = y = 0;
     }
-    // Edges are smoothed by 4x multisampling where the display offers it; a display that offers
-    // no multisampled format (or no context on one) gets the plain window instead.
+    // Edges are smoothed by 4x multisampling, in buffers of our own (gl/frame_target.h) that keep
+    // their frame, so the window itself is single-sampled.
     Uint32 window_flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                           (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    // ORVANTHE_MSAA=0 asks for the plain window from the start (a slow software renderer).
+    // ORVANTHE_MSAA=0 draws without multisampling (a slow software renderer).
     const char* msaa = std::getenv("ORVANTHE_MSAA");
-    const int wanted = msaa && std::string(msaa) == "0" ? 0 : 4;
-    for (int samples : {wanted, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow(title, x, y, width, height, window_flags);
-        if (!window_) continue;
-        gl_context_ = SDL_GL_CreateContext(window_);
-        if (gl_context_) break;
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
+    samples_wanted_ = msaa && std::string(msaa) == "0" ? 0 : 4;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window_ = SDL_CreateWindow(title, x, y, width, height, window_flags);
+    if (window_) gl_context_ = SDL_GL_CreateContext(window_);
     if (!window_) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
         return false;
@@ -295,6 +307,11 @@ bool WindowApp::open_window(std::string& error) {
     }
     SDL_GL_MakeCurrent(window_, gl_context_);
     gl_errors_per_frame_ = gl_check_ && !gl::enable_debug_output();
+    memory_.back_buffer_kept = swap_keeps_back_buffer();
+    // ORVANTHE_PARTIAL_REDRAW=0 draws every changed frame whole (to compare, or to rule it out).
+    const char* partial = std::getenv("ORVANTHE_PARTIAL_REDRAW");
+    memory_.whole_frames = partial && std::string(partial) == "0";
+    target_.emplace();
     // Scripted runs (tests, measurements) go as fast as they can; a person gets vsync.
     SDL_GL_SetSwapInterval(scripted_ ? 0 : 1);
 
@@ -374,7 +391,7 @@ void WindowApp::pump_events() {
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
                     event.window.event == SDL_WINDOWEVENT_RESTORED ||
                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    shown_.force();
+                    memory_.shown.force();
                 break;
             case SDL_KEYDOWN:
                 if (engine_.input().text_wanted()) {
@@ -494,9 +511,10 @@ void WindowApp::refresh_size() {
 bool WindowApp::draw_frame(float particle_seconds) {
     refresh_size();
     // A capture reads the back buffer, so the frame it asks for is drawn even when unchanged.
-    if (pending_capture_) shown_.force();
+    if (pending_capture_) memory_.shown.force();
+    memory_.target = target_ && target_->ensure(drawable_, samples_wanted_) ? &*target_ : nullptr;
     FrameOutcome outcome = fe::draw_frame({engine_, *scene_renderer_, *ui_renderer_, router_}, drawable_,
-                                          particle_seconds, view_, overlays(), &shown_);
+                                          particle_seconds, view_, overlays(), &memory_);
     if (outcome == FrameOutcome::unchanged) return false;
     ++frames_drawn_;
     drawn_ = true;

@@ -1,5 +1,7 @@
 #include "frontend/frame_damage.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace fe {
@@ -46,7 +48,10 @@ TEST_P(FrameDamage, DrawsAgainOnlyWhereTheFramesDiffer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, FrameDamage, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(All, FrameDamage, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<DamageCase>& param) {
+                             return "case_" + std::to_string(param.index);
+                         });
 
 }  // namespace
 }  // namespace fe
