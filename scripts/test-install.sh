@@ -120,8 +120,9 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   pid=$!
   exec 3>"$commands"
   echo "frames 2" >&3
+  # The window can take many seconds to map on a loaded machine: wait up to a minute.
   class=""
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     class=$(xprop -name Orvanthe WM_CLASS 2>/dev/null || true)
     [ -n "$class" ] && break
     sleep 0.1

@@ -29,10 +29,13 @@ stage() {
   cpu0=$children
   [ -n "${wall[$name]+set}" ] || { order+=("$name"); wall[$name]=0; cpu[$name]=0; }
   echo "=== $name: $*"
-  "$@"
+  local status=0
+  "$@" || status=$?
   children_cpu
   wall[$name]=$((wall[$name] + SECONDS - wall0))
   cpu[$name]=$((cpu[$name] + children - cpu0))
+  # A failing stage still counts its time; the run then ends here with the stage's status.
+  [ "$status" -eq 0 ] || exit "$status"
 }
 summary() {
   local status=$? name total=0

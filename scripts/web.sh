@@ -17,9 +17,10 @@ for arg in "$@"; do
   esac
 done
 
-# Debian's emscripten with its node modules, and the header-only libraries and GoogleTest sources
-# the web build compiles itself.
-bash scripts/install-deps.sh emscripten nodejs node-acorn cmake python3 nlohmann-json3-dev libglm-dev libstb-dev googletest
+# Debian's emscripten with its node modules, the header-only libraries and GoogleTest sources
+# the web build compiles itself, and Pillow and fontTools for the page's lighter pictures and fonts.
+bash scripts/install-deps.sh emscripten nodejs node-acorn cmake python3 nlohmann-json3-dev libglm-dev libstb-dev googletest \
+  python3-pil python3-fonttools
 
 jobs=${JOBS:-$(nproc)}
 cmake --preset web

@@ -47,7 +47,7 @@ let nextPort = 18700 + Math.floor(Math.random() * 500);
 async function serve(root) {
   const port = nextPort++;
   const child = spawn('python3', [path.join(here, '../../web/serve.py'), '--port', String(port), '--directory', root],
-    {stdio: ['ignore', 'pipe', 'inherit']});
+    {stdio: ['ignore', 'pipe', 'ignore']});   // its request log would bury the figures
   await new Promise((resolve, reject) => {
     child.stdout.once('data', resolve);
     child.once('exit', (code) => reject(new Error(`web/serve.py exited with ${code}`)));

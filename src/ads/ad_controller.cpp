@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 #include <version>
 
 #include "cards/table_flags.h"
@@ -43,7 +44,158 @@ std::string paid_line(const std::string& event, const AdValue& value) {
     return event + " (currency: " + value.currency_code + ", value: " + std::to_string(value.value);
 }
 
+// A status line with what its event carries: an error's message or a reward's amount after a
+// line that ends in ": ", a paid event's value in the paid-event line.
+bool goes_on(const std::string& line) { return line.ends_with(": "); }
+std::string status_line(const std::string& line) { return line; }
+std::string status_line(const std::string& line, const AdError& error) {
+    return goes_on(line) ? line + error.message : line;
+}
+std::string status_line(const std::string& line, const Reward& reward) {
+    return goes_on(line) ? line + number_text(reward.amount) : line;
+}
+std::string status_line(const std::string& line, const AdValue& value) { return paid_line(line, value); }
+
 }  // namespace
+
+// What each format's SDK events do, as rows in the order they are subscribed: the event, its status
+// line (a line ending in ": " goes on with the error's message or the reward's amount; a paid
+// event's is the paid-event line), the hook it runs and the step that follows.
+struct AdController::Subscription {
+    enum class Format { banner, interstitial, rewarded, rewarded_interstitial };
+    enum class Event {
+        loaded,
+        failed_to_load,
+        opening,
+        closed,
+        impression,
+        failed_to_show,
+        earned_reward,
+        paid,
+        presented,
+        dismissed,
+        failed_to_present,
+    };
+    Format format;
+    Event event;
+    const char* line;
+    rt::EventHook AdController::*hook = nullptr;
+    void (AdController::*then)() = nullptr;
+};
+
+std::span<const AdController::Subscription> AdController::subscriptions() {
+    using F = Subscription::Format;
+    using E = Subscription::Event;
+    using C = AdController;
+    static const Subscription table[] = {
+        {F::banner, E::loaded, "Banner ad loaded.", &C::OnAdLoadedEvent},
+        {F::banner, E::failed_to_load, "Banner ad failed to load with error: ", &C::OnAdFailedToLoadEvent},
+        {F::banner, E::opening, "Banner ad opening.", &C::OnAdOpeningEvent},
+        {F::banner, E::closed, "Banner ad closed.", &C::OnAdClosedEvent},
+        {F::banner, E::paid, "Banner ad received a paid event."},
+
+        {F::interstitial, E::loaded, "Interstitial ad loaded.", &C::OnAdLoadedEvent},
+        {F::interstitial, E::failed_to_load, "Interstitial ad failed to load with error: ", &C::OnAdFailedToLoadEvent},
+        {F::interstitial, E::opening, "Interstitial ad opening.", &C::OnAdOpeningEvent},
+        {F::interstitial, E::closed, "Interstitial ad closed.", &C::OnAdClosedEvent, &C::interstitial_closed},
+        {F::interstitial, E::impression, "Interstitial ad recorded an impression."},
+        {F::interstitial, E::failed_to_show, "Interstitial ad failed to show."},
+        {F::interstitial, E::paid, "Interstitial ad received a paid event."},
+
+        {F::rewarded, E::loaded, "Reward ad loaded.", &C::OnAdLoadedEvent, &C::rewarded_loaded},
+        {F::rewarded, E::failed_to_load, "Reward ad failed to load.", &C::OnAdFailedToLoadEvent,
+         &C::RequestAndLoadRewardedInterstitialAd},
+        {F::rewarded, E::opening, "Reward ad opening.", &C::OnAdOpeningEvent},
+        {F::rewarded, E::failed_to_show, "Reward ad failed to show with error: ", &C::OnAdFailedToShowEvent,
+         &C::RequestAndLoadRewardedInterstitialAd},
+        {F::rewarded, E::closed, "Reward ad closed.", &C::OnAdClosedEvent},
+        {F::rewarded, E::earned_reward, "User earned Reward ad reward: ", &C::OnUserEarnedRewardEvent, &C::toma_premio},
+        {F::rewarded, E::impression, "Reward ad recorded an impression."},
+        {F::rewarded, E::paid, "Rewarded ad received a paid event."},
+
+        {F::rewarded_interstitial, E::presented, "Rewarded Interstitial ad presented."},
+        {F::rewarded_interstitial, E::dismissed, "Rewarded Interstitial ad dismissed.", nullptr,
+         &C::rewarded_interstitial_dismissed},
+        {F::rewarded_interstitial, E::failed_to_present,
+         "Rewarded Interstitial ad failed to present with error: ", nullptr, &C::rewarded_interstitial_failed},
+        {F::rewarded_interstitial, E::paid, "Rewarded Interstitial ad received a paid event.", nullptr,
+         &C::toma_premio},
+        {F::rewarded_interstitial, E::impression, "Rewarded Interstitial ad recorded an impression."},
+    };
+    return table;
+}
+
+template <class Ad>
+void AdController::subscribe_events(Ad& ad) {
+    using F = Subscription::Format;
+    using E = Subscription::Event;
+    constexpr F format = std::is_same_v<Ad, BannerView>       ? F::banner
+                         : std::is_same_v<Ad, InterstitialAd> ? F::interstitial
+                         : std::is_same_v<Ad, RewardedAd>     ? F::rewarded
+                                                              : F::rewarded_interstitial;
+    for (const Subscription& row : subscriptions()) {
+        if (row.format != format) continue;
+        auto handler = guarded([this, &row](const auto&... args) {
+            PrintStatus(status_line(row.line, args...));
+            if (row.hook) (this->*row.hook).invoke();
+            if (row.then) (this->*row.then)();
+        });
+        // A row names only events its format has; the others have no place here.
+        switch (row.event) {
+            case E::loaded:
+                if constexpr (requires { ad.on_ad_loaded; }) ad.on_ad_loaded.subscribe(handler);
+                break;
+            case E::failed_to_load:
+                if constexpr (requires { ad.on_ad_failed_to_load; }) ad.on_ad_failed_to_load.subscribe(handler);
+                break;
+            case E::opening:
+                if constexpr (requires { ad.on_ad_opening; }) ad.on_ad_opening.subscribe(handler);
+                break;
+            case E::closed:
+                if constexpr (requires { ad.on_ad_closed; }) ad.on_ad_closed.subscribe(handler);
+                break;
+            case E::impression:
+                if constexpr (requires { ad.on_ad_did_record_impression; })
+                    ad.on_ad_did_record_impression.subscribe(handler);
+                break;
+            case E::failed_to_show:
+                if constexpr (requires { ad.on_ad_failed_to_show; }) ad.on_ad_failed_to_show.subscribe(handler);
+                break;
+            case E::earned_reward:
+                if constexpr (requires { ad.on_user_earned_reward; }) ad.on_user_earned_reward.subscribe(handler);
+                break;
+            case E::paid: ad.on_paid_event.subscribe(handler); break;
+            case E::presented:
+                if constexpr (requires { ad.on_ad_did_present_full_screen; })
+                    ad.on_ad_did_present_full_screen.subscribe(handler);
+                break;
+            case E::dismissed:
+                if constexpr (requires { ad.on_ad_did_dismiss_full_screen; })
+                    ad.on_ad_did_dismiss_full_screen.subscribe(handler);
+                break;
+            case E::failed_to_present:
+                if constexpr (requires { ad.on_ad_failed_to_present_full_screen; })
+                    ad.on_ad_failed_to_present_full_screen.subscribe(handler);
+                break;
+        }
+    }
+}
+
+void AdController::interstitial_closed() {
+    RequestAndLoadInterstitialAd();
+    // The spell video was asked for and no rewarded format was ready: the interstitial that ran
+    // instead grants the spell.
+    if (table_flags::muestro_video) toma_premio();
+}
+
+void AdController::rewarded_loaded() { cual = 1; }
+
+void AdController::rewarded_interstitial_dismissed() { rewardedInterstitialAd = nullptr; }
+
+void AdController::rewarded_interstitial_failed() {
+    rewardedInterstitialAd = nullptr;
+    RequestAndLoadInterstitialAd();
+}
 
 void AdController::describe(rt::ComponentSchema<AdController>& s) {
     s.field("OnAdLoadedEvent", &AdController::OnAdLoadedEvent);
@@ -129,25 +281,7 @@ void AdController::RequestBannerAd() {
     bannerView = sdk_->create_banner(settings_.ad_unit_banner, AdSize::banner, AdPosition::top);
     if (!bannerView) return;
 
-    bannerView->on_ad_loaded.subscribe(guarded([this] {
-        PrintStatus("Banner ad loaded.");
-        OnAdLoadedEvent.invoke();
-    }));
-    bannerView->on_ad_failed_to_load.subscribe(guarded([this](const AdError& error) {
-        PrintStatus("Banner ad failed to load with error: " + error.message);
-        OnAdFailedToLoadEvent.invoke();
-    }));
-    bannerView->on_ad_opening.subscribe(guarded([this] {
-        PrintStatus("Banner ad opening.");
-        OnAdOpeningEvent.invoke();
-    }));
-    bannerView->on_ad_closed.subscribe(guarded([this] {
-        PrintStatus("Banner ad closed.");
-        OnAdClosedEvent.invoke();
-    }));
-    bannerView->on_paid_event.subscribe(
-        guarded([this](const AdValue& value) { PrintStatus(paid_line("Banner ad received a paid event.", value)); }));
-
+    subscribe_events(*bannerView);
     bannerView->load_ad(CreateAdRequest());
 }
 
@@ -162,33 +296,7 @@ void AdController::RequestAndLoadInterstitialAd() {
     interstitialAd = sdk_->create_interstitial(settings_.ad_unit_interstitial);
     if (!interstitialAd) return;
 
-    interstitialAd->on_ad_loaded.subscribe(guarded([this] {
-        PrintStatus("Interstitial ad loaded.");
-        OnAdLoadedEvent.invoke();
-    }));
-    interstitialAd->on_ad_failed_to_load.subscribe(guarded([this](const AdError& error) {
-        PrintStatus("Interstitial ad failed to load with error: " + error.message);
-        OnAdFailedToLoadEvent.invoke();
-    }));
-    interstitialAd->on_ad_opening.subscribe(guarded([this] {
-        PrintStatus("Interstitial ad opening.");
-        OnAdOpeningEvent.invoke();
-    }));
-    interstitialAd->on_ad_closed.subscribe(guarded([this] {
-        PrintStatus("Interstitial ad closed.");
-        OnAdClosedEvent.invoke();
-        RequestAndLoadInterstitialAd();
-        // The spell video was asked for and no rewarded format was ready: the interstitial
-        // that ran instead grants the spell.
-        if (table_flags::muestro_video) toma_premio();
-    }));
-    interstitialAd->on_ad_did_record_impression.subscribe(
-        guarded([this] { PrintStatus("Interstitial ad recorded an impression."); }));
-    interstitialAd->on_ad_failed_to_show.subscribe(
-        guarded([this](const AdError&) { PrintStatus("Interstitial ad failed to show."); }));
-    interstitialAd->on_paid_event.subscribe(guarded(
-        [this](const AdValue& value) { PrintStatus(paid_line("Interstitial ad received a paid event.", value)); }));
-
+    subscribe_events(*interstitialAd);
     interstitialAd->load_ad(CreateAdRequest());
 }
 
@@ -214,39 +322,7 @@ void AdController::RequestAndLoadRewardedAd() {
     rewardedAd = sdk_->create_rewarded(settings_.ad_unit_rewarded);
     if (!rewardedAd) return;
 
-    rewardedAd->on_ad_loaded.subscribe(guarded([this] {
-        PrintStatus("Reward ad loaded.");
-        OnAdLoadedEvent.invoke();
-        cual = 1;
-    }));
-    rewardedAd->on_ad_failed_to_load.subscribe(guarded([this](const AdError&) {
-        PrintStatus("Reward ad failed to load.");
-        OnAdFailedToLoadEvent.invoke();
-        RequestAndLoadRewardedInterstitialAd();
-    }));
-    rewardedAd->on_ad_opening.subscribe(guarded([this] {
-        PrintStatus("Reward ad opening.");
-        OnAdOpeningEvent.invoke();
-    }));
-    rewardedAd->on_ad_failed_to_show.subscribe(guarded([this](const AdError& error) {
-        PrintStatus("Reward ad failed to show with error: " + error.message);
-        OnAdFailedToShowEvent.invoke();
-        RequestAndLoadRewardedInterstitialAd();
-    }));
-    rewardedAd->on_ad_closed.subscribe(guarded([this] {
-        PrintStatus("Reward ad closed.");
-        OnAdClosedEvent.invoke();
-    }));
-    rewardedAd->on_user_earned_reward.subscribe(guarded([this](const Reward& reward) {
-        PrintStatus("User earned Reward ad reward: " + number_text(reward.amount));
-        OnUserEarnedRewardEvent.invoke();
-        toma_premio();
-    }));
-    rewardedAd->on_ad_did_record_impression.subscribe(
-        guarded([this] { PrintStatus("Reward ad recorded an impression."); }));
-    rewardedAd->on_paid_event.subscribe(
-        guarded([this](const AdValue& value) { PrintStatus(paid_line("Rewarded ad received a paid event.", value)); }));
-
+    subscribe_events(*rewardedAd);
     rewardedAd->load_ad(CreateAdRequest());
 }
 
@@ -275,23 +351,7 @@ void AdController::RequestAndLoadRewardedInterstitialAd() {
             PrintStatus("Rewarded Interstitial ad loaded.");
             cual = 2;
 
-            ad->on_ad_did_present_full_screen.subscribe(
-                guarded([this] { PrintStatus("Rewarded Interstitial ad presented."); }));
-            ad->on_ad_did_dismiss_full_screen.subscribe(guarded([this] {
-                PrintStatus("Rewarded Interstitial ad dismissed.");
-                rewardedInterstitialAd = nullptr;
-            }));
-            ad->on_ad_failed_to_present_full_screen.subscribe(guarded([this](const AdError& e) {
-                PrintStatus("Rewarded Interstitial ad failed to present with error: " + e.message);
-                rewardedInterstitialAd = nullptr;
-                RequestAndLoadInterstitialAd();
-            }));
-            ad->on_paid_event.subscribe(guarded([this](const AdValue& value) {
-                PrintStatus(paid_line("Rewarded Interstitial ad received a paid event.", value));
-                toma_premio();
-            }));
-            ad->on_ad_did_record_impression.subscribe(
-                guarded([this] { PrintStatus("Rewarded Interstitial ad recorded an impression."); }));
+            subscribe_events(*ad);
         }));
 }
 

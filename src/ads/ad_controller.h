@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/ads/ad_sdk.h"
@@ -100,6 +101,18 @@ private:
     platform::ads::AdRequest CreateAdRequest();
     /// Logs `message` now, and once more from the SDK's main-thread queue.
     void PrintStatus(const std::string& message);
+
+    /// One row of the table of what each format's SDK events do (in the .cpp).
+    struct Subscription;
+    static std::span<const Subscription> subscriptions();
+    /// Subscribes the events of `ad` as the table's rows for its format say, in their order.
+    template <class Ad>
+    void subscribe_events(Ad& ad);
+    /// The further steps of the table's rows that are not operations of their own.
+    void interstitial_closed();
+    void rewarded_loaded();
+    void rewarded_interstitial_dismissed();
+    void rewarded_interstitial_failed();
 
     /// Wraps an SDK callback so that it does nothing once this component is gone.
     template <class F>

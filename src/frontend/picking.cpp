@@ -29,15 +29,30 @@ std::optional<glm::vec4> clip_area(const rt::SceneObject& object, const Canvas& 
 
 rt::SceneObject* button_at(const rt::Scene& scene, const Canvas& canvas, glm::vec2 canvas_point) {
     rt::SceneObject* found = nullptr;
+    // A point on no control's drawn rect goes to the control whose grown hit area it is in
+    // (touch screens), the nearest by its centre where two such areas meet.
+    rt::SceneObject* near = nullptr;
+    float near_distance = std::numeric_limits<float>::max();
+    const bool grows = canvas.min_hit_pixels() > 0.0f;
     for (rt::SceneObject* object : scene.all_objects()) {
         auto* button = object->get_component<rt::Button>();
-        if (!button || !object->active_in_hierarchy() || !button->can_press() ||
-            !rect_contains(canvas.place(button->rect, button->anchor), canvas_point))
-            continue;
+        if (!button || !object->active_in_hierarchy() || !button->can_press()) continue;
+        const glm::vec4 placed = canvas.place(button->rect, button->anchor);
+        const bool on = rect_contains(placed, canvas_point);
+        if (!on && !(grows && rect_contains(canvas.hit_rect(placed), canvas_point))) continue;
         auto clip = clip_area(*object, canvas);
-        if (!clip || rect_contains(*clip, canvas_point)) found = object;
+        if (clip && !rect_contains(*clip, canvas_point)) continue;
+        if (on) {
+            found = object;
+            continue;
+        }
+        const float d = glm::length(glm::vec2(placed) + glm::vec2(placed.z, placed.w) * 0.5f - canvas_point);
+        if (d <= near_distance) {  // later objects are drawn over earlier ones, as for `found`
+            near_distance = d;
+            near = object;
+        }
     }
-    return found;
+    return found ? found : near;
 }
 
 bool takes_taps(const rt::SceneObject& object) {

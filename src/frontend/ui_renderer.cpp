@@ -178,18 +178,19 @@ void UiRenderer::text(const std::string& content, glm::vec4 pixel_rect, const Te
         // Snap to whole pixels so that small type stays crisp.
         glm::vec2 top_left = glm::floor(g.pen + glyph.offset + 0.5f);
         quad({top_left.x, top_left.y, glyph.size.x, glyph.size.y},
-             Fill{g.color, atlas, glyph.uv0, glyph.uv1, 0, 0, Fill::Kind::glyph});
+             Fill::of(g.color).textured(atlas, glyph.uv0, glyph.uv1).glyph());
     }
 }
 
 std::vector<UiRenderer::TextPiece> UiRenderer::pieces_of(const rt::Text& t, const Canvas& canvas) {
     glm::vec4 r = canvas.rect_to_pixels(t.rect, t.anchor);
+    const float zoom = canvas.zoom(t.anchor);  // type grows with a rect drawn larger
     auto lead = t.lead();
-    if (!lead) return {{t.text, r, t.size, t.bold}};
+    if (!lead) return {{t.text, r, t.size * zoom, t.bold}};
     // The headline takes a line of its own at the top; the rest fills the rect below it.
-    float line = type_pixels(t.lead_size, canvas) * 1.3f;
-    return {{lead->word, {r.x, r.y, r.z, line}, t.lead_size, true},
-            {lead->rest, {r.x, r.y + line, r.z, std::max(0.0f, r.w - line)}, t.size, t.bold}};
+    float line = type_pixels(t.lead_size * zoom, canvas) * 1.3f;
+    return {{lead->word, {r.x, r.y, r.z, line}, t.lead_size * zoom, true},
+            {lead->rest, {r.x, r.y + line, r.z, std::max(0.0f, r.w - line)}, t.size * zoom, t.bold}};
 }
 
 TextStyle UiRenderer::style_of(const rt::Text& t, const TextPiece& piece) {
@@ -228,13 +229,13 @@ TextLayoutResult UiRenderer::lay_out(const rt::Text& t, const Canvas& canvas) {
     return all;
 }
 
-void UiRenderer::image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, bool keep_aspect,
-                          int frames, int frame) {
+void UiRenderer::image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, Fit fit,
+                          StripFrame strip) {
     const gl::Texture& texture = path.empty() ? textures_.white() : textures_.get(path);
-    frames = std::max(frames, 1);
-    frame = std::clamp(frame, 0, frames - 1);
+    const int frames = std::max(strip.count, 1);
+    const int frame = std::clamp(strip.index, 0, frames - 1);
     glm::vec4 r = pixel_rect;
-    if (keep_aspect && texture.width() > 0 && texture.height() > 0) {
+    if (fit == Fit::keep_aspect && texture.width() > 0 && texture.height() > 0) {
         float aspect =
             static_cast<float>(texture.width()) / static_cast<float>(frames) / static_cast<float>(texture.height());
         float w = std::min(r.z, r.w * aspect);
@@ -243,7 +244,7 @@ void UiRenderer::image_in(const std::string& path, glm::vec4 pixel_rect, const C
     }
     const float u0 = static_cast<float>(frame) / static_cast<float>(frames);
     const float u1 = static_cast<float>(frame + 1) / static_cast<float>(frames);
-    quad(r, Fill{colours::white, &texture, {u0, 1}, {u1, 0}, 6.0f * canvas.scale()});
+    quad(r, Fill::of(colours::white).textured(&texture, {u0, 1}, {u1, 0}).rounded(6.0f * canvas.scale()));
 }
 
 float UiRenderer::text_width(const std::string& words, float size, const Canvas& canvas) {
@@ -257,28 +258,28 @@ void UiRenderer::draw_ads(const platform::AdDisplay::View& ads, const Canvas& ca
     const AdLayout& layout = ad_layout();
     if (ads.banner_visible && !ads.full_screen) {
         glm::vec4 r = canvas.rect_to_pixels(layout.banner);
-        quad(r, Fill{colours::banner_panel, nullptr, {0, 0}, {1, 1}, 4.0f * canvas.scale()});
+        quad(r, Fill::of(colours::banner_panel).rounded(4.0f * canvas.scale()));
         // The picture above, the line (in the user's language) as a caption under it.
         float caption = ads.banner_line.empty() ? 0.0f : layout.banner_caption_height * canvas.scale();
         glm::vec4 picture{r.x, r.y, r.z, r.w - caption};
-        if (!ads.banner_image.empty()) image_in(ads.banner_image, picture, canvas, true);
+        if (!ads.banner_image.empty()) image_in(ads.banner_image, picture, canvas, Fit::keep_aspect);
         if (!ads.banner_line.empty())
             text(ads.banner_line, {r.x + 6 * canvas.scale(), r.y + picture.w, r.z - 12 * canvas.scale(), caption},
                  banner_caption, canvas);
     }
     if (ads.full_screen) {
         glm::vec2 px = glm::vec2(canvas.pixels());
-        quad({0, 0, px.x, px.y}, Fill{colours::ad_backdrop});
+        quad({0, 0, px.x, px.y}, Fill::of(colours::ad_backdrop));
         if (!ads.full_screen_image.empty())
-            image_in(ads.full_screen_image, canvas.rect_to_pixels(layout.full_image), canvas, true,
-                     ads.full_screen_frames, ads.full_screen_frame);
+            image_in(ads.full_screen_image, canvas.rect_to_pixels(layout.full_image), canvas, Fit::keep_aspect,
+                     {ads.full_screen_frames, ads.full_screen_frame});
         if (!ads.full_screen_line.empty())
             text(ads.full_screen_line, canvas.rect_to_pixels(layout.full_line), ad_line, canvas);
         draw_countdown(ads, canvas);
         glm::vec4 close = canvas.rect_to_pixels(layout.close);
         if (ads.can_close) {
-            quad(close, Fill{colours::close_disc, nullptr, {0, 0}, {1, 1}, close.z * 0.5f});
-            quad(close, Fill{colours::close_ring, nullptr, {0, 0}, {1, 1}, close.z * 0.5f, 2.0f * canvas.scale()});
+            quad(close, Fill::of(colours::close_disc).rounded(close.z * 0.5f));
+            quad(close, Fill::of(colours::close_ring).rounded(close.z * 0.5f).ring_of(2.0f * canvas.scale()));
             text("\u00D7", close, close_cross, canvas);
         }
     }
@@ -306,8 +307,8 @@ void UiRenderer::draw_countdown(const platform::AdDisplay::View& ads, const Canv
     } else {
         disc.x = line.x + (line.z - badge) * 0.5f;
     }
-    quad(disc, Fill{colours::badge, nullptr, {0, 0}, {1, 1}, badge * 0.5f});
-    quad(disc, Fill{colours::gold, nullptr, {0, 0}, {1, 1}, badge * 0.5f, std::max(2.0f, 3.0f * canvas.scale())});
+    quad(disc, Fill::of(colours::badge).rounded(badge * 0.5f));
+    quad(disc, Fill::of(colours::gold).rounded(badge * 0.5f).ring_of(std::max(2.0f, 3.0f * canvas.scale())));
     text(seconds > 0 ? std::to_string(seconds) : std::string("\u2713"), disc, countdown_seconds, canvas);
     if (!note.empty()) text(note, words, countdown_words, canvas);
 }
@@ -335,14 +336,11 @@ void UiRenderer::view_panels(const rt::Scene& scene, const Canvas& canvas, const
             auto* image = dynamic_cast<const rt::Image*>(component.get());
             if (!image || !stands_in_view(*image)) continue;
             const gl::Texture* texture = image->texture.empty() ? nullptr : &textures_.get(image->texture);
-            quad(canvas.rect_to_pixels(image->rect, image->anchor), Fill{image->color,
-                                                                         texture,
-                                                                         {image->region.x, image->region.w},
-                                                                         {image->region.z, image->region.y},
-                                                                         image->corner_radius * canvas.scale(),
-                                                                         0.0f,
-                                                                         Fill::Kind::shape,
-                                                                         depth_at(view, image->distance)});
+            quad(canvas.rect_to_pixels(image->rect, image->anchor),
+                 Fill::of(image->color)
+                     .textured(texture, {image->region.x, image->region.w}, {image->region.z, image->region.y})
+                     .rounded(image->corner_radius * canvas.scale())
+                     .at_depth(depth_at(view, image->distance)));
         }
     }
 }
@@ -362,14 +360,14 @@ void UiRenderer::draw_overlays(const UiOverlays& overlays, const rt::SceneObject
         glm::vec4 r{control.x + control.z * 0.5f - width * 0.5f, control.y - 42.0f, width, 34.0f};
         if (r.y < 4.0f) r.y = control.y + control.w + 8.0f;
         r.x = std::clamp(r.x, 4.0f, std::max(4.0f, size.x - 4.0f - width));
-        quad(px(r), Fill{colours::overlay_panel, nullptr, {0, 0}, {1, 1}, 8.0f * canvas.scale()});
+        quad(px(r), Fill::of(colours::overlay_panel).rounded(8.0f * canvas.scale()));
         text(words, px(r), tooltip_words, canvas);
     }
     for (const UiOverlays::KeyHint& hint : overlays.key_hints) {
         glm::vec2 at = canvas.to_canvas(hint.pixel);
         glm::vec4 r = px({at.x - 15.0f, at.y - 15.0f, 30.0f, 30.0f});
-        quad(r, Fill{colours::overlay_panel, nullptr, {0, 0}, {1, 1}, 6.0f * canvas.scale()});
-        quad(r, Fill{colours::gold, nullptr, {0, 0}, {1, 1}, 6.0f * canvas.scale(), thin_ring});
+        quad(r, Fill::of(colours::overlay_panel).rounded(6.0f * canvas.scale()));
+        quad(r, Fill::of(colours::gold).rounded(6.0f * canvas.scale()).ring_of(thin_ring));
         text(hint.key, r, key_hint_words, canvas);
     }
     if (!overlays.note.empty() && overlays.note_opacity > 0.0f) {
@@ -378,7 +376,7 @@ void UiRenderer::draw_overlays(const UiOverlays& overlays, const rt::SceneObject
         TextStyle words = note_words;
         panel.a *= overlays.note_opacity;
         words.color.a *= overlays.note_opacity;
-        quad(r, Fill{panel, nullptr, {0, 0}, {1, 1}, 24.0f * canvas.scale()});
+        quad(r, Fill::of(panel).rounded(24.0f * canvas.scale()));
         text(overlays.note, r, words, canvas);
     }
     if (overlays.help && overlays.strings) draw_help(*overlays.strings, canvas);
@@ -397,8 +395,8 @@ void UiRenderer::draw_help(const InterfaceStrings& strings, const Canvas& canvas
     const auto& rows = strings.help();
     const glm::vec4 r = help_panel(strings, canvas);
     const float corner = l.corner * canvas.scale();
-    quad(px(r), Fill{colours::help_panel, nullptr, {0, 0}, {1, 1}, corner});
-    quad(px(r), Fill{colours::gold, nullptr, {0, 0}, {1, 1}, corner, std::max(1.5f, 2.0f * canvas.scale())});
+    quad(px(r), Fill::of(colours::help_panel).rounded(corner));
+    quad(px(r), Fill::of(colours::gold).rounded(corner).ring_of(std::max(1.5f, 2.0f * canvas.scale())));
     text(strings.get("help_title"), px({r.x, r.y + l.title_top, r.z, l.title_height}), l.title, canvas);
     float y = r.y + l.rows_top;
     for (const auto& [keys, does] : rows) {
@@ -478,11 +476,10 @@ void UiRenderer::prepare(const rt::Scene& scene, const Canvas& canvas, const std
                 const std::string& shown = image->shown_texture();
                 const gl::Texture* texture = shown.empty() ? nullptr : &textures_.get(shown);
                 // The region's v runs up from the image's bottom; the quad's corners go top first.
-                quad(canvas.rect_to_pixels(image->rect, image->anchor), Fill{color,
-                                                                             texture,
-                                                                             {image->region.x, image->region.w},
-                                                                             {image->region.z, image->region.y},
-                                                                             image->corner_radius * canvas.scale()});
+                quad(canvas.rect_to_pixels(image->rect, image->anchor),
+                     Fill::of(color)
+                         .textured(texture, {image->region.x, image->region.w}, {image->region.z, image->region.y})
+                         .rounded(image->corner_radius * canvas.scale()));
                 button_has_image = button_has_image || button != nullptr;
             } else if (auto* t = dynamic_cast<const rt::Text*>(component.get())) {
                 for (const TextPiece& piece : pieces_of(*t, canvas))
@@ -491,11 +488,7 @@ void UiRenderer::prepare(const rt::Scene& scene, const Canvas& canvas, const std
         }
         if (button && !button_has_image && button->can_press() && (button->hovered || button->held)) {
             quad(canvas.rect_to_pixels(button->rect, button->anchor),
-                 Fill{button->held ? colours::held_shade : colours::hover_light,
-                      nullptr,
-                      {0, 0},
-                      {1, 1},
-                      8.0f * canvas.scale()});
+                 Fill::of(button->held ? colours::held_shade : colours::hover_light).rounded(8.0f * canvas.scale()));
         }
     }
     clip_.reset();
@@ -508,8 +501,8 @@ void UiRenderer::prepare(const rt::Scene& scene, const Canvas& canvas, const std
             auto grown = [&](float by) { return r + glm::vec4(-by, -by, 2 * by, 2 * by); };
             float gap = 1.0f * canvas.scale();
             float corner = 10.0f * canvas.scale();
-            quad(grown(gap + 2 * band), Fill{colours::focus_dark, nullptr, {0, 0}, {1, 1}, corner + 2 * band, band});
-            quad(grown(gap + band), Fill{colours::focus_light, nullptr, {0, 0}, {1, 1}, corner + band, band});
+            quad(grown(gap + 2 * band), Fill::of(colours::focus_dark).rounded(corner + 2 * band).ring_of(band));
+            quad(grown(gap + band), Fill::of(colours::focus_light).rounded(corner + band).ring_of(band));
         }
     }
     draw_overlays(overlays, ads && ads->full_screen ? nullptr : tooltip_for, canvas);

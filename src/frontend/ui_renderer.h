@@ -21,6 +21,7 @@
 #include "frontend/frame_damage.h"
 #include "frontend/frame_digest.h"
 #include "frontend/gl/gl_resources.h"
+#include "frontend/overlays.h"
 #include "frontend/text_layout.h"
 #include "frontend/texture_cache.h"
 #include "frontend/view_camera.h"
@@ -36,30 +37,13 @@ namespace fe {
 
 class InterfaceStrings;
 
-/// What the front-end itself shows over the scene's interface.
-struct UiOverlays {
-    /// Names controls (a button's `name_key`) as tooltips and words the help; null: neither.
-    const InterfaceStrings* strings = nullptr;
-    /// Key labels at points of the view (drawable pixels), such as the piles' numbers.
-    struct KeyHint {
-        glm::vec2 pixel;
-        std::string key;
-    };
-    std::vector<KeyHint> key_hints;
-    /// A short note near the bottom of the screen ("Screenshot saved"), at this opacity.
-    std::string note;
-    float note_opacity = 0.0f;
-    /// The key help, drawn over the middle of the screen while set.
-    bool help = false;
-};
-
 /// How a run of text is drawn.
 struct TextStyle {
     enum class Weight { regular, bold };
     enum class Markup { plain, rich };  // rich: the <color=...> and <b> tags apply
     enum class Wrap { none, words };    // none: only "\n" breaks a line
 
-    float size = 24.0f;  // canvas units (never drawn below `UiRenderer::min_type_pixels`)
+    float size = 24.0f;  // canvas units (never drawn below `Canvas::min_type_pixels`)
     glm::vec4 color{1.0f};
     HAlign halign = HAlign::left;
     VAlign valign = VAlign::top;
@@ -70,10 +54,6 @@ struct TextStyle {
 
 class UiRenderer {
 public:
-    /// No type is drawn smaller than this many pixels, however small the window: a small canvas
-    /// draws its small texts at this height (wrapping in the same rects) instead of shrinking them.
-    static constexpr float min_type_pixels = 14.0f;
-
     UiRenderer(std::string assets_dir, TextureCache& textures);
     UiRenderer(const UiRenderer&) = delete;  // owns GL objects
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -108,9 +88,12 @@ public:
     /// `text` laid out on `canvas` as `draw` lays it out (pixels).
     TextLayoutResult lay_out(const rt::Text& text, const Canvas& canvas);
 
-    /// The pixel size of the type of a text element of `size` canvas units on `canvas`.
-    static float type_pixels(float size, const Canvas& canvas) {
-        return std::max(size * canvas.scale(), min_type_pixels);
+    /// The pixel size of the type of a text element of `size` canvas units on `canvas`, drawn
+    /// `zoom` times larger (Canvas::zoom). No type is drawn smaller than the canvas's smallest,
+    /// however small the window: a small canvas draws its small texts at that height (wrapping
+    /// in the same rects) instead of shrinking them.
+    static float type_pixels(float size, const Canvas& canvas, float zoom = 1.0f) {
+        return std::max(size * zoom * canvas.scale(), canvas.min_type_pixels());
     }
 
     /// Where the key help's panel shows on `canvas` (placed canvas units) with `strings`' rows.
@@ -139,6 +122,43 @@ private:
         float ring = 0.0f;    // pixels
         Kind kind = Kind::shape;
         float depth = 0.0f;  // normalised device z, for panels that stand in the view
+
+        // Built by name: Fill::of(colour).rounded(8).ring_of(2), and so on.
+        static constexpr Fill of(glm::vec4 c) {
+            Fill f;
+            f.color = c;
+            return f;
+        }
+        /// Times `t`'s region from `top_left` to `bottom_right` (uv); a null `t` stays plain.
+        constexpr Fill textured(const gl::Texture* t, glm::vec2 top_left = {0.0f, 0.0f},
+                                glm::vec2 bottom_right = {1.0f, 1.0f}) const {
+            Fill f = *this;
+            f.texture = t;
+            f.uv_top_left = top_left;
+            f.uv_bottom_right = bottom_right;
+            return f;
+        }
+        constexpr Fill rounded(float corner_pixels) const {
+            Fill f = *this;
+            f.radius = corner_pixels;
+            return f;
+        }
+        constexpr Fill ring_of(float width_pixels) const {
+            Fill f = *this;
+            f.ring = width_pixels;
+            return f;
+        }
+        /// The texture's red channel is the coverage of a glyph.
+        constexpr Fill glyph() const {
+            Fill f = *this;
+            f.kind = Kind::glyph;
+            return f;
+        }
+        constexpr Fill at_depth(float z) const {
+            Fill f = *this;
+            f.depth = z;
+            return f;
+        }
     };
     /// One run of a text element drawn in its own rect: the whole text, or its headline and
     /// the rest (rt::Text::lead).
@@ -167,10 +187,16 @@ private:
     void draw_countdown(const platform::AdDisplay::View& ads, const Canvas& canvas);
     /// The width in pixels of `words` (plain, regular) at `size` canvas units.
     float text_width(const std::string& words, float size, const Canvas& canvas);
-    /// The image at `path` (the `frame`-th of a strip of `frames` side by side) fitted into
-    /// `pixel_rect`, keeping its aspect when asked.
-    void image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, bool keep_aspect, int frames = 1,
-                  int frame = 0);
+    /// How an image meets its rect: stretched over it, or as large as fits with its aspect kept.
+    enum class Fit { stretch, keep_aspect };
+    /// Which picture of an image that holds `count` of them side by side (an animated ad).
+    struct StripFrame {
+        int count;
+        int index;
+    };
+    /// The image at `path` (its `frame` picture) fitted into `pixel_rect` as `fit` says.
+    void image_in(const std::string& path, glm::vec4 pixel_rect, const Canvas& canvas, Fit fit,
+                  StripFrame frame = {1, 0});
     /// Queues the quads of the images that stand in the view.
     void view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view);
     /// What one flush draws: quads in batches of one texture each.

@@ -16,31 +16,23 @@
 #include <epoxy/glx.h>
 
 #include "frontend/app_data_dir.h"
-#include "frontend/audio_follower.h"
 #include "frontend/background_job.h"
 #include "frontend/canvas.h"
 #include "frontend/clocks.h"
 #include "frontend/frame_capture.h"
-#include "frontend/frame_drawing.h"
+#include "frontend/front_end.h"
 #include "frontend/gl/debug_output.h"
 #include "frontend/gl/frame_target.h"
 #include "frontend/gl/upload_context.h"
 #include "frontend/image_file.h"
-#include "frontend/input_router.h"
-#include "frontend/interface_strings.h"
 #include "frontend/picking.h"
-#include "frontend/scene_renderer.h"
 #include "frontend/sdl_audio_backend.h"
-#include "frontend/texture_cache.h"
-#include "frontend/ui_renderer.h"
 #include "frontend/view_camera.h"
 #include "frontend/window_commands.h"
-#include "platform/ad_display.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/desktop_device.h"
 #include "platform/device/device_services.h"
 #include "runtime/builtin/audio_source.h"
-#include "runtime/builtin/box_collider.h"
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/core/log.h"
@@ -53,11 +45,9 @@ namespace fe {
 
 namespace {
 
-constexpr double scripted_step_seconds = 1.0 / 60.0;
-constexpr double max_frame_seconds = 0.1;
+constexpr float wheel_notch_canvas_units = 60.0f;
 // A frame that draws nothing waits this long from its start for the next one (60 Hz ticks).
 constexpr double idle_tick_seconds = 1.0 / 60.0;
-constexpr float wheel_notch_canvas_units = 60.0f;  // a stall (a drag of the window) is not a leap in time
 // Texels of prefetched textures uploaded between two frames: about a millisecond of copying for
 // the software rasteriser, so a face atlas goes up over a few frames without a stall.
 constexpr std::size_t upload_bytes_per_frame = 4 * 1024 * 1024;
@@ -79,12 +69,6 @@ SceneNeeds needs_of(const rt::Scene& scene) {
     }
     return needs;
 }
-// The screenshot note shows this long, fading out over its last half second.
-constexpr double note_seconds = 2.5;
-constexpr double note_fade_seconds = 0.5;
-// A box's key label sits this far beyond the box's far side (metres), clear of the prompt below.
-constexpr float key_hint_offset = 0.05f;
-
 bool env_set(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -105,12 +89,8 @@ public:
         : engine_(engine),
           room_commands_(room_commands),
           options_(options),
-          textures_(std::in_place, engine_.assets_dir()),
-          scene_renderer_(std::in_place, engine_.assets_dir(), *textures_, engine_.backdrops()),
-          ui_renderer_(std::in_place, engine_.assets_dir(), *textures_),
-          router_(engine_),
           mixer_(engine_.assets_dir()),
-          audio_(mixer_) {}
+          front_(std::in_place, engine_, mixer_, options.max_frames) {}
 
     ~WindowApp() override {
         if (device_) {
@@ -118,15 +98,13 @@ public:
             device_->set_screen_sleep_handler(nullptr);
             device_->set_clipboard_handler(nullptr);
         }
-        audio_.stop_all();
+        front_->stop_sound();
         // No job thread outlives the window (their results are dropped).
         BackgroundJobs::join_all();
         if (gl_context_) {
             // The GL objects must go while their context is still current.
             target_.reset();
-            ui_renderer_.reset();
-            scene_renderer_.reset();
-            textures_.reset();
+            front_.reset();
             if (upload_context_) SDL_GL_DeleteContext(upload_context_);
             SDL_GL_DeleteContext(gl_context_);
         }
@@ -148,20 +126,16 @@ public:
     glm::vec2 drawable_to_window(glm::vec2 p) const override;
     std::optional<glm::vec2> locate_point(glm::vec3 world) const override;
     std::uint32_t window_id() const override { return SDL_GetWindowID(window_); }
-    SceneRenderer& scene_renderer() override { return *scene_renderer_; }
+    SceneRenderer& scene_renderer() override { return front_->scene_renderer(); }
     double first_swap_seconds() const override { return first_swap_seconds_; }
     std::int64_t frames_drawn() const override { return frames_drawn_; }
     double pixels_drawn() const override { return memory_.pixels_drawn; }
     int frame_samples() const override { return memory_.target ? memory_.target->samples() : 0; }
     TextLayoutResult lay_out_text(const rt::Text& text) override {
-        return ui_renderer_->lay_out(text, Canvas(drawable_));
+        return front_->ui_renderer().lay_out(text, Canvas(drawable_));
     }
-    std::string accessible_name(const std::string& name_key) const override { return strings_.get(name_key); }
-    std::optional<glm::vec4> help_pixels() const override {
-        if (!help_shown_) return std::nullopt;
-        Canvas canvas(drawable_);
-        return canvas.placed_to_pixels(UiRenderer::help_panel(strings_, canvas));
-    }
+    std::string accessible_name(const std::string& name_key) const override { return front_->strings().get(name_key); }
+    std::optional<glm::vec4> help_pixels() const override { return front_->help_pixels(drawable_); }
     SDL_Window* sdl_window() const override { return window_; }
 
 private:
@@ -175,20 +149,19 @@ private:
     void open_upload_context();
     void set_icon_when_decoded();
     void pump_events();
-    void run_one_frame();
+    /// One frame of the loop; `shown` false steps it as usual but draws and presents nothing.
+    void run_one_frame(bool shown = true);
     /// Draws the current state into the back buffer (no engine step) unless it is what the window
-    /// shows already, then takes a pending capture; true when something was drawn.
-    bool draw_frame(float particle_seconds);
+    /// shows already, then takes a pending capture; with `shade` false it only brings the view,
+    /// the router and the particles up to date. True when the back buffer is to be presented.
+    bool draw_frame(float particle_seconds, bool shade = true);
     /// Reads the window's size and its drawable's as they really are now.
     void refresh_size();
     void take_pending_capture();
-    /// Keys the window answers itself; true when the key goes no further.
-    bool window_key(const SDL_Keysym& key);
     /// A key while a text box has the keyboard.
     void text_key(const SDL_Keysym& key);
     /// Turns SDL's text input on or off as the game asks.
     void text_keys_follow();
-    UiOverlays overlays() const;
     glm::vec2 window_to_drawable(glm::vec2 p) const;
     int run_script(std::istream& script);
 
@@ -199,14 +172,10 @@ private:
     SDL_GLContext gl_context_ = nullptr;
     SDL_GLContext upload_context_ = nullptr;  // shares names with gl_context_; the texture cache's thread
     BackgroundJob<RgbaImage> icon_job_;
-    // GL-owning members are held in optionals so the destructor can drop them in order, while
-    // the context is still current.
-    std::optional<TextureCache> textures_;
-    std::optional<SceneRenderer> scene_renderer_;
-    std::optional<UiRenderer> ui_renderer_;
-    InputRouter router_;
     SdlAudioBackend mixer_;
-    AudioFollower audio_;
+    // The front-end owns GL objects: held in an optional so the destructor drops it while the
+    // context is still current.
+    std::optional<FrontEnd> front_;
     platform::DesktopDevice* device_ = nullptr;
 
     bool scripted_ = false;
@@ -214,23 +183,17 @@ private:
     double first_swap_seconds_ = 0;
     bool gl_check_ = false;             // GL errors are looked for and fail the run
     bool gl_errors_per_frame_ = false;  // through glGetError, the context having no debug output
-    std::int64_t frames_run_ = 0;
     std::int64_t frames_drawn_ = 0;
+    bool drawn_ = false;                     // the frame being run has drawn into the back buffer
     FrameMemory memory_;                     // what the window shows, so that only what changes is drawn again
     std::optional<gl::FrameTarget> target_;  // the multisampled buffers frames are drawn into
     int samples_wanted_ = 4;
-    bool drawn_ = false;  // the frame being run has drawn into the back buffer
     std::uint64_t last_counter_ = 0;
     glm::ivec2 drawable_{1280, 720};
     glm::ivec2 window_size_{1280, 720};
-    std::optional<ViewCamera> view_;
     std::optional<std::string> pending_capture_;  // a full path, from the game's capture request
     std::uint64_t prefetched_scene_ = 0;          // serial of the scene whose textures were prefetched
-    InterfaceStrings strings_;
-    bool help_shown_ = false;
-    bool text_input_on_ = true;  // SDL starts with text input on; the first frame turns it off
-    std::string note_;
-    double note_since_ = -1.0;  // scene seconds, or < 0 for no note
+    bool text_input_on_ = true;                   // SDL starts with text input on; the first frame turns it off
 };
 
 bool WindowApp::start_video(std::string& error) {
@@ -322,7 +285,7 @@ void WindowApp::finish_start_up() {
     // What the first frame does not need waits until it is on screen, and goes to threads of its
     // own: the room for a later scene and the icon (the scene's own textures and sound follow
     // from what it holds, below).
-    scene_renderer_->prepare_backdrops(engine_.backdrops().names());
+    front_->scene_renderer().prepare_backdrops(engine_.backdrops().names());
     icon_job_ = BackgroundJob<RgbaImage>([file = engine_.assets_dir() + "/textures/icon.png"] {
         std::string error;
         return read_image(file, error);
@@ -336,8 +299,8 @@ void WindowApp::open_upload_context() {
     if (!upload_context_) return;
     SDL_Window* window = window_;
     SDL_GLContext context = upload_context_;
-    textures_->use_upload_context([window, context] { return gl::bind_upload_context(window, context); },
-                                  [] { gl::release_upload_context(); });
+    front_->textures().use_upload_context([window, context] { return gl::bind_upload_context(window, context); },
+                                          [] { gl::release_upload_context(); });
 }
 
 void WindowApp::set_icon_when_decoded() {
@@ -366,17 +329,17 @@ void WindowApp::pump_events() {
         switch (event.type) {
             case SDL_QUIT: engine_.request_quit(); break;
             case SDL_MOUSEMOTION:
-                router_.pointer_moved(
+                front_->router().pointer_moved(
                     window_to_drawable({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}));
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT)
-                    router_.pointer_down(
+                    front_->router().pointer_down(
                         window_to_drawable({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT)
-                    router_.pointer_up(
+                    front_->router().pointer_up(
                         window_to_drawable({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}));
                 break;
             case SDL_MOUSEWHEEL: {
@@ -386,7 +349,7 @@ void WindowApp::pump_events() {
                 break;
             }
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_LEAVE) router_.pointer_left();
+                if (event.window.event == SDL_WINDOWEVENT_LEAVE) front_->router().pointer_left();
                 // What the window system shows of us may be gone or stale: the next frame is drawn.
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
                     event.window.event == SDL_WINDOWEVENT_RESTORED ||
@@ -396,8 +359,8 @@ void WindowApp::pump_events() {
             case SDL_KEYDOWN:
                 if (engine_.input().text_wanted()) {
                     text_key(event.key.keysym);
-                } else if (!event.key.repeat && !window_key(event.key.keysym)) {
-                    router_.key_down(key_name(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0);
+                } else if (!event.key.repeat) {
+                    front_->key_down(key_name(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0);
                 }
                 break;
             case SDL_TEXTINPUT:
@@ -442,49 +405,7 @@ void WindowApp::text_key(const SDL_Keysym& key) {
     }
     if (ctrl) name = "ctrl+" + name;
     if (shift) name = "shift+" + name;
-    router_.key_down(name, shift);
-}
-
-bool WindowApp::window_key(const SDL_Keysym& key) {
-    // F1 or "?" (Shift and the slash key on many layouts) shows and hides the key help; while it
-    // shows, Escape closes it instead of leaving the table.
-    bool question = key.sym == SDLK_QUESTION || (key.sym == SDLK_SLASH && (key.mod & KMOD_SHIFT) != 0);
-    if (key.sym == SDLK_F1 || question) {
-        help_shown_ = !help_shown_;
-        return true;
-    }
-    if (help_shown_ && key.sym == SDLK_ESCAPE) {
-        help_shown_ = false;
-        return true;
-    }
-    return false;
-}
-
-UiOverlays WindowApp::overlays() const {
-    UiOverlays o;
-    o.strings = &strings_;
-    o.help = help_shown_;
-    if (note_since_ >= 0.0) {
-        double age = engine_.clock().time() - note_since_;
-        if (age >= 0.0 && age < note_seconds) {
-            o.note = note_;
-            o.note_opacity = static_cast<float>(std::clamp((note_seconds - age) / note_fade_seconds, 0.0, 1.0));
-        }
-    }
-    // The keys of tappable boxes, once the user has shown they use the keyboard.
-    rt::Scene* scene = engine_.scene();
-    if (scene && view_ && router_.keyboard_used()) {
-        for (rt::SceneObject* object : scene->all_objects()) {
-            auto* box = object->get_component<rt::BoxCollider>();
-            if (!box || !box->highlight || box->keys.empty() || !object->active_in_hierarchy() || !takes_taps(*object))
-                continue;
-            glm::mat4 world = object->transform().local_to_world();
-            glm::vec3 at = glm::vec3(
-                world * glm::vec4(box->center - glm::vec3(0.0f, 0.0f, box->size.z * 0.5f + key_hint_offset), 1.0f));
-            if (auto pixel = view_->project(at)) o.key_hints.push_back({*pixel, box->keys.front()});
-        }
-    }
-    return o;
+    front_->router().key_down(name, shift);
 }
 
 void WindowApp::refresh_size() {
@@ -508,16 +429,14 @@ void WindowApp::refresh_size() {
     drawable_ = real;
 }
 
-bool WindowApp::draw_frame(float particle_seconds) {
+bool WindowApp::draw_frame(float particle_seconds, bool shade) {
     refresh_size();
     // A capture reads the back buffer, so the frame it asks for is drawn even when unchanged.
     if (pending_capture_) memory_.shown.force();
     memory_.target = target_ && target_->ensure(drawable_, samples_wanted_) ? &*target_ : nullptr;
-    FrameOutcome outcome = fe::draw_frame({engine_, *scene_renderer_, *ui_renderer_, router_}, drawable_,
-                                          particle_seconds, view_, overlays(), &memory_);
+    FrameOutcome outcome = front_->draw(drawable_, particle_seconds, shade, &memory_);
     if (outcome == FrameOutcome::unchanged) return false;
     ++frames_drawn_;
-    drawn_ = true;
     if (outcome == FrameOutcome::drawn) take_pending_capture();
     return true;
 }
@@ -533,8 +452,7 @@ void WindowApp::take_pending_capture() {
     }
     if (capture_frame(path, drawable_, error)) {
         rt::log("[screen] the screen capture is saved in " + path);
-        note_ = strings_.get("screenshot_saved");
-        note_since_ = engine_.clock().time();
+        front_->capture_saved();
     } else {
         rt::log_warning("the screen capture could not be saved: " + error);
     }
@@ -545,7 +463,7 @@ void WindowApp::present() {
     if (gl_errors_per_frame_) gl::check_errors("a frame");
 }
 
-void WindowApp::run_one_frame() {
+void WindowApp::run_one_frame(bool shown) {
     std::uint64_t now = SDL_GetPerformanceCounter();
     double dt = scripted_step_seconds;
     if (!scripted_) {
@@ -559,40 +477,41 @@ void WindowApp::run_one_frame() {
     pump_events();
     // The screens lay out for the window as it is now (a resize, a full screen that took).
     refresh_size();
-    const Canvas canvas(drawable_);
-    engine_.set_canvas_size(canvas.size(), UiRenderer::min_type_pixels / canvas.scale());
+    front_->set_canvas(drawable_);
+    // The first frame is always shown (start-up is measured to it), and so is one the game asked
+    // to capture.
+    shown = shown || front_->frames_run() == 0;
     drawn_ = false;
-    engine_.frame(dt, [&] { draw_frame(static_cast<float>(dt)); });
+    engine_.frame(dt, [&] {
+        shown = shown || pending_capture_.has_value();
+        drawn_ = draw_frame(static_cast<float>(dt), shown);
+    });
     // A frame that drew nothing leaves the shown one in place: no swap.
     if (drawn_) present();
     // What the first frame does not need starts with the second: the first is shown as soon as
     // it can be, and a run that ends with it pays for nothing more.
-    if (frames_run_ == 0) first_swap_seconds_ = monotonic_seconds();
-    if (frames_run_ == 1) finish_start_up();
+    const std::int64_t frames_run = front_->frames_run();
+    if (frames_run == 0) first_swap_seconds_ = monotonic_seconds();
+    if (frames_run == 1) finish_start_up();
     // Once a scene has been shown, its textures start decoding (the upload context is made for
     // the first that has some), and the mixer opens for the first scene with sound.
-    if (rt::Scene* scene = engine_.scene(); scene && frames_run_ > 0 && scene->serial() != prefetched_scene_) {
+    if (rt::Scene* scene = engine_.scene(); scene && frames_run > 0 && scene->serial() != prefetched_scene_) {
         prefetched_scene_ = scene->serial();
         SceneNeeds needs = needs_of(*scene);
         if (!needs.textures.empty() && !upload_context_) open_upload_context();
-        for (const std::string& texture : needs.textures) textures_->prefetch(texture);
+        for (const std::string& texture : needs.textures) front_->textures().prefetch(texture);
         if (needs.sound && !mixer_.is_open()) mixer_.open();
     }
-    textures_->upload_some(upload_bytes_per_frame);
+    front_->textures().upload_some(upload_bytes_per_frame);
     set_icon_when_decoded();
     // Sounds start once the mixer is open.
-    if (rt::Scene* scene = engine_.scene(); scene && mixer_.is_open()) {
-        // A full-screen ad covers the table: the table is silent until it closes.
-        const auto* ads = engine_.services().find<platform::AdDisplay>();
-        audio_.sync(*scene, ads && ads->view().full_screen);
-    }
-    ++frames_run_;
-    if (options_.max_frames > 0 && frames_run_ >= options_.max_frames) engine_.request_quit();
+    front_->frame_done(mixer_.is_open());
 }
 
 std::optional<glm::vec2> WindowApp::locate_point(glm::vec3 world) const {
-    if (!view_) return std::nullopt;
-    auto p = view_->project(world);
+    const std::optional<ViewCamera>& view = front_->view();
+    if (!view) return std::nullopt;
+    auto p = view->project(world);
     if (!p) return std::nullopt;
     return drawable_to_window(*p);
 }
@@ -604,6 +523,9 @@ int WindowApp::run_script(std::istream& script) {
     engine_.clock().use_fixed_step(scripted_step_seconds);
     rt::ScriptRunner runner(
         engine_, [this] { run_one_frame(); }, std::cout);
+    // A wait's frames before its last are not drawn (as a scripted page's are not): nothing looks
+    // at them, and a software renderer spends most of a scripted run shading them.
+    runner.run_unseen_frames_with([this] { run_one_frame(false); });
     runner.add_commands(window_commands(engine_, *this));
     // The rooms' commands go in last, so that none of them is ever shadowed by a window's.
     runner.add_commands(room_commands_);
@@ -634,7 +556,7 @@ int WindowApp::run_windowed() {
         }
         if (rt::Scene* scene = engine_.scene()) {
             rt::Camera* camera = find_active_camera(*scene);
-            if (camera && !camera->backdrop.empty()) scene_renderer_->prepare_backdrops({camera->backdrop});
+            if (camera && !camera->backdrop.empty()) front_->scene_renderer().prepare_backdrops({camera->backdrop});
         }
         return true;
     };
@@ -654,17 +576,15 @@ int WindowApp::run_windowed() {
             << "orvanthe: to play without a window, run it with --headless (e.g. orvanthe --headless --script FILE)\n";
         return rt::exit_code::no_window;
     }
-    scene_renderer_->init();
-    if (!ui_renderer_->init(error)) {
+    if (!front_->start(error)) {
         // A window opened: a font that cannot be read is a damaged asset, not a missing window.
-        if (ui_renderer_->font_failed()) {
+        if (front_->font_failed()) {
             std::cerr << "orvanthe: a font of the assets is damaged: " << error << '\n';
             return rt::exit_code::bad_asset;
         }
         std::cerr << "orvanthe: the renderer cannot start: " << error << '\n';
         return rt::exit_code::no_window;
     }
-    strings_.load(engine_.assets_dir(), platform::device(engine_).system_language());
     device_ = engine_.services().find<platform::DesktopDevice>();
     if (device_) {
         device_->set_capture_handler([this](const std::string& file_name) {

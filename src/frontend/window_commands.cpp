@@ -261,8 +261,8 @@ bool locate(rt::Engine& engine, WindowSurface& window, const Args& args, std::os
     if (auto* t = object->get_component<rt::Text>()) {
         // The height of its type on screen, and where its words land as the renderer lays them out.
         float to_window = window.drawable_to_window({0.0f, 1.0f}).y;
-        j["type_px"] = UiRenderer::type_pixels(t->size, canvas) * to_window;
-        if (t->lead()) j["lead_px"] = UiRenderer::type_pixels(t->lead_size, canvas) * to_window;
+        j["type_px"] = UiRenderer::type_pixels(t->size, canvas, canvas.zoom(t->anchor)) * to_window;
+        if (t->lead()) j["lead_px"] = UiRenderer::type_pixels(t->lead_size, canvas, canvas.zoom(t->anchor)) * to_window;
         TextLayoutResult laid = window.lay_out_text(*t);
         j["text_extent"] = window_rect(window, laid.bounds);
         j["lines"] = laid.line_count;
@@ -439,7 +439,7 @@ bool interface_view(rt::Engine& engine, WindowSurface& window, std::ostream& out
             }
             nlohmann::json j{{"path", o->path()},
                              {"rect", window_rect(window, canvas.placed_to_pixels(*r))},
-                             {"type_px", UiRenderer::type_pixels(t->size, canvas) * to_window},
+                             {"type_px", UiRenderer::type_pixels(t->size, canvas, canvas.zoom(t->anchor)) * to_window},
                              {"extent", window_rect(window, words)},
                              {"clipped", clip_area(*o, canvas).has_value()}};
             texts.push_back(std::move(j));

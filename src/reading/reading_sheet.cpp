@@ -9,6 +9,7 @@
 #include "platform/device/device_services.h"
 #include "reading/card_texts.h"
 #include "reading/principal.h"
+#include "reading/sheet_layout.h"
 #include "reading/spread.h"
 #include "runtime/builtin/mesh_holder.h"
 #include "runtime/builtin/text.h"
@@ -161,6 +162,9 @@ void principal::info_carta(int n) {
         to->set_uvs(from->uvs());
         break;
     }
+    // The sheet shows that face sharp, drawn on its own over the parchment.
+    if (auto* layout = panel_cruz ? panel_cruz->object().get_component<SheetLayout>() : nullptr)
+        layout->show_face(carta_actual);
 
     const std::vector<std::string>* t = menu_for(idioma);
     auto k = static_cast<std::size_t>(ncarta);

@@ -64,6 +64,50 @@ TEST(Canvas, PlacesRectsByTheirAnchors) {
     EXPECT_GT(degenerate.scale(), 0.0f);
 }
 
+// By physical size: type is never below 14 CSS pixels; on a touch screen hit areas are at least
+// 44 CSS pixels each way and the side columns grow about their anchors until their 58-unit
+// controls are 44 CSS pixels tall (but never past half the canvas's width each); a desktop window
+// and a large touch screen keep the reference's sizes.
+TEST(Canvas, ScalesByPhysicalSizeOnTouchScreens) {
+    struct Case {
+        const char* what;
+        glm::ivec2 css;
+        fe::Screen screen;
+        float side_zoom;
+    };
+    const Case cases[] = {
+        {"phone held sideways", {844, 390}, {3, true}, 44.0f / (58.0f * 390 / 720)},
+        {"upright phone", {390, 844}, {3, true}, 44.0f / (58.0f * 0.39f)},
+        {"narrow upright phone: the columns as wide as the canvas lets them", {360, 800}, {3, true}, 1000.0f / 512},
+        {"tablet held sideways", {1180, 820}, {2, true}, 1.0f},
+        {"upright tablet, whose controls are large enough", {820, 1180}, {2, true}, 1.0f},
+        {"small desktop window", {640, 480}, {1, false}, 1.0f},
+    };
+    const glm::vec4 column{16, 431, 240, 58};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float density = c.screen.density;
+        fe::Canvas canvas(glm::ivec2(glm::vec2(c.css) * density), c.screen);
+        const float css_per_unit = canvas.scale() / density;
+        EXPECT_NEAR(canvas.min_type_pixels(), 14.0f * density, 1e-4f);
+        EXPECT_NEAR(canvas.zoom({0, 0.5f}), c.side_zoom, 1e-3f);
+        EXPECT_EQ(canvas.zoom({0.5f, 0.5f}), 1.0f);
+        EXPECT_EQ(canvas.zoom({0, 0}), 1.0f);
+        // The left column's control: as tall as its zoom says, still at the left edge, inside.
+        glm::vec4 placed = canvas.place(column, {0, 0.5f});
+        EXPECT_NEAR(placed.w, 58.0f * c.side_zoom, 1e-2f);
+        EXPECT_NEAR(placed.x, 16.0f * c.side_zoom, 1e-2f);
+        EXPECT_LE(placed.y + placed.w, canvas.size().y);
+        EXPECT_LE(canvas.place({1024, 431, 240, 58}, {1, 0.5f}).x + 1e-3f, canvas.size().x);
+        // A small control's hit area: 44 CSS pixels on a touch screen, its own size elsewhere.
+        glm::vec4 hit = canvas.hit_rect({100, 100, 20, 80});
+        const float least = c.screen.touch ? 44.0f / css_per_unit : 0.0f;
+        EXPECT_NEAR(hit.z, std::max(20.0f, least), 1e-3f);
+        EXPECT_NEAR(hit.w, std::max(80.0f, least), 1e-3f);
+        EXPECT_NEAR(hit.x + hit.z / 2, 110.0f, 1e-3f);  // about the same centre
+    }
+}
+
 TEST(Canvas, RectContainsItsTopLeftEdgesOnly) {
     glm::vec4 r{10, 10, 20, 20};
     EXPECT_TRUE(fe::rect_contains(r, {10, 10}));
@@ -206,6 +250,35 @@ TEST(Picking, TopmostPressableButtonWins) {
     EXPECT_EQ(fe::button_at(t.scene(), wide, {10, 10}), &t.find("a"));
     EXPECT_EQ(fe::button_at(t.scene(), wide, {140 + shift, 140}), &t.find("b"));
     EXPECT_EQ(fe::button_at(t.scene(), wide, {140, 140}), nullptr);
+}
+
+// On a touch screen a point beside a small control, inside its grown hit area, presses it; where
+// two grown areas meet, the nearer control wins, and the drawn rect of a control always beats
+// another one's grown area. A mouse gets only the drawn rects.
+TEST(Picking, SmallControlsTakeAFingerNearThem) {
+    test::TestEngine t;
+    t.load_text(R"({"objects": [
+      {"name": "small", "components": [{"type": "button", "rect": [100, 100, 20, 20], "anchor": [0, 0]}]},
+      {"name": "other", "components": [{"type": "button", "rect": [100, 135, 20, 20], "anchor": [0, 0]}]}]})");
+    const fe::Canvas finger({1280, 720}, {1, true}), mouse({1280, 720});
+    struct Case {
+        glm::vec2 point;
+        const char* by_finger;
+        const char* by_mouse;
+    };
+    const Case cases[] = {
+        {{110, 110}, "small", "small"}, {{110, 90}, "small", nullptr},  // 10 above its top edge
+        {{110, 126}, "small", nullptr},                                 // nearer "small" than "other"
+        {{110, 130}, "other", nullptr}, {{110, 136}, "other", "other"},
+        {{150, 110}, nullptr, nullptr},  // beyond 44 units across
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+        rt::SceneObject* got = fe::button_at(t.scene(), finger, c.point);
+        EXPECT_EQ(got, c.by_finger ? &t.find(c.by_finger) : nullptr);
+        got = fe::button_at(t.scene(), mouse, c.point);
+        EXPECT_EQ(got, c.by_mouse ? &t.find(c.by_mouse) : nullptr);
+    }
 }
 
 TEST(Picking, AClippedButtonTakesThePointerOnlyWhereItShows) {

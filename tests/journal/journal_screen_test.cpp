@@ -532,3 +532,42 @@ TEST_F(JournalScreenTest, TheStatisticsCountThePeriodAndTheirControlsFilterAndOp
 }
 
 }  // namespace
+
+namespace {
+
+// The list fills the height it has, whatever the window's shape: the rows run down to the
+// controls under them with less than a row's room left over, and the last entry scrolls into view.
+class ListFillsTheHeight : public JournalScreenTest, public ::testing::WithParamInterface<glm::vec2> {};
+
+TEST_P(ListFillsTheHeight, RowsRunDownToTheControlsUnderThem) {
+    for (int n = 0; n < 60; ++n) store.add(day_reading(n % 78));
+    start();
+    until_home();
+    t.engine().set_canvas_size(GetParam());
+    t.scene().send(t.find("ui/journal"), "open");
+    t.frames(1);
+    const float controls_top = t.find("ui/journal/panel/list/clear").get_component<rt::Button>()->rect.y;
+    int shown = 0;
+    float first_y = 0.0f, step = 0.0f, lowest = 0.0f;
+    for (int r = 0;; ++r) {
+        const rt::SceneObject* row = t.scene().find("ui/journal/panel/list/row_" + std::to_string(r));
+        if (!row || !row->active_self()) break;
+        const glm::vec4 rect = row->get_component<rt::Button>()->rect;
+        if (r == 0) first_y = rect.y;
+        if (r == 1) step = rect.y - first_y;
+        lowest = rect.y + rect.w;
+        ++shown;
+    }
+    ASSERT_GT(shown, 1);
+    EXPECT_LE(lowest, controls_top) << shown << " rows";
+    EXPECT_GT(lowest + step, controls_top - 12.0f) << "room for another row under " << shown;
+    for (int i = 0; i < 60; ++i) key("down");
+    EXPECT_EQ(screen_state()["selected"], 59);
+    EXPECT_EQ(screen_state()["first_row"], 60 - shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ListFillsTheHeight,
+                         ::testing::Values(glm::vec2{1000, 750}, glm::vec2{1280, 720}, glm::vec2{1000, 1777.8f},
+                                           glm::vec2{1000, 2333.3f}));
+
+}  // namespace

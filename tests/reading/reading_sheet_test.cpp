@@ -2,6 +2,9 @@
 
 #include "reading/card_texts.h"
 #include "reading/table_fixture.h"
+#include "runtime/builtin/button.h"
+#include "runtime/builtin/image.h"
+#include "runtime/builtin/text.h"
 
 namespace {
 
@@ -145,6 +148,45 @@ TEST_F(Sheet, SheetCardTakesTheFaceOfTheCardBeingReadOnly) {
     EXPECT_NE(face41->drawn_mesh().uvs, face40->drawn_mesh().uvs);
     // The card mesh that every card shares is not the one that changed.
     EXPECT_NE(sheet->shared_mesh().uvs, face40->drawn_mesh().uvs);
+}
+
+// The face on the sheet is the read card's own picture; an upright canvas stacks it above the
+// texts across the width, and a wide one gives every part back the place the scene gives it.
+TEST_F(Sheet, FaceIsTheReadCardsAndStandsAboveTheTextsWhenUpright) {
+    const std::string panel = "ui/sheet_panel/";
+    auto image = [&](const std::string& name) { return t.find(panel + name).get_component<rt::Image>(); };
+    auto text_rect = [&](const std::string& name) { return t.find(panel + name).get_component<rt::Text>()->rect; };
+    const glm::vec4 wide_face = image("face")->rect;
+    const glm::vec2 wide_anchor = image("face")->anchor;
+
+    table().carta_actual = 40;
+    t.engine().set_canvas_size({1000.0f, 1777.8f});
+    fill(0, 0, 40);
+    EXPECT_EQ(image("face")->texture, "textures/faces_large/face_40.png");
+    EXPECT_EQ(image("face")->region, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    // Laid out as it is filled, before its first frame shows.
+    const glm::vec4 face = image("face")->rect;
+    EXPECT_EQ(image("face")->anchor, glm::vec2(0.0f));
+    EXPECT_NEAR(face.x + face.z * 0.5f, 500.0f, 0.5f);
+    EXPECT_GT(face.w, wide_face.w);
+    const glm::vec4 sheet = t.find("sheet").get_component<rt::Image>()->rect;
+    EXPECT_GE(sheet.z, 900.0f);
+    const glm::vec4 next = t.find(panel + "next").get_component<rt::Button>()->rect;
+    for (const char* name : {"title", "subtitle", "day_line", "card_name", "meaning"}) {
+        const glm::vec4 r = text_rect(name);
+        EXPECT_GE(r.y, face.y + face.w) << name;
+        EXPECT_TRUE(r.x >= sheet.x && r.x + r.z <= sheet.x + sheet.z) << name;
+        EXPECT_LE(r.y + r.w, next.y) << name;
+    }
+    EXPECT_LE(next.y + next.w, sheet.y + sheet.w);
+    EXPECT_LE(sheet.y + sheet.w, 1777.8f);
+
+    // Shown, it follows the canvas as the window changes.
+    t.find("ui/sheet_panel").set_active(true);
+    t.engine().set_canvas_size({1280.0f, 720.0f});
+    t.frames(1);
+    EXPECT_EQ(image("face")->rect, wide_face);
+    EXPECT_EQ(image("face")->anchor, wide_anchor);
 }
 
 struct LoveCase {

@@ -149,4 +149,25 @@ TEST_F(Runner, DumpReplacesInvalidUtf8) {
     EXPECT_EQ(nlohmann::json::parse(l[0])["components"]["text"]["text"], "ca\xef\xbf\xbdrta \xef\xbf\xbd");
 }
 
+// A window draws only what a command can look at: a wait's frames before its last go to the
+// unseen-frame callback, `frames N` shows every frame, and the scene's time is the same either way.
+TEST_F(Runner, AWaitShowsOnlyItsLastFrame) {
+    int seen = 0, unseen = 0;
+    rt::ScriptRunner window{t.engine(),
+                            [&] {
+                                ++seen;
+                                t.frames(1);
+                            },
+                            out};
+    window.run_unseen_frames_with([&] {
+        ++unseen;
+        t.frames(1);
+    });
+    std::istringstream script("wait 0.5\nframes 3\nwait 0\nwait 0.01\n");
+    EXPECT_EQ(window.run(script), rt::ScriptOutcome::finished);
+    EXPECT_EQ(unseen, 29);
+    EXPECT_EQ(seen, 1 + 3 + 1);
+    EXPECT_NEAR(t.now(), 34.0 / 60, 1e-9);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #   offscreen driver and the test runs on something else than a window.
 # - GL errors are looked for (ORVANTHE_GL_CHECK): each is an error line in the program's log, and
 #   a run that made one exits non-zero.
+# - Windows open without multisampling (ORVANTHE_MSAA=0) unless the caller set it.
 # -a is accepted and ignored, so the arguments read as xvfb-run's.
 xvfb=$1
 shift
@@ -59,6 +60,9 @@ done
 DISPLAY=:$(head -n 1 "$dir/display")
 export DISPLAY
 export ORVANTHE_GL_CHECK=1
+# Multisampling multiplies what the software renderer shades; the one check of it asks for it
+# again (room_check.py), every other window is plain.
+export ORVANTHE_MSAA="${ORVANTHE_MSAA-0}"
 "$@"
 status=$?
 stop

@@ -7,15 +7,17 @@
 //        --out build/web-test
 //
 // Checks: the consent screen, the splash and the table show (measured on screenshots by the
-// desktop render tests' checker); a mouse click on a home button and a touch on a pile reach the
+// desktop render tests' checker); the front-end's overlays (the screenshot note, the key help,
+// the piles' key labels) show; a mouse click on a home button and a touch on a pile reach the
 // game; a seeded reading run through the page's runner gives the desktop's lines; the language
 // follows the browser's; the preferences survive a reload; the consent check asks the endpoint
 // (an answer of false skips the consent screen, a cross-origin refusal counts as a failure); the
 // canvas is sharp at a device pixel ratio of 2; a browser without WebGL 2 gets a clear message.
-// By touch, on an upright phone and a tablet held either way: a whole reading plays with every
-// control inside the canvas, its journal entry is still there after a reload, the piles glow
-// with no pointer over them while they can be chosen, and the hidden mirror's buttons play a
-// reading whose card the live region reads out. `--only desktop|touch|french` runs one part.
+// By touch, on a phone and a tablet held either way: a whole reading plays with every control
+// inside the canvas and sized for a finger (44 CSS px of hit area, type of 14 CSS px or more),
+// its journal entry is still there after a reload, the piles glow with no pointer over them
+// while they can be chosen, and the hidden mirror's buttons play a reading whose card the live
+// region reads out. `--only desktop|touch|french` runs one part.
 
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -185,6 +187,24 @@ if (want('desktop')) {
     const offered = await page.evaluate(() => window.orvanthe.log.some((l) => l.includes('offered as the download Screenshot.png')));
     check(offered, 'the key "a" offers Screenshot.png as a download');
 
+    // The front-end's overlays show on the page as in the window: the screenshot's note, the
+    // piles' key labels once a key has gone down, and the key help (F1 shows it, Escape hides it).
+    let shown = await askJson(page, 'overlays');
+    check(shown.note === 'Screenshot saved', `the page notes the screenshot (${JSON.stringify(shown.note)})`);
+    await page.keyboard.press('F1');
+    await ask(page, 'frames 1');
+    shown = await askJson(page, 'overlays');
+    check(Array.isArray(shown.help), 'F1 shows the key help');
+    if (Array.isArray(shown.help)) {
+      const [x, y, w, h] = shown.help;
+      m = await measure(page, 'key_help', [inkIn([x + w * 0.1, y + h * 0.1, w * 0.8, h * 0.8])]);
+      check(m.every((r) => r.pass), `the key help is drawn where it says ${JSON.stringify(m)}`);
+    }
+    await page.keyboard.press('Escape');
+    await ask(page, 'frames 1');
+    shown = await askJson(page, 'overlays');
+    check(shown.help === null && (await sceneName(page)) === 'main', 'Escape hides the help and stays on the table');
+
     // A click on a home button, then a touch on a pile, reach the game.
     await page.mouse.click(...centre(day.rect));
     await ask(page, 'frames 2');
@@ -198,6 +218,15 @@ if (want('desktop')) {
     }
     check(!(await askJson(page, 'ads')).showing, 'the Escape key closes the interstitial');
     const pile = await askJson(page, 'locate piles/pile_2');
+    // The keyboard has been used: the piles that can be chosen show their keys beside them.
+    shown = await askJson(page, 'overlays');
+    check(JSON.stringify(shown.key_labels.map((l) => l.key)) === '["1","2","3"]',
+      `the piles show their keys (${JSON.stringify(shown.key_labels)})`);
+    if (shown.key_labels.length > 0) {
+      const [x, y] = shown.key_labels[0].at;
+      m = await measure(page, 'pile_keys', [inkIn([x - 10, y - 10, 20, 20])]);
+      check(m.every((r) => r.pass), `a pile's key label is drawn ${JSON.stringify(m)}`);
+    }
     await page.touchscreen.tap(...pile.collider);
     await ask(page, 'frames 2');
     check((await principal(page)).escojido === 2, `a touch on the third pile chooses it (${(await principal(page)).escojido})`);
@@ -303,19 +332,36 @@ const mirrored = (page) => page.evaluate(() => [...document.querySelectorAll('#m
   .map((b) => ({path: b.dataset.path, name: b.textContent})));
 const liveText = (page) => page.evaluate(() => document.getElementById('live').textContent);
 
-// Every control on screen lies inside the canvas; the smallest one's size in CSS pixels.
+// Every control on screen lies inside the canvas.
 async function controlsInside(page, size, where) {
-  let smallest = [Infinity, Infinity];
   const outside = [];
   for (const c of await mirrored(page)) {
     const at = await askJson(page, `locate ${c.path}`);
     const r = at.rect || (at.collider && [at.collider[0] - 1, at.collider[1] - 1, 2, 2]);
     if (!r) continue;
     if (r[0] < -0.5 || r[1] < -0.5 || r[0] + r[2] > size[0] + 0.5 || r[1] + r[3] > size[1] + 0.5) outside.push(`${c.path} ${r}`);
-    if (at.rect) smallest = [Math.min(smallest[0], r[2]), Math.min(smallest[1], r[3])];
   }
   check(outside.length === 0, `${where}: every control is inside the canvas ${outside.join('; ')}`);
-  return smallest;
+}
+
+// Sized for a finger: every control on screen answers over at least 44 x 44 CSS pixels, no two
+// controls' hit areas overlap (each really has that much), and no text is under 14 CSS pixels.
+// The smallest hit area and type, for the log.
+async function fingerSized(page, where) {
+  const ui = await askJson(page, 'interface');
+  const small = ui.buttons.filter((b) => b.hit[2] < 43.9 || b.hit[3] < 43.9).map((b) => `${b.path} ${b.hit.map(Math.round)}`);
+  check(ui.touch && ui.buttons.length > 0 && small.length === 0,
+    `${where}: every control answers a finger over 44 x 44 CSS px or more ${small.join('; ')}`);
+  const meet = (a, b) => a[0] + a[2] > b[0] + 0.5 && b[0] + b[2] > a[0] + 0.5 && a[1] + a[3] > b[1] + 0.5 && b[1] + b[3] > a[1] + 0.5;
+  const overlapping = [];
+  ui.buttons.forEach((a, i) => ui.buttons.slice(i + 1).forEach((b) => {
+    if (meet(a.hit, b.hit)) overlapping.push(`${a.path} and ${b.path}`);
+  }));
+  check(overlapping.length === 0, `${where}: no two controls' hit areas overlap ${overlapping.join('; ')}`);
+  const tiny = ui.texts.filter((t) => t.type_px < 13.95).map((t) => `${t.path} ${t.type_px.toFixed(1)}`);
+  check(ui.texts.length > 0 && tiny.length === 0, `${where}: no text is under 14 CSS px ${tiny.join('; ')}`);
+  return {hit: [Math.min(...ui.buttons.map((b) => b.hit[2])), Math.min(...ui.buttons.map((b) => b.hit[3]))].map(Math.round),
+    type: Math.min(...ui.texts.map((t) => t.type_px)).toFixed(1)};
 }
 
 // A touch at the middle of what `path` shows.
@@ -329,31 +375,52 @@ if (want('touch')) {
   const {browser} = await launch('en-GB');
   try {
     const reading = 'script=1&offline=0&scene=main&seed=3&ads=interstitial=fail';
-    for (const [width, height, scale, where] of [[390, 844, 3, 'upright phone'], [1180, 820, 2, 'tablet held sideways'],
-      [820, 1180, 2, 'upright tablet']]) {
+    for (const [width, height, scale, where] of [[390, 844, 3, 'upright phone'], [844, 390, 3, 'phone held sideways'],
+      [1180, 820, 2, 'tablet held sideways'], [820, 1180, 2, 'upright tablet']]) {
       const context = await browser.createBrowserContext();
       let page = await openPage(context, reading, {width, height, scale, touch: true});
       await ask(page, 'wait 6');
-      const home = await controlsInside(page, [width, height], `${where}, home`);
+      await controlsInside(page, [width, height], `${where}, home`);
+      const home = await fingerSized(page, `${where}, home`);
+      await page.screenshot({path: path.join(opt.out, `${where.replaceAll(' ', '_')}_home.png`)});
       // The card of the day, by touch from the home screen to the home screen.
       await touch(page, 'ui/home/day');
       await ask(page, 'wait 6');
       check((await principal(page)).clicable, `${where}: the piles can be chosen`);
       await touch(page, 'piles/pile_1');
       await ask(page, 'wait 7');
-      const sheet = await controlsInside(page, [width, height], `${where}, sheet`);
+      await controlsInside(page, [width, height], `${where}, sheet`);
+      const sheet = await fingerSized(page, `${where}, sheet`);
       await page.screenshot({path: path.join(opt.out, `${where.replaceAll(' ', '_')}_sheet.png`)});
       await touch(page, 'ui/sheet_panel/next');
       await ask(page, 'wait 9');
       const entries = (await ask(page, 'journal')).trim().split('\n').filter((l) => l);
       check(entries.length === 1, `${where}: the reading played by touch is in the journal (${entries.length})`);
-      console.log(`     ${where}: smallest control ${home.map(Math.round)} CSS px at home, ${sheet.map(Math.round)} on the sheet`);
+      console.log(`     ${where}: smallest hit area ${home.hit} CSS px and type ${home.type} px at home, ${sheet.hit} and ${sheet.type} on the sheet`);
       if (where === 'upright phone') {
-        // Kept in the browser: the entry is still there after a reload.
+        // A note typed in the page's own text box (where a phone's keyboard types), saved by touch.
+        const typed = 'Call Ana on Sunday.\nLa semaine prochaine, peut-être';
+        await touch(page, 'ui/home/journal');
+        await touch(page, 'ui/journal/panel/list/row_0');
+        await touch(page, 'ui/journal/panel/entry/note_control');
+        const box = await page.$('#orvanthe-note');
+        check(box && await box.evaluate((t) => t.style.display !== 'none' && document.activeElement === t),
+          'the note editor opens the page\'s text box with the keyboard in it');
+        if (box) await page.keyboard.type(typed);
+        await ask(page, 'frames 2');
+        await touch(page, 'ui/journal/panel/editor/save');
+        await ask(page, 'frames 2');
+        const noted = JSON.parse((await ask(page, 'journal')).trim().split('\n')[0] || '{}');
+        check(noted.note === typed, `the note typed in the page is saved (${JSON.stringify(noted.note)})`);
+        check(!box || await box.evaluate((t) => t.style.display === 'none'), 'the text box goes once the note is saved');
+        // The browser completes the store's transactions after the save returns.
+        await page.waitForFunction(() => !Module.orvantheJournal.pending, {timeout: 10000});
+        // Kept in the browser: the entry and its note are still there after a reload.
         await page.reload({waitUntil: 'domcontentloaded', timeout: 120000});
         await page.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000});
         const kept = (await ask(page, 'journal')).trim().split('\n').filter((l) => l);
-        check(kept.length === 1 && kept[0] === entries[0], `the journal entry is kept across a reload (${kept.length})`);
+        check(kept.length === 1 && JSON.parse(kept[0]).id === JSON.parse(entries[0]).id && JSON.parse(kept[0]).note === typed,
+          `the journal entry and its note are kept across a reload (${kept.length})`);
       }
       await context.close();
     }

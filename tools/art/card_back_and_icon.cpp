@@ -12,8 +12,6 @@ namespace art {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-
 // An eight-rayed sun in a ring: the back's medallion, also the icon's card centre.
 void sun_medallion(cairo_t* cr, double cx, double cy, double r) {
     glow(cr, cx, cy, r * 1.5, pal::gold_light, 0.45);

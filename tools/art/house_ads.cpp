@@ -13,8 +13,6 @@ namespace art {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-
 void vertical_gradient(cairo_t* cr, double w, double h, Rgb top, Rgb bottom) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);

@@ -11,8 +11,6 @@ namespace art {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-
 constexpr std::array<const char*, 22> kNumerals = {"0",    "I",    "II",    "III", "IV",  "V",    "VI",  "VII",
                                                    "VIII", "IX",   "X",     "XI",  "XII", "XIII", "XIV", "XV",
                                                    "XVI",  "XVII", "XVIII", "XIX", "XX",  "XXI"};

@@ -60,7 +60,6 @@ void ellipse_path(cairo_t* cr, double cx, double cy, double rx, double ry) {
 }
 
 void rounded_rect_path(cairo_t* cr, double x, double y, double w, double h, double r) {
-    const double pi = std::numbers::pi;
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
     cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
@@ -81,7 +80,6 @@ void star_path(cairo_t* cr, double cx, double cy, double r_out, double r_in, int
 }
 
 void crescent_path(cairo_t* cr, double cx, double cy, double r, double dx, double dy, double r2) {
-    const double pi = std::numbers::pi;
     const double d = std::hypot(dx, dy);
     if (d <= std::fabs(r - r2) || d >= r + r2) {
         circle_path(cr, cx, cy, r);

@@ -7,7 +7,12 @@
 
 #include <cairo.h>
 
+#include <numbers>
+
 namespace art {
+
+/// Every painter's angles are in radians of this one pi.
+inline constexpr double pi = std::numbers::pi;
 
 struct Rgb {
     double r, g, b;

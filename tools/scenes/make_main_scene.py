@@ -101,12 +101,22 @@ def canvas_size_at(distance):
 
 
 # The sheet: a parchment panel of the interface standing SHEET_DISTANCE in front of the camera,
-# below the banner's strip, the sheet card large in front of its left part and the sheet texts
-# over its right part. The card is a 3D object nearer than the panel, so it shows over it.
+# below the banner's strip, the card's face large over its left part and the sheet texts over
+# its right part. The face is an interface image (sheet_layout lays the sheet out for the
+# window's shape); the card that glides up to the sheet comes to rest just behind the
+# parchment, where the face will show, so the parchment hides it as the sheet opens.
 SHEET_DISTANCE = 0.6
 SHEET_RECT = (180.0, 104.0, 920.0, 596.0)
-SHEET_CARD_DISTANCE = 0.21
+SHEET_CARD_DISTANCE = 0.66
 SHEET_CARD_CANVAS = (430.0, 402.0)
+# The face is as large as a card 0.21 m in front of the camera would look.
+SHEET_FACE_SCALE = 0.21
+
+
+def sheet_face_rect():
+    units = canvas_size_at(SHEET_FACE_SCALE)
+    w, h = CARD_W * units, CARD_H * units
+    return (SHEET_CARD_CANVAS[0] - w / 2.0, SHEET_CARD_CANVAS[1] - h / 2.0, w, h)
 
 # --- Table layout -----------------------------------------------------------------------------
 
@@ -417,6 +427,8 @@ def build_ui(strings):
     sx, sy, sw, sh = SHEET_RECT
     tx, tw = 600.0, sx + sw - 30.0 - 600.0
     sheet_texts = [
+        # The face of the card being read (the table sets it); face 0 until then.
+        obj("face", [textured(sheet_face_rect(), FACES, radius=0.0, region=vec(*face_cell(0)))]),
         obj("title", [text("", (tx, sy + 22, tw, 40), size=28, color=INK, bold=True)]),
         obj("subtitle", [text("", (tx, sy + 64, tw, 56), size=18, color=INK)]),
         obj("day_line", [text("", (tx, sy + 122, tw, 30), size=19, color=INK)]),
@@ -431,7 +443,7 @@ def build_ui(strings):
                              align="right", valign="middle", bold=True)]),
     ]
     # The next control's name (a tooltip, and what a screen reader would say) in the user's language.
-    sheet_texts[5]["components"][1]["name_key"] = "next_card"
+    sheet_texts[6]["components"][1]["name_key"] = "next_card"
 
     offer = [
         obj("box", [image((340, 190, 600, 320), PANEL, radius=18.0)]),
@@ -443,7 +455,11 @@ def build_ui(strings):
     return obj("ui", children=[
         obj("home", children=home),
         obj("question", children=question),
-        obj("sheet_panel", children=sheet_texts),
+        obj("sheet_panel", [{"type": "sheet_layout", "parchment": "sheet", "face": "ui/sheet_panel/face",
+                             "texts": [f"ui/sheet_panel/{n}" for n in ("title", "subtitle", "day_line", "card_name",
+                                                                       "meaning")],
+                             "next": "ui/sheet_panel/next", "counter": "ui/sheet_panel/counter"}],
+            children=sheet_texts),
         obj("offer", children=offer),
         build_deck_screen(strings),
         build_journal_screen(strings),
@@ -459,6 +475,12 @@ FACES = "textures/faces.png"
 PARCHMENT = "textures/parchment.png"
 WHITE = [1.0, 1.0, 1.0, 1.0]
 SECTION_INK = [0.45, 0.12, 0.08, 1.0]
+
+
+def face_cell(face):
+    """The atlas cell (u0, v0, u1, v1) of a face: 13 x 6 cells, face 0 top left, v up."""
+    u, v = (face % 13) / 13.0, (5 - face // 13) / 6.0
+    return (u, v, u + 1.0 / 13.0, v + 1.0 / 6.0)
 
 
 def textured(rect, texture, radius=4.0, region=None):
@@ -567,7 +589,9 @@ def build_deck_screen(strings):
     return obj("deck", [component], [panel])
 
 
-JOURNAL_ROWS = 8
+# Enough rows for the tallest canvas the interface lays out for (1000 x 2333 units, a 9:21
+# window); the list shows as many of them as its height takes.
+JOURNAL_ROWS = 36
 
 
 def build_journal_screen(strings):

@@ -40,7 +40,26 @@
   const api = {state: 'loading', log: []};
   window.orvanthe = api;
 
-  if (!document.createElement('canvas').getContext('webgl2')) {
+  // A browser that has never heard of WebGL 2 downloads nothing.
+  if (typeof WebGL2RenderingContext === 'undefined') {
+    api.state = 'no-webgl2';
+    show(words.webgl);
+    return;
+  }
+
+  // The module and its data start downloading, and the module compiling as its bytes arrive,
+  // before anything else: the first WebGL context a browser makes can take a second on a slow
+  // device, and it is made below while they come.
+  const data = fetchWithProgress('orvanthe.data');
+  const compiled = compileModule('orvanthe.wasm');
+  data.catch(() => {});
+  compiled.catch(() => {});
+
+  // WebGL 2 on the page's own canvas, asked for as the game asks for it: the game's context is
+  // then this one, made once.
+  const attributes = {alpha: false, depth: true, stencil: true, antialias: true, preserveDrawingBuffer: false};
+  const canvas = $('canvas');
+  if (!canvas.getContext('webgl2', attributes) && !canvas.getContext('webgl2', {...attributes, antialias: false})) {
     api.state = 'no-webgl2';
     show(words.webgl);
     return;
@@ -157,8 +176,50 @@
     }
   }
 
-  const script = document.createElement('script');
-  script.src = 'orvanthe.js';
-  script.onerror = () => { api.state = 'failed'; show(words.failed, words.again); };
-  document.body.appendChild(script);
+  // The data file as it downloads, its progress on the bar; its bytes once all are there.
+  function fetchWithProgress(url) {
+    return fetch(url).then((response) => {
+      if (!response.ok) throw new Error(url + ': ' + response.status);
+      const total = Number(response.headers.get('Content-Length')) || 0;
+      if (!response.body || !total || response.headers.get('Content-Encoding')) return response.arrayBuffer();
+      const reader = response.body.getReader();
+      const bytes = new Uint8Array(total);
+      let done = 0;
+      const pump = () => reader.read().then((part) => {
+        if (part.done) return bytes.buffer;
+        bytes.set(part.value, done);
+        done += part.value.length;
+        $('progress').style.width = Math.round(100 * done / total) + '%';
+        return pump();
+      });
+      return pump();
+    });
+  }
+
+  // The module compiled while it streams in (a host that does not serve it as application/wasm
+  // gets it compiled once it is all there).
+  function compileModule(url) {
+    const plain = () => fetch(url).then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+    if (!WebAssembly.compileStreaming) return plain();
+    return WebAssembly.compileStreaming(fetch(url)).catch(plain);
+  }
+
+  Module.instantiateWasm = (imports, receive) => {
+    compiled.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+      .catch((e) => { console.error('orvanthe: the module cannot start: ' + e); api.state = 'failed'; show(words.failed, words.again); });
+    return {};   // the exports come through `receive`
+  };
+
+  // The module's own loader takes the data already downloaded.
+  data.then((bytes) => {
+    Module.getPreloadedPackage = () => bytes;
+    const script = document.createElement('script');
+    script.src = 'orvanthe.js';
+    script.onerror = () => { api.state = 'failed'; show(words.failed, words.again); };
+    document.body.appendChild(script);
+  }, (e) => {
+    console.error('orvanthe: the data cannot be downloaded: ' + e);
+    api.state = 'failed';
+    show(words.failed, words.again);
+  });
 })();

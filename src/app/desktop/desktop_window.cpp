@@ -3,6 +3,7 @@
 
 #include "app/options.h"
 #include "app/startup.h"
+#include "app/window_options.h"
 #include "frontend/window_app.h"
 
 namespace app {
@@ -10,13 +11,7 @@ namespace app {
 bool window_loads_first_scene(const Options& o) { return !o.headless; }
 
 int run_window(WindowStart& start, std::ostream& /*err*/) {
-    const Options& o = start.options;
-    fe::WindowOptions wo;
-    wo.max_frames = o.frames;
-    wo.width = o.width;
-    wo.height = o.height;
-    wo.fullscreen = o.fullscreen;
-    wo.script = start.script;
+    fe::WindowOptions wo = window_options(start);
     if (start.load_first_scene) {
         wo.load_scene = start.load_first_scene;
         wo.load_issues = &start.load_issues;

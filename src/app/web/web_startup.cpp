@@ -3,6 +3,7 @@
 
 #include "app/options.h"
 #include "app/startup.h"
+#include "app/window_options.h"
 #include "frontend/window_app.h"
 #include "platform/device/web_device.h"
 #include "platform/journal/web_journal_store.h"
@@ -27,13 +28,7 @@ std::shared_ptr<platform::JournalStore> open_journal(const Options& /*options*/)
 bool window_loads_first_scene(const Options& /*options*/) { return false; }
 
 int run_window(WindowStart& start, std::ostream& /*err*/) {
-    const Options& o = start.options;
-    fe::WindowOptions wo;
-    wo.max_frames = o.frames;
-    wo.width = o.width;
-    wo.height = o.height;
-    wo.fullscreen = o.fullscreen;
-    wo.script = start.script;
+    const fe::WindowOptions wo = window_options(start);
     // The page's main loop leaves `main` at once and calls the frames from the browser for as
     // long as the page is open: the engine and the context stay alive for it.
     rt::Engine& engine = *start.engine.release();

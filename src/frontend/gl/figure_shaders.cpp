@@ -6,12 +6,6 @@ namespace fe::gl {
 
 namespace {
 
-std::string header(ShaderDialect dialect, bool fragment) {
-    if (dialect == ShaderDialect::es_300)
-        return fragment ? "#version 300 es\nprecision highp float;\n" : "#version 300 es\n";
-    return "#version 330 core\n";
-}
-
 const char* figure_vertex_body = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -22,7 +16,7 @@ layout(location = 5) in vec4 a_bones;
 layout(location = 6) in vec4 a_weights;
 
 uniform mat4 u_view_projection;
-uniform mat4 u_bones[40];
+uniform mat4 u_bones[BONE_COUNT];
 
 out vec3 v_world;
 out vec3 v_normal;
@@ -56,10 +50,6 @@ in vec4 v_material;
 
 uniform sampler2D u_face;
 uniform vec3 u_eye;
-uniform vec3 u_ambient;
-uniform vec3 u_light_position[3];
-uniform vec3 u_light_color[3];
-uniform float u_light_range[3];
 uniform vec3 u_rim_direction;  // toward the rim light, behind her
 uniform vec3 u_rim_color;
 uniform vec4 u_eye_centres;    // both openings' centres in the face texture
@@ -115,7 +105,7 @@ void main() {
     float wrap = mix(0.3, 0.6, skin);
     float gloss = mix(12.0, 70.0, shine);
     float strength = 0.03 + 0.04 * skin + 0.45 * shine * shine;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
         vec3 d = u_light_position[i] - v_world;
         float distance = max(length(d), 0.0001);
         vec3 l = d / distance;
@@ -146,7 +136,13 @@ void main() {
 
 }  // namespace
 
-std::string figure_vertex_shader(ShaderDialect dialect) { return header(dialect, false) + figure_vertex_body; }
-std::string figure_fragment_shader(ShaderDialect dialect) { return header(dialect, true) + figure_fragment_body; }
+std::string figure_vertex_shader(ShaderDialect dialect) {
+    return glsl_preamble(dialect, ShaderStage::vertex) + figure_vertex_body;
+}
+// Her lighting and her face are worked out per fragment, at full precision on ES as well.
+std::string figure_fragment_shader(ShaderDialect dialect) {
+    return glsl_preamble(dialect, ShaderStage::fragment, FloatPrecision::high) + scene_lights_glsl +
+           figure_fragment_body;
+}
 
 }  // namespace fe::gl

@@ -1,14 +1,26 @@
 #include "frontend/gl/shaders.h"
 
+#include <string>
+
 namespace fe::gl {
 
-namespace {
-
-std::string header(ShaderDialect dialect, bool fragment) {
-    if (dialect == ShaderDialect::es_300)
-        return fragment ? "#version 300 es\nprecision mediump float;\n" : "#version 300 es\n";
-    return "#version 330 core\n";
+std::string glsl_preamble(ShaderDialect dialect, ShaderStage stage, FloatPrecision precision) {
+    std::string text = dialect == ShaderDialect::es_300 ? "#version 300 es\n" : "#version 330 core\n";
+    if (dialect == ShaderDialect::es_300 && stage == ShaderStage::fragment)
+        text += precision == FloatPrecision::high ? "precision highp float;\n" : "precision mediump float;\n";
+    text += "#define LIGHT_COUNT " + std::to_string(scene_light_count) + "\n";
+    text += "#define BONE_COUNT " + std::to_string(figure_bone_count) + "\n";
+    return text;
 }
+
+const char* const scene_lights_glsl = R"(
+uniform vec3 u_ambient;
+uniform vec3 u_light_position[LIGHT_COUNT];
+uniform vec3 u_light_color[LIGHT_COUNT];
+uniform float u_light_range[LIGHT_COUNT];
+)";
+
+namespace {
 
 const char* scene_vertex_body = R"(
 layout(location = 0) in vec3 a_position;
@@ -18,10 +30,6 @@ layout(location = 3) in vec4 a_color;
 
 uniform mat4 u_view_projection;
 uniform int u_lit;
-uniform vec3 u_ambient;
-uniform vec3 u_light_position[3];
-uniform vec3 u_light_color[3];
-uniform float u_light_range[3];
 
 out vec2 v_uv;
 out vec4 v_color;
@@ -33,7 +41,7 @@ void main() {
         float n_length = length(a_normal);
         if (n_length > 0.001) {
             vec3 n = a_normal / n_length;
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < LIGHT_COUNT; ++i) {
                 vec3 d = u_light_position[i] - a_position;
                 float distance = max(length(d), 0.0001);
                 float falloff = distance / u_light_range[i];
@@ -134,13 +142,20 @@ void main() {
 
 }  // namespace
 
-std::string scene_vertex_shader(ShaderDialect dialect) { return header(dialect, false) + scene_vertex_body; }
-
-std::string scene_fragment_shader(ShaderDialect dialect, bool may_discard) {
-    return header(dialect, true) + (may_discard ? "#define MAY_DISCARD 1\n" : "") + scene_fragment_body;
+std::string scene_vertex_shader(ShaderDialect dialect) {
+    return glsl_preamble(dialect, ShaderStage::vertex) + scene_lights_glsl + scene_vertex_body;
 }
 
-std::string ui_vertex_shader(ShaderDialect dialect) { return header(dialect, false) + ui_vertex_body; }
-std::string ui_fragment_shader(ShaderDialect dialect) { return header(dialect, true) + ui_fragment_body; }
+std::string scene_fragment_shader(ShaderDialect dialect, bool may_discard) {
+    return glsl_preamble(dialect, ShaderStage::fragment) + (may_discard ? "#define MAY_DISCARD 1\n" : "") +
+           scene_fragment_body;
+}
+
+std::string ui_vertex_shader(ShaderDialect dialect) {
+    return glsl_preamble(dialect, ShaderStage::vertex) + ui_vertex_body;
+}
+std::string ui_fragment_shader(ShaderDialect dialect) {
+    return glsl_preamble(dialect, ShaderStage::fragment) + ui_fragment_body;
+}
 
 }  // namespace fe::gl

@@ -21,6 +21,16 @@
 namespace fe::gl {
 
 enum class ShaderDialect { desktop_330, es_300 };
+enum class ShaderStage { vertex, fragment };
+/// The default float precision of an ES fragment shader (desktop GLSL has no such thing).
+enum class FloatPrecision { medium, high };
+
+/// The first lines of every shader of the front-end: the version line of `dialect`, an ES
+/// fragment shader's default precision, and the counts the sources size their arrays by
+/// (LIGHT_COUNT, BONE_COUNT).
+std::string glsl_preamble(ShaderDialect dialect, ShaderStage stage, FloatPrecision precision = FloatPrecision::medium);
+/// The scene's light uniforms, as the scene and the figure shaders both declare them.
+extern const char* const scene_lights_glsl;
 
 std::string scene_vertex_shader(ShaderDialect dialect);
 std::string scene_fragment_shader(ShaderDialect dialect, bool may_discard);

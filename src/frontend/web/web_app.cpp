@@ -1,17 +1,18 @@
 // The browser's window layer: the game in a page's canvas, with the desktop's renderers.
 //
 // `fe::run_window` here opens a WebGL 2 context on the page's `#canvas`, hands the browser's
-// mouse, touch and key events to the input router, and lets the browser drive the frames through
-// emscripten's main loop (one engine frame per animation frame, with the real elapsed time, as
-// the desktop window runs). The canvas's backing store follows its CSS size times the device
-// pixel ratio, so the drawing is sharp on high-density screens.
+// mouse, touch and key events to the front-end it shares with the desktop (front_end.h), and lets the browser drive the
+// frames through emscripten's main loop (one engine frame per animation frame, with the real elapsed time, as the
+// desktop window runs). The canvas's backing store follows its CSS size times the device pixel ratio, so the drawing is
+// sharp on high-density screens.
 //
 // Scripted pages (the page's `script` setting, passed as --script) do not step the engine by
 // themselves: the page's JavaScript feeds runner command lines through `orvanthe_command`, which
 // runs them as the headless runner does (fixed 1/60 s frames) and returns their output. The
 // animation frames then only redraw, so what is shown is always the state the commands left.
 // Beside the runner's own commands, the page's runner knows `locate PATH` (where an interface
-// element or a collider shows, in CSS pixels of the page) and `click X Y` (a click at CSS pixels).
+// element or a collider shows, in CSS pixels of the page) and `overlays` (the key help's rect,
+// the note and the key labels the front-end shows over the interface).
 //
 // Also here: the screenshot key downloads a PNG, the back key (the browser's history back, which
 // the page turns into `orvanthe_back`) reaches the game as Escape, screen sleep follows the
@@ -33,21 +34,14 @@
 #include <emscripten/html5.h>
 #include <nlohmann/json.hpp>
 
-#include "frontend/audio_follower.h"
 #include "frontend/canvas.h"
 #include "frontend/frame_capture.h"
-#include "frontend/frame_drawing.h"
+#include "frontend/front_end.h"
 #include "frontend/gl/gl_api.h"
-#include "frontend/input_router.h"
-#include "frontend/interface_strings.h"
 #include "frontend/picking.h"
-#include "frontend/scene_renderer.h"
-#include "frontend/texture_cache.h"
-#include "frontend/ui_renderer.h"
 #include "frontend/view_camera.h"
 #include "frontend/web/key_names.h"
 #include "frontend/web/web_audio.h"
-#include "platform/ad_display.h"
 #include "platform/device/device_services.h"
 #include "platform/device/web_device.h"
 #include "runtime/builtin/box_collider.h"
@@ -68,9 +62,7 @@ namespace fe {
 namespace {
 
 constexpr const char* canvas_selector = "#canvas";
-constexpr double scripted_step_seconds = 1.0 / 60.0;
-constexpr double max_frame_seconds = 0.1;  // a hidden tab's pause is not a leap in time
-constexpr double slow_pixel_ratio = 2.0;   // the density a slow high-density screen is drawn at
+constexpr double slow_pixel_ratio = 2.0;  // the density a slow high-density screen is drawn at
 constexpr const char* capture_folder = "/captures";
 
 // clang-format off
@@ -105,6 +97,13 @@ EM_JS(void, js_keep_awake, (int awake), {
         document.addEventListener('visibilitychange', take);
     }
     if (W.wanted) take(); else if (W.lock) { W.lock.release(); W.lock = null; }
+});
+
+// A touch screen: the page's main pointer is a finger (or it has touch points at all).
+EM_JS(int, js_touch_screen, (), {
+    if (typeof navigator !== 'object') return 0;
+    var coarse = typeof matchMedia === 'function' && matchMedia('(any-pointer: coarse)').matches;
+    return coarse || navigator.maxTouchPoints > 0 ? 1 : 0;
 });
 
 EM_JS(int, js_has_canvas, (), {
@@ -147,6 +146,12 @@ EM_JS(void, js_note_open, (const char* text, double x, double y, double w, doubl
     t.value = UTF8ToString(text);
     t.style.display = 'block';
     t.focus();
+});
+
+// True while a text box of the page (the note's) has the keyboard: its keys are its own.
+EM_JS(int, js_text_box_focused, (), {
+    var e = typeof document === 'object' ? document.activeElement : null;
+    return e && (e.tagName === 'TEXTAREA' || e.tagName === 'INPUT' || e.isContentEditable) ? 1 : 0;
 });
 
 EM_JS(void, js_note_close, (), {
@@ -195,13 +200,8 @@ public:
         : engine_(engine),
           room_commands_(room_commands),
           scripted_(options.script != nullptr),
-          max_frames_(options.max_frames),
-          textures_(engine_.assets_dir()),
-          scene_renderer_(engine_.assets_dir(), textures_, engine_.backdrops()),
-          ui_renderer_(engine_.assets_dir(), textures_),
-          router_(engine_),
           audio_backend_(engine_.assets_dir()),
-          audio_(audio_backend_),
+          front_(engine_, audio_backend_, options.max_frames),
           runner_(
               engine_, [this] { run_frame(scripted_step_seconds); }, runner_out_) {}
 
@@ -212,7 +212,7 @@ public:
     /// One runner command line from the page; the output and whether the command was good.
     nlohmann::json command(const std::string& line);
     /// The back key: Escape for the game.
-    void back() { router_.key_down("escape", false); }
+    void back() { front_.key_down("escape", false); }
     /// A press on the mirror's control for `path`: the button's press, or a tap on a box.
     void activate(const std::string& path);
 
@@ -238,28 +238,21 @@ private:
     rt::Engine& engine_;
     rt::ScriptRunner::CommandList room_commands_;  // a copy: the page outlives the caller's list
     bool scripted_;
-    std::int64_t max_frames_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context_ = 0;
-    TextureCache textures_;
-    SceneRenderer scene_renderer_;
-    UiRenderer ui_renderer_;
-    InputRouter router_;
     web::WebAudioBackend audio_backend_;
-    AudioFollower audio_;
+    FrontEnd front_;
     std::ostringstream runner_out_;
     rt::ScriptRunner runner_;
     platform::WebDevice* device_ = nullptr;
 
-    std::int64_t frames_run_ = 0;
     double last_frame_ms_ = 0;
     bool stopped_ = false;
     glm::ivec2 drawable_{1280, 720};
     glm::dvec2 css_size_{1280, 720};
-    std::optional<ViewCamera> view_;
+    Screen screen_;  // drawable pixels per CSS pixel, and whether the page takes touches
     bool note_open_ = false;
     std::string note_value_;
     std::optional<std::string> pending_capture_;  // the file name the game asked for
-    InterfaceStrings strings_;                    // the controls' names, for tooltips and the page
     std::string canvas_label_;                    // the canvas's accessible name as last set
     double pixel_ratio_cap_ = 1e9;                // the most pixels per CSS pixel drawn
     double mean_frame_seconds_ = 0;
@@ -291,9 +284,7 @@ bool WebApp::start(std::string& error) {
     }
     emscripten_webgl_make_context_current(gl_context_);
     update_canvas_size();
-    scene_renderer_.init();
-    if (!ui_renderer_.init(error)) return false;
-    strings_.load(engine_.assets_dir(), platform::device(engine_).system_language());
+    if (!front_.start(error)) return false;
 
     device_ = engine_.services().find<platform::WebDevice>();
     if (device_) {
@@ -319,7 +310,6 @@ bool WebApp::start(std::string& error) {
         // The rooms' commands go in last, so that none of them is ever shadowed by the page's.
         runner_.add_commands(room_commands_);
     }
-    strings_.load(engine_.assets_dir(), platform::device(engine_).system_language());
     js_tell_page("started");
     return true;
 }
@@ -336,6 +326,7 @@ void WebApp::update_canvas_size() {
     emscripten_get_canvas_element_size(canvas_selector, &now.x, &now.y);
     if (wanted != now) emscripten_set_canvas_element_size(canvas_selector, wanted.x, wanted.y);
     drawable_ = wanted;
+    screen_ = Screen{static_cast<float>(drawable_.y / css_size_.y), js_touch_screen() != 0};
 }
 
 glm::vec2 WebApp::css_to_drawable(double x, double y) const {
@@ -350,14 +341,14 @@ EM_BOOL WebApp::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
     auto* app = static_cast<WebApp*>(self);
     glm::vec2 p = app->css_to_drawable(e->targetX, e->targetY);
     switch (type) {
-        case EMSCRIPTEN_EVENT_MOUSEMOVE: app->router_.pointer_moved(p); break;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE: app->front_.router().pointer_moved(p); break;
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            if (e->button == 0) app->router_.pointer_down(p);
+            if (e->button == 0) app->front_.router().pointer_down(p);
             break;
         case EMSCRIPTEN_EVENT_MOUSEUP:
-            if (e->button == 0) app->router_.pointer_up(p);
+            if (e->button == 0) app->front_.router().pointer_up(p);
             break;
-        case EMSCRIPTEN_EVENT_MOUSELEAVE: app->router_.pointer_left(); break;
+        case EMSCRIPTEN_EVENT_MOUSELEAVE: app->front_.router().pointer_left(); break;
         default: return EM_FALSE;
     }
     return EM_TRUE;
@@ -373,15 +364,15 @@ EM_BOOL WebApp::on_touch(int type, const EmscriptenTouchEvent* e, void* self) {
     glm::vec2 p = app->css_to_drawable(touch->targetX, touch->targetY);
     switch (type) {
         case EMSCRIPTEN_EVENT_TOUCHSTART:
-            app->router_.pointer_moved(p);
-            app->router_.pointer_down(p);
+            app->front_.router().pointer_moved(p);
+            app->front_.router().pointer_down(p);
             break;
-        case EMSCRIPTEN_EVENT_TOUCHMOVE: app->router_.pointer_moved(p); break;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE: app->front_.router().pointer_moved(p); break;
         case EMSCRIPTEN_EVENT_TOUCHEND:
-            app->router_.pointer_up(p);
-            app->router_.pointer_left();  // a lifted finger hovers nothing
+            app->front_.router().pointer_up(p);
+            app->front_.router().pointer_left();  // a lifted finger hovers nothing
             break;
-        default: app->router_.pointer_left(); break;
+        default: app->front_.router().pointer_left(); break;
     }
     // Handled here, so the browser neither scrolls nor makes a second (mouse) click of it.
     return EM_TRUE;
@@ -389,30 +380,30 @@ EM_BOOL WebApp::on_touch(int type, const EmscriptenTouchEvent* e, void* self) {
 
 EM_BOOL WebApp::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* self) {
     auto* app = static_cast<WebApp*>(self);
+    // The window hears keys before the text box does: typing in it must reach it, not the game
+    // (whose Escape and Ctrl+Enter the text box hands on itself).
+    if (js_text_box_focused()) return EM_FALSE;
     if (e->repeat) return EM_TRUE;
     // The browser's own shortcuts (reload, zoom, developer tools) stay the browser's.
     if (e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
     std::string name = web::key_name(e->key, e->code);
     if (name.empty()) return EM_FALSE;
-    app->router_.key_down(name, e->shiftKey);
+    app->front_.key_down(name, e->shiftKey);
     return EM_TRUE;
 }
 
 void WebApp::draw_now(float particle_seconds) {
     update_canvas_size();
-    UiOverlays overlays;
-    overlays.strings = &strings_;
-    if (draw_frame({engine_, scene_renderer_, ui_renderer_, router_}, drawable_, particle_seconds, view_, overlays) ==
-        FrameOutcome::drawn)
-        take_pending_capture();
+    front_.set_screen(screen_);
+    if (front_.draw(drawable_, particle_seconds) == FrameOutcome::drawn) take_pending_capture();
 }
 
 void WebApp::update_canvas_label() {
     // The focused control's name is the canvas's accessible name while it has the focus. Every
     // frame, drawn or not: a scripted page runs its frames without drawing them.
-    const rt::SceneObject* focused = router_.focused();
+    const rt::SceneObject* focused = front_.router().focused();
     const auto* button = focused ? focused->get_component<rt::Button>() : nullptr;
-    std::string label = button && !button->name_key.empty() ? strings_.get(button->name_key) : std::string();
+    std::string label = button && !button->name_key.empty() ? front_.strings().get(button->name_key) : std::string();
     if (label != canvas_label_) {
         canvas_label_ = label;
         js_set_canvas_label(label.c_str());
@@ -448,6 +439,7 @@ void WebApp::take_pending_capture() {
     js_download_file(path.c_str(), name.c_str());
     std::filesystem::remove(path, ec);
     rt::log("[screen] the screen capture is offered as the download " + name);
+    front_.capture_saved();
 }
 
 void WebApp::follow_text_box() {
@@ -457,7 +449,7 @@ void WebApp::follow_text_box() {
         note_open_ = wanted;
         note_value_ = box.text;
         if (wanted) {
-            glm::vec4 px = Canvas(drawable_).rect_to_pixels(AnchoredRect{box.rect, box.anchor});
+            glm::vec4 px = Canvas(drawable_, screen_).rect_to_pixels(AnchoredRect{box.rect, box.anchor});
             glm::vec2 a = drawable_to_css({px.x, px.y});
             glm::vec2 b = drawable_to_css({px.x + px.z, px.y + px.w});
             js_note_open(box.text.c_str(), a.x, a.y, b.x - a.x, b.y - a.y, static_cast<int>(box.max_chars));
@@ -472,7 +464,7 @@ void WebApp::follow_text_box() {
         engine_.input().replace_text(note_value_);
     }
     char key[32];
-    if (js_note_key(key, sizeof key)) router_.key_down(key, false);
+    if (js_note_key(key, sizeof key)) front_.router().key_down(key, false);
 }
 
 void WebApp::run_frame(double dt) {
@@ -483,13 +475,7 @@ void WebApp::run_frame(double dt) {
     follow_text_box();
     update_mirror();
     update_canvas_label();
-    if (rt::Scene* scene = engine_.scene()) {
-        // A full-screen ad covers the table: the table is silent until it closes.
-        const auto* ads = engine_.services().find<platform::AdDisplay>();
-        audio_.sync(*scene, ads && ads->view().full_screen);
-    }
-    ++frames_run_;
-    if (max_frames_ > 0 && frames_run_ >= max_frames_) engine_.request_quit();
+    front_.frame_done();
 }
 
 // The texts a screen reader hears as they change: the card on the sheet and what it means.
@@ -504,7 +490,7 @@ void WebApp::update_mirror() {
         for (rt::SceneObject* object : scene->all_objects()) {
             if (!object->active_in_hierarchy()) continue;
             if (auto* b = object->get_component<rt::Button>(); b && b->can_press()) {
-                std::string name = b->name_key.empty() ? std::string() : strings_.get(b->name_key);
+                std::string name = b->name_key.empty() ? std::string() : front_.strings().get(b->name_key);
                 for (const auto& child : object->children())
                     if (auto* t = child->get_component<rt::Text>(); name.empty() && t && child->active_in_hierarchy())
                         name = t->plain_text();
@@ -513,8 +499,9 @@ void WebApp::update_mirror() {
                 // The piles, named by their number as their keys are.
                 ++pile;
                 if (takes_taps(*object))
-                    controls.push_back({{"path", object->path()},
-                                        {"name", strings_.get("numbered_choice") + " " + std::to_string(pile)}});
+                    controls.push_back(
+                        {{"path", object->path()},
+                         {"name", front_.strings().get("numbered_choice") + " " + std::to_string(pile)}});
             }
         }
         for (const char* path : live_texts) {
@@ -544,7 +531,7 @@ void WebApp::activate(const std::string& path) {
 void WebApp::stop_for_good() {
     if (stopped_) return;
     stopped_ = true;
-    audio_.stop_all();
+    front_.stop_sound();
     js_keep_awake(0);
     emscripten_cancel_main_loop();
     if (engine_.failed()) {
@@ -592,24 +579,96 @@ void WebApp::add_runner_commands() {
         }
         draw_now(0.0f);  // the view and canvas of the current page size
         nlohmann::json j{{"path", object->path()}, {"active", object->active_in_hierarchy()}};
-        if (auto* box = object->get_component<rt::BoxCollider>(); box && view_) {
+        const std::optional<ViewCamera>& view = front_.view();
+        if (auto* box = object->get_component<rt::BoxCollider>(); box && view) {
             glm::mat4 world = object->transform().local_to_world();
-            if (auto p = view_->project(glm::vec3(world * glm::vec4(box->center, 1.0f))))
+            if (auto p = view->project(glm::vec3(world * glm::vec4(box->center, 1.0f))))
                 j["collider"] = point_json(drawable_to_css(*p));
         }
         std::optional<AnchoredRect> rect;
         if (auto* b = object->get_component<rt::Button>()) {
             rect = AnchoredRect{b->rect, b->anchor};
-            if (!b->name_key.empty()) j["name"] = strings_.get(b->name_key);
+            if (!b->name_key.empty()) j["name"] = front_.strings().get(b->name_key);
         } else if (auto* i = object->get_component<rt::Image>()) rect = AnchoredRect{i->rect, i->anchor};
         else if (auto* t = object->get_component<rt::Text>()) rect = AnchoredRect{t->rect, t->anchor};
         if (rect) {
-            glm::vec4 px = Canvas(drawable_).rect_to_pixels(*rect);
+            glm::vec4 px = Canvas(drawable_, screen_).rect_to_pixels(*rect);
             glm::vec2 a = drawable_to_css({px.x, px.y});
             glm::vec2 b = drawable_to_css({px.x + px.z, px.y + px.w});
             j["rect"] = {a.x, a.y, b.x - a.x, b.y - a.y};
         }
         out << rt::json_text(j) << '\n';
+        return true;
+    });
+    // overlays: what the front-end shows over the interface as of now, in CSS pixels: the key
+    // help's rect (null while hidden), the note's words and the key labels at the boxes.
+    runner_.add_command("overlays", [this](const std::vector<std::string>& args, std::ostream& out) {
+        if (!args.empty()) {
+            rt::log_error("overlays: takes no arguments");
+            return false;
+        }
+        draw_now(0.0f);  // the view and canvas of the current page size
+        const UiOverlays o = front_.overlays();
+        nlohmann::json labels = nlohmann::json::array();
+        for (const UiOverlays::KeyHint& hint : o.key_hints)
+            labels.push_back({{"key", hint.key}, {"at", point_json(drawable_to_css(hint.pixel))}});
+        nlohmann::json help = nullptr;
+        if (auto px = front_.help_pixels(drawable_)) {
+            glm::vec2 a = drawable_to_css({px->x, px->y});
+            glm::vec2 b = drawable_to_css({px->x + px->z, px->y + px->w});
+            help = {a.x, a.y, b.x - a.x, b.y - a.y};
+        }
+        out << rt::json_text({{"help", help}, {"note", o.note}, {"key_labels", labels}}) << '\n';
+        return true;
+    });
+    // interface: every control on screen with its drawn rect and its hit area, and every text
+    // with its rect and the height of its type, in CSS pixels; what a clip hides whole is left out.
+    runner_.add_command("interface", [this](const std::vector<std::string>& /*args*/, std::ostream& out) {
+        rt::Scene* scene = engine_.scene();
+        if (!scene) {
+            rt::log_error("interface: no scene");
+            return false;
+        }
+        draw_now(0.0f);
+        const Canvas canvas(drawable_, screen_);
+        auto css = [&](glm::vec4 placed) {
+            glm::vec4 px = canvas.placed_to_pixels(placed);
+            glm::vec2 a = drawable_to_css({px.x, px.y});
+            glm::vec2 b = drawable_to_css({px.x + px.z, px.y + px.w});
+            return nlohmann::json::array({a.x, a.y, b.x - a.x, b.y - a.y});
+        };
+        auto hidden = [&](const rt::SceneObject& o, glm::vec4 placed) {
+            auto clip = clip_area(o, canvas);
+            if (!clip) return false;
+            glm::vec2 lo = glm::max(glm::vec2(placed), glm::vec2(*clip));
+            glm::vec2 hi = glm::min(glm::vec2(placed) + glm::vec2(placed.z, placed.w),
+                                    glm::vec2(*clip) + glm::vec2(clip->z, clip->w));
+            return hi.x <= lo.x || hi.y <= lo.y;
+        };
+        const float css_per_pixel = static_cast<float>(css_size_.y / drawable_.y);
+        nlohmann::json buttons = nlohmann::json::array(), texts = nlohmann::json::array();
+        for (rt::SceneObject* o : scene->all_objects()) {
+            if (!o->active_in_hierarchy()) continue;
+            if (auto* b = o->get_component<rt::Button>(); b && b->can_press()) {
+                const glm::vec4 placed = canvas.place(b->rect, b->anchor);
+                if (!hidden(*o, placed))
+                    buttons.push_back(
+                        {{"path", o->path()}, {"rect", css(placed)}, {"hit", css(canvas.hit_rect(placed))}});
+            }
+            if (auto* t = o->get_component<rt::Text>(); t && !t->plain_text().empty() && t->color.a > 0.0f) {
+                const glm::vec4 placed = canvas.place(t->rect, t->anchor);
+                if (hidden(*o, placed)) continue;
+                const float zoom = canvas.zoom(t->anchor);
+                float type = UiRenderer::type_pixels(t->size, canvas, zoom);
+                if (t->lead()) type = std::min(type, UiRenderer::type_pixels(t->lead_size, canvas, zoom));
+                texts.push_back({{"path", o->path()}, {"rect", css(placed)}, {"type_px", type * css_per_pixel}});
+            }
+        }
+        out << rt::json_text(nlohmann::json{{"size", {css_size_.x, css_size_.y}},
+                                            {"touch", screen_.touch},
+                                            {"buttons", buttons},
+                                            {"texts", texts}})
+            << '\n';
         return true;
     });
 }

@@ -25,7 +25,8 @@ EM_JS(int, js_journal_kept, (), {
     return !j || !j.db ? 2 : j.kept == "lasting" ? 0 : 1;
 });
 
-// Each change is one readwrite transaction; the browser completes it after the call returns.
+// Each change is one readwrite transaction, committed at once (where the browser can be told
+// to) and completed by the browser after the call returns; `pending` counts those not yet done.
 EM_JS(int, js_journal_write, (int kind, double id, const char* record), {
     var j = Module.orvantheJournal;
     if (!j || !j.db) return 0;
@@ -35,7 +36,13 @@ EM_JS(int, js_journal_write, (int kind, double id, const char* record), {
         if (kind == 0) store.put({id : id, entry : UTF8ToString(record)});
         else if (kind == 1) store.delete(id);
         else store.clear();
-        tx.onabort = function() { console.warn("[journal] the browser did not keep a change: " + tx.error); };
+        j.pending = (j.pending || 0) + 1;
+        tx.oncomplete = function() { j.pending -= 1; };
+        tx.onabort = function() {
+            j.pending -= 1;
+            console.warn("[journal] the browser did not keep a change: " + tx.error);
+        };
+        if (tx.commit) tx.commit();
         return 1;
     } catch (e) {
         console.warn("[journal] the browser refused a change: " + e);

@@ -46,6 +46,9 @@ public:
         }
     }
 
+    /// The fixed frame length in seconds, or 0 when frames follow the real clock.
+    double fixed_step() const { return fixed_step_; }
+
     /// Makes every following frame `frame_seconds` long and the time exact multiples of its steps.
     void use_fixed_step(double frame_seconds) {
         fixed_step_ = frame_seconds;

@@ -53,8 +53,14 @@ void ScriptRunner::add_commands(const CommandList& commands) {
 bool ScriptRunner::stopped() const { return engine_.quit_requested() || engine_.failed(); }
 
 bool ScriptRunner::run_frames_for(double seconds) {
-    const double until = engine_.clock().time() + seconds;
-    while (!stopped() && engine_.clock().time() + 1e-9 < until) run_frame_();
+    const Clock& clock = engine_.clock();
+    const double until = clock.time() + seconds;
+    while (!stopped() && clock.time() + 1e-9 < until) {
+        const bool last =
+            !run_unseen_frame_ || clock.fixed_step() <= 0 || clock.time() + clock.fixed_step() + 1e-9 >= until;
+        if (last) run_frame_();
+        else run_unseen_frame_();
+    }
     return true;
 }
 

@@ -50,6 +50,12 @@ public:
     using CommandList = std::vector<std::pair<std::string, Command>>;
     void add_commands(const CommandList& commands);
 
+    /// How to run a frame that no command looks at: the frames of a `wait` before its last
+    /// (which `run_frame` runs) when the engine's clock has a fixed step. By default `run_frame`.
+    void run_unseen_frames_with(std::function<void()> run_unseen_frame) {
+        run_unseen_frame_ = std::move(run_unseen_frame);
+    }
+
     /// Runs every line of `script`; stops early when the app quits or a command is bad.
     ScriptOutcome run(std::istream& script);
     /// Runs one line (empty lines and comments do nothing). False on a bad command, and when
@@ -76,6 +82,7 @@ private:
 
     Engine& engine_;
     std::function<void()> run_frame_;
+    std::function<void()> run_unseen_frame_;
     std::ostream& out_;
     std::map<std::string, Entry, std::less<>> commands_;
     int line_number_ = 0;

@@ -15,14 +15,8 @@ import os
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import render_check  # noqa: E402
-from render_check import Window, check, check_clean_exit, keep_for_a_look, measure  # noqa: E402
-
-
-def luminance(rgb):
-    r, g, b = rgb
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../support"))
+from render_harness import Window, check, check_clean_exit, keep_for_a_look, luminance, measure, report  # noqa: E402
 
 
 def main():
@@ -68,10 +62,7 @@ def main():
             check_clean_exit(w)
         keep_for_a_look(workdir)
 
-    for f in render_check.failures:
-        print("FAIL:", f)
-    print("figure check:", "failed" if render_check.failures else "passed")
-    return 1 if render_check.failures else 0
+    return report("figure check")
 
 
 if __name__ == "__main__":

@@ -12,39 +12,22 @@ ring after Tab. The canvas is 1280 x 720, the window too, so canvas units are pi
 
 import json
 import os
-import subprocess
 import sys
 import tempfile
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../support"))
+from render_harness import check, luminance, render_checker, report, run_script  # noqa: E402
 
 
 def run(orvanthe, assets, lines, workdir):
-    env = dict(os.environ, ORVANTHE_ASSETS=assets, XDG_DATA_HOME=os.path.join(workdir, "data"))
-    cmd = [orvanthe, "--seed", "1", "--lang", "en", "--prefs", os.path.join(workdir, "prefs.txt"), "--script", "-"]
-    result = subprocess.run(cmd, input="\n".join(lines) + "\n", capture_output=True, text=True, env=env, timeout=300)
-    check(result.returncode == 0, f"orvanthe exited with {result.returncode}:\n{result.stderr[-3000:]}")
+    result = run_script(orvanthe, assets, workdir, ["--seed", "1", "--lang", "en"], lines)
     errors = [line for line in result.stderr.splitlines() if line.startswith(("error:", "warning:"))]
     check(not errors, "the log holds errors or warnings:\n" + "\n".join(errors[:20]))
 
 
 def measure(checker, image, checks, workdir, name):
-    spec = os.path.join(workdir, name + ".json")
-    with open(spec, "w") as f:
-        json.dump({"image": image, "checks": checks}, f)
-    result = subprocess.run([checker, spec], capture_output=True, text=True)
-    check(result.returncode in (0, 1), f"{name}: render_checker failed: {result.stderr}")
-    return {a["name"]: a for a in map(json.loads, result.stdout.splitlines())}
-
-
-def luminance(rgb):
-    return 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2]
+    """render_checker's answers by their names (the checks' own verdicts are not used here)."""
+    return {a["name"]: a for a in render_checker(checker, image, checks, workdir, name)}
 
 
 def main():
@@ -112,10 +95,7 @@ def main():
         check(ring[0] > 180 and ring[1] > 130 and ring[2] < 160, f"no focus ring around the button: {ring}")
         check(max(f["outside ring"]["rgb"]) < 12, f"the ring spills: {f['outside ring']['rgb']}")
 
-    for failure in failures:
-        print("FAIL:", failure)
-    print("interface check:", "failed" if failures else "passed")
-    return 1 if failures else 0
+    return report("interface check")
 
 
 if __name__ == "__main__":

@@ -14,30 +14,15 @@ in Spanish, measured through the program's own `locate` and `ad_view` answers an
     behind it (contrast at least 3:1).
 """
 
-import json
 import os
-import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../support"))
+from render_harness import check, contrast, inside, json_lines, overlap, render_checker, report, run_script  # noqa: E402
+
 SIZES = [(800, 600), (1280, 720), (1920, 1080), (2560, 1080)]
 HOME = ["cross", "love", "yes_no", "day", "spell", "again", "music", "privacy"]
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def overlap(a, b):
-    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
-
-
-def inside(inner, outer, margin=0.0):
-    return (inner[0] >= outer[0] + margin and inner[1] >= outer[1] + margin and
-            inner[0] + inner[2] <= outer[0] + outer[2] - margin and inner[1] + inner[3] <= outer[1] + outer[3] - margin)
 
 
 def bounds(points):
@@ -46,24 +31,7 @@ def bounds(points):
 
 
 def run(orvanthe, assets, workdir, args, lines):
-    env = dict(os.environ, ORVANTHE_ASSETS=assets, XDG_DATA_HOME=os.path.join(workdir, "data"))
-    cmd = [orvanthe, *args, "--prefs", os.path.join(workdir, "prefs.txt"), "--script", "-"]
-    result = subprocess.run(cmd, input="\n".join(lines) + "\n", capture_output=True, text=True, env=env, timeout=300)
-    check(result.returncode == 0, f"orvanthe {args} exited with {result.returncode}:\n{result.stderr[-2000:]}")
-    return [json.loads(line) for line in result.stdout.splitlines()]
-
-
-def luminance(rgb):
-    def channel(c):
-        c /= 255.0
-        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
-    r, g, b = (channel(c) for c in rgb)
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast(a, b):
-    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
-    return (la + 0.05) / (lb + 0.05)
+    return json_lines(run_script(orvanthe, assets, workdir, args, lines))
 
 
 def main_scene(orvanthe, assets, workdir, size):
@@ -127,14 +95,10 @@ def consent_scene(orvanthe, checker, assets, workdir, size):
     scale = size[1] / 720 if size[0] / size[1] > 1000 / 720 else size[0] / 1000
     band = max(2.0, 3.0 * scale)
     y = r[1] + r[3] / 2
-    spec = os.path.join(workdir, f"ring_{tag}.json")
     at = lambda name, x: {"kind": "mean_colour", "name": name, "at": [x, y], "radius": 0}
-    with open(spec, "w") as f:
-        json.dump({"image": shot, "checks": [at("light", r[0] - scale - 0.5 * band),
-                                             at("dark", r[0] - scale - 1.5 * band),
-                                             at("behind", r[0] - scale - 2 * band - 4)]}, f)
-    result = subprocess.run([checker, spec], capture_output=True, text=True)
-    m = {a["name"]: a["rgb"] for a in map(json.loads, result.stdout.splitlines())}
+    ring = [at("light", r[0] - scale - 0.5 * band), at("dark", r[0] - scale - 1.5 * band),
+            at("behind", r[0] - scale - 2 * band - 4)]
+    m = {a["name"]: a["rgb"] for a in render_checker(checker, shot, ring, workdir, f"ring_{tag}")}
     best = max(contrast(m["light"], m["behind"]), contrast(m["dark"], m["behind"]))
     check(best >= 3.0, f"{tag}: the focus ring's contrast with the panel is {best:.2f}: {m}")
     check(inside([r[0] - 2 * band - 4, r[1], 1, 1], panel["rect"]), f"{tag}: the yes button's ring leaves the panel")
@@ -146,10 +110,7 @@ def main():
         for size in SIZES:
             main_scene(orvanthe, assets, workdir, size)
             consent_scene(orvanthe, checker, assets, workdir, size)
-    for f in failures:
-        print("FAIL:", f)
-    print("layout check:", "failed" if failures else "passed")
-    return 1 if failures else 0
+    return report("layout check")
 
 
 if __name__ == "__main__":

@@ -20,95 +20,12 @@ render_checker (brightness spread, texture correlation, ink), never compared wit
   6. The key "a" writes Screenshot.png into the data folder and says where; Escape quits.
 """
 
-import glob
-import json
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-class Window:
-    """The program on a pipe: `send` writes one command, `ask` also reads its one answer."""
-
-    def __init__(self, orvanthe, assets, workdir):
-        self.log_path = os.path.join(workdir, "log.txt")
-        self.log = open(self.log_path, "w")
-        env = dict(os.environ, ORVANTHE_ASSETS=assets, XDG_DATA_HOME=os.path.join(workdir, "data"))
-        cmd = [orvanthe, "--scene", "main", "--seed", "7", "--lang", "en", "--now", "2026-12-23T10:00:00",
-               "--prefs", os.path.join(workdir, "prefs.txt"), "--script", "-"]
-        self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
-                                     text=True, env=env)
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def ask(self, line):
-        self.send(line)
-        answer = self.proc.stdout.readline()
-        if not answer:
-            raise RuntimeError(f"no answer to {line!r}; the log says:\n{self.log_text()[-3000:]}")
-        return json.loads(answer)
-
-    def click(self, x, y):
-        self.send(f"click {x:.1f} {y:.1f}")
-
-    def log_text(self):
-        if not self.log.closed:
-            self.log.flush()
-        with open(self.log_path) as f:
-            return f.read()
-
-    def finish(self):
-        self.proc.stdin.close()
-        code = self.proc.wait(timeout=120)
-        self.log.close()
-        return code
-
-
-def measure(checker, image, checks, workdir, name):
-    spec_path = os.path.join(workdir, name + ".json")
-    with open(spec_path, "w") as f:
-        json.dump({"image": image, "checks": checks}, f)
-    result = subprocess.run([checker, spec_path], capture_output=True, text=True)
-    check(result.returncode in (0, 1), f"{name}: render_checker failed: {result.stderr}")
-    answers = [json.loads(line) for line in result.stdout.splitlines()]
-    for a in answers:
-        check(a["pass"], f"{name}: {a.get('name', a['kind'])} does not pass: {a}")
-    return answers
-
-
-def check_clean_exit(window):
-    """The program quit with 0 and logged no errors; returns the log."""
-    code = window.finish()
-    log = window.log_text()
-    check(code == 0, f"orvanthe exited with {code}:\n{log[-3000:]}")
-    errors = [line for line in log.splitlines() if line.startswith("error:")]
-    check(not errors, "the log holds errors:\n" + "\n".join(errors[:20]))
-    return log
-
-
-def keep_for_a_look(workdir):
-    """RENDER_CHECK_KEEP=DIR keeps the screenshots and specs, to look at a failure."""
-    keep = os.environ.get("RENDER_CHECK_KEEP")
-    if keep:
-        os.makedirs(keep, exist_ok=True)
-        for f in glob.glob(os.path.join(workdir, "*.png")) + glob.glob(os.path.join(workdir, "*.json")):
-            shutil.copy(f, keep)
-
-
-def centre(rect):
-    return rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../support"))
+from render_harness import Window, centre, check, check_clean_exit, keep_for_a_look, measure, report  # noqa: E402,F401
 
 
 def close_ad_if_shown(window):
@@ -192,10 +109,15 @@ def main():
             w.send("wait 3")
             sheet = os.path.join(workdir, "sheet.png")
             w.ask(f"screenshot {sheet}")
-            card = w.ask("locate sheet/sheet_card")["vertices"][:4]
-            uvs = w.ask("dump sheet/sheet_card")["components"]["mesh_holder"]["uvs"][:4]
-            checks = [{"kind": "texture_quad", "name": "sheet card", "texture": faces, "corners": card, "uvs": uvs,
-                       "min_correlation": 0.7}]
+            # The face on the sheet is the read card's own, drawn from its large picture.
+            x, y, fw, fh = w.ask("locate ui/sheet_panel/face")["rect"]
+            face = w.ask("dump ui/sheet_panel/face")["components"]["image"]
+            read = w.ask("dump table")["components"]["principal"]["carta_actual"]
+            check(face["texture"] == f"textures/faces_large/face_{read:02d}.png",
+                  f"the sheet shows {face['texture']} for card {read}")
+            checks = [{"kind": "texture_quad", "name": "sheet card", "texture": os.path.join(assets, face["texture"]),
+                       "corners": [[x, y + fh], [x + fw, y + fh], [x, y], [x + fw, y]],
+                       "uvs": [[0, 0], [1, 0], [0, 1], [1, 1]], "min_correlation": 0.7}]
             for text in ("card_name", "meaning"):
                 rect = w.ask(f"locate ui/sheet_panel/{text}")["rect"]
                 checks.append({"kind": "ink", "name": text, "rect": rect, "min_fraction": 0.02})
@@ -220,10 +142,7 @@ def main():
             measure(checker, capture, [{"kind": "not_blank"}], workdir, "capture")
         keep_for_a_look(workdir)
 
-    for f in failures:
-        print("FAIL:", f)
-    print("render check:", "failed" if failures else "passed")
-    return 1 if failures else 0
+    return report("render check")
 
 
 if __name__ == "__main__":

@@ -19,20 +19,23 @@ import os
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import render_check  # noqa: E402
-from render_check import Window, centre, check, check_clean_exit, keep_for_a_look, measure  # noqa: E402
-
-
-def luminance(rgb):
-    r, g, b = rgb
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../support"))
+from render_harness import Window, centre, check, check_clean_exit, keep_for_a_look, luminance, measure, report  # noqa: E402
 
 
 def main():
     orvanthe, checker, assets = sys.argv[1:4]
     os.environ["ORVANTHE_ADS"] = "all=fail"   # no full-screen ad in the way
     with tempfile.TemporaryDirectory() as workdir:
+        # 6. Multisampling, in a window of its own that asks for it (the render tests' X server
+        # runs every other window plain): the drawable has 4 samples a pixel.
+        multisampled = Window(orvanthe, assets, workdir, ORVANTHE_MSAA="4")
+        try:
+            samples = multisampled.ask("frame_time 1")["samples"]
+            check(samples >= 4, f"the window has {samples} samples a pixel, not 4")
+        finally:
+            check_clean_exit(multisampled)
+
         w = Window(orvanthe, assets, workdir)
 
         def shot(name):
@@ -63,10 +66,6 @@ def main():
             check(answer["difference"] < 0.05, f"{what}: {answer}")
 
         try:
-            # 6. Multisampling: the drawable has 4 samples a pixel.
-            samples = w.ask("frame_time 1")["samples"]
-            check(samples >= 4, f"the window has {samples} samples a pixel, not 4")
-
             # 1. The horn: music is on after the first start; the control turns it off.
             w.send("wait 5")
             horn = w.ask("locate ui/home/music/horn")["rect"]
@@ -150,10 +149,7 @@ def main():
             check_clean_exit(w)
         keep_for_a_look(workdir)
 
-    for f in render_check.failures:
-        print("FAIL:", f)
-    print("room check:", "failed" if render_check.failures else "passed")
-    return 1 if render_check.failures else 0
+    return report("room check")
 
 
 if __name__ == "__main__":

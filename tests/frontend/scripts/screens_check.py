@@ -14,61 +14,55 @@ answers. At every size on every screen:
     window, a control's label inside its control, and no two texts' words meet;
   - the key help and the full-screen ad's close control and countdown lie inside the window, the
     countdown clear of the close control.
-The card view at 2560 x 1440 shows its face at no more than 1.25 times the texels it is drawn
-from. With SHOTS_DIR, a screenshot of each screen at each size is kept there.
+On the reading sheet the card's face lies inside the window and clear of the sheet's texts, and
+on an upright window it stands above them. The card view and the sheet at 2560 x 1440 show their
+face at no more than 1.25 times the texels it is drawn from. With SHOTS_DIR, a screenshot of each screen at each size is kept there.
 """
 
-import json
 import os
 import struct
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../support"))
+import render_harness  # noqa: E402
+from render_harness import check, report  # noqa: E402
 
 # The run plays at a small size between the measurements: its frames cost the least there.
 PLAY_SIZE = (640, 480)
 SIZES = [(640, 480), (800, 600), (1024, 768), (1280, 720), (1080, 1920), (2560, 1080), (3840, 2160)]
 # The card whose French texts are the longest: the card view must hold it at every size.
 LONGEST_FACE = 1
-failures = []
 
 
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
+# Rects may touch by half a pixel and reach a pixel past an edge: the layout rounds to pixels.
 def overlap(a, b, slack=0.5):
-    return (a[0] + slack < b[0] + b[2] and b[0] + slack < a[0] + a[2] and
-            a[1] + slack < b[1] + b[3] and b[1] + slack < a[1] + a[3])
+    return render_harness.overlap(a, b, slack)
 
 
 def inside(inner, outer, slack=1.0):
-    return (inner[0] >= outer[0] - slack and inner[1] >= outer[1] - slack and
-            inner[0] + inner[2] <= outer[0] + outer[2] + slack and inner[1] + inner[3] <= outer[1] + outer[3] + slack)
+    return render_harness.inside(inner, outer, -slack)
 
 
-class Window:
-    def __init__(self, orvanthe, assets, workdir):
-        env = dict(os.environ, ORVANTHE_ASSETS=assets, XDG_DATA_HOME=os.path.join(workdir, "data"))
-        self.log = open(os.path.join(workdir, "log.txt"), "w")
-        cmd = [orvanthe, "--size", f"{PLAY_SIZE[0]}x{PLAY_SIZE[1]}", "--scene", "main", "--seed", "7", "--lang", "fr", "--ads", "interstitial=fail",
-               "--now", "2026-12-23T10:00:00", "--prefs", os.path.join(workdir, "prefs.txt"),
-               "--journal", os.path.join(workdir, "journal.sqlite3"), "--script", "-"]
-        self.proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
-                                     text=True, env=env)
+def Window(orvanthe, assets, workdir):
+    return render_harness.Window(orvanthe, assets, workdir, [
+        "--size", f"{PLAY_SIZE[0]}x{PLAY_SIZE[1]}", "--scene", "main", "--seed", "7", "--lang", "fr",
+        "--ads", "interstitial=fail", "--now", "2026-12-23T10:00:00",
+        "--journal", os.path.join(workdir, "journal.sqlite3")])
 
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
 
-    def ask(self, line):
-        self.send(line)
-        answer = self.proc.stdout.readline()
-        if not answer:
-            raise RuntimeError(f"no answer to {line!r}")
-        return json.loads(answer)
+SHEET_FACE = "ui/sheet_panel/face"
+
+
+def sheet_face_checks(w, tag, size, texts):
+    """The face lies inside the window and clear of every text; upright, above all of them."""
+    face = w.ask(f"locate {SHEET_FACE}")["rect"]
+    check(inside(face, [0, 0, size[0], size[1]]), f"{tag}: the sheet's face {face} leaves the window")
+    for t in texts:
+        check(not overlap(face, t["extent"], 1.0), f"{tag}: the sheet's face {face} meets {t['path']} {t['extent']}")
+        if size[1] > size[0] and t["path"].startswith("ui/sheet_panel/"):
+            check(t["extent"][1] >= face[1] + face[3] - 1.0,
+                  f"{tag}: {t['path']} {t['extent']} is not below the face {face}")
 
 
 def survey(w, screen, shots, full_screen_ad=False):
@@ -104,6 +98,8 @@ def survey(w, screen, shots, full_screen_ad=False):
             for b in shown[i + 1:]:
                 check(not overlap(a["extent"], b["extent"], 1.0),
                       f"{tag}: the words of {a['path']} {a['extent']} meet those of {b['path']} {b['extent']}")
+        if screen == "sheet":
+            sheet_face_checks(w, tag, size, shown)
         if ui["help"]:
             check(inside(ui["help"], window), f"{tag}: the key help {ui['help']} leaves the window")
         if full_screen_ad:
@@ -124,10 +120,9 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def sharp_enough(w, assets):
+def sharp_enough(w, assets, card):
     """The card drawn large at 2560 x 1440 shows its face at most 1.25 times its texel size."""
     w.ask("resize 2560 1440")
-    card = "ui/deck/panel/detail/card"
     shown = w.ask(f"locate {card}")["rect"]
     image = w.ask(f"dump {card}")["components"]["image"]
     width, height = png_size(os.path.join(assets, image["texture"]))
@@ -158,6 +153,7 @@ def main():
             w.send("tap piles/pile_1")
             w.send("wait 6")
             survey(w, "sheet", shots)
+            sharp_enough(w, assets, SHEET_FACE)
             w.send("press ui/sheet_panel/next")
             for _ in range(20):  # the answer's gesture, then the home fan
                 if w.ask("dump ui/home")["active"]:
@@ -172,7 +168,7 @@ def main():
             w.send(f"send ui/deck show_card {LONGEST_FACE}")
             w.send("frames 2")
             survey(w, "card", shots)
-            sharp_enough(w, assets)
+            sharp_enough(w, assets, "ui/deck/panel/detail/card")
             w.send("key escape")
             w.send("frames 1")
             w.send("key escape")
@@ -200,13 +196,10 @@ def main():
             check(False, f"the run broke off: {e}")
             w.proc.kill()
         w.log.close()
-        if failures:
+        if render_harness.failures:
             with open(os.path.join(workdir, "log.txt")) as f:
                 print(f.read()[-3000:])
-    for f in failures:
-        print("FAIL:", f)
-    print("ok" if not failures else f"{len(failures)} failure(s)")
-    return 1 if failures else 0
+    return report("screens check")
 
 
 if __name__ == "__main__":

@@ -13,12 +13,8 @@ import os
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(__file__))
-import render_check as rc  # noqa: E402
-
-
-def overlaps(a, b):
-    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../support"))
+import render_harness as rc  # noqa: E402
 
 
 def ritual_in_view(orvanthe, checker, assets, workdir):
@@ -67,7 +63,7 @@ def main():
             ads = w.ask("ad_view")["ad_view"]
             if rc.check(ads and ads["full_screen"] and ads["seconds_left"] > 0, f"no rewarded countdown: {ads}"):
                 countdown, close = ads["countdown_rect"], ads["close"]
-                rc.check(countdown is not None and not overlaps(countdown, close),
+                rc.check(countdown is not None and not rc.overlap(countdown, close),
                          f"the countdown {countdown} meets the close control {close}")
                 rc.check("no spell" in ads["countdown_note"], f"the countdown says {ads['countdown_note']!r}")
                 shot = os.path.join(workdir, "video.png")
@@ -89,10 +85,7 @@ def main():
         rc.check_clean_exit(w)
         ritual_in_view(orvanthe, checker, assets, workdir)
         rc.keep_for_a_look(workdir)
-    for f in rc.failures:
-        print("FAILED:", f)
-    print("ok" if not rc.failures else f"{len(rc.failures)} failure(s)")
-    return 1 if rc.failures else 0
+    return rc.report("spell video check")
 
 
 if __name__ == "__main__":

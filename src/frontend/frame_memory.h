@@ -1,39 +1,22 @@
 #pragma once
-// One frame's drawing, shared by the desktop window and the page: the engine's current scene
-// through the active camera, then its interface and the ad network's view on top, into the
-// bound framebuffer. The input router learns the same view and canvas, so clicks and taps pick
-// what is drawn.
+// What a window keeps from one frame to the next so as to draw only what changed: the frame it
+// shows (as frame_damage.h describes frames), the buffers that keep it, and whether a buffer swap
+// keeps the window's back buffer. The front-end's `draw` reads and updates it.
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "frontend/frame_damage.h"
-#include "frontend/view_camera.h"
-
-namespace rt {
-class Engine;
-}
 
 namespace fe {
 
 namespace gl {
 class FrameTarget;
 }
-class InputRouter;
-class SceneRenderer;
-class UiRenderer;
-struct UiOverlays;
-
-/// What the frame is drawn with; all of it outlives the call.
-struct FrameDrawing {
-    rt::Engine& engine;
-    SceneRenderer& scene_renderer;
-    UiRenderer& ui_renderer;
-    InputRouter& router;
-};
 
 /// Remembers what the window shows, so that an equal frame is not drawn again and a frame that
 /// differs in a few places can be drawn only there.
@@ -81,13 +64,5 @@ enum class FrameOutcome {
     drawn,      // the frame is in the back buffer, to be presented
     unchanged,  // the frame equals the one shown: nothing was drawn, nothing is to be presented
 };
-
-/// Draws one frame of `drawable` pixels; `view` becomes the active camera's view (none without
-/// a camera); `overlays` are the window's own notes, tooltips and help over the interface. With
-/// no scene loaded it only clears to the default colour. With `memory`, a frame equal to the one
-/// shown is left undrawn (`unchanged`) and one that differs in places is drawn only there where
-/// the buffers keep the rest; without, every frame is drawn whole into the bound framebuffer.
-FrameOutcome draw_frame(const FrameDrawing& with, glm::ivec2 drawable, float particle_seconds,
-                        std::optional<ViewCamera>& view, const UiOverlays& overlays, FrameMemory* memory = nullptr);
 
 }  // namespace fe
