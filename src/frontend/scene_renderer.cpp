@@ -860,6 +860,15 @@ void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
     }
 }
 
+// The passes of a frame, in order. Opaque things first, nearest first, so the depth test spares
+// the shading of what they hide: the opaque meshes (what lies before the eyes or on the table),
+// the figures behind them (closed shapes, so back faces are culled), then the backdrop; then
+// what blends over them (see-through meshes, shadows, glows and sparks), in gathering order.
+const SceneRenderer::PassStep SceneRenderer::passes_[] = {
+    &SceneRenderer::draw_opaque_meshes, &SceneRenderer::draw_shape_figures, &SceneRenderer::draw_skinned_figures,
+    &SceneRenderer::draw_backdrop,      &SceneRenderer::draw_blended,
+};
+
 void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::ivec4* only) {
     draw_calls_ = 0;
     const glm::vec4 clear_color = clear_color_;
@@ -869,7 +878,6 @@ void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!prepared_view_) return;
     if (after_clear) after_clear();
-    const ViewCamera* view = &*prepared_view_;
     if ((vertices_.empty() && !draw_backdrop_ && skinned_.empty()) || !ensure_programs()) return;
 
     glEnable(GL_DEPTH_TEST);
@@ -881,39 +889,51 @@ void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::
         dynamic_vertices_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex), GL_STREAM_DRAW);
         dynamic_indices_.upload(indices_.data(), indices_.size() * sizeof(unsigned), GL_STREAM_DRAW);
     }
+    set_uniforms(opaque_program_, *prepared_view_);
+    const PassFrame frame{*prepared_view_, only};
+    for (PassStep pass : passes_) (this->*pass)(frame);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
 
-    auto draw_range = [this](std::size_t first, std::size_t count) {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(first * sizeof(unsigned)));
-        ++draw_calls_;
-    };
+void SceneRenderer::draw_range(std::size_t first, std::size_t count) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(unsigned)));
+    ++draw_calls_;
+}
 
-    // Opaque things first, nearest first, so the depth test spares the shading of what they
-    // hide: the opaque meshes (what lies before the eyes or on the table), the figures behind
-    // them (closed shapes, so back faces are culled), then the backdrop.
-    set_uniforms(opaque_program_, *view);
-    GLint opaque_tint = opaque_program_.uniform("u_tint");
+void SceneRenderer::draw_opaque_meshes(const PassFrame&) {
+    GLint tint = opaque_program_.uniform("u_tint");
     dynamic_vao_.bind();
     for (const Command& command : commands_) {
         if (command.pass != Command::Pass::opaque) continue;
         command.texture->bind(0);
         if (command.small) card_sampler_.bind(0);
-        glUniform4fv(opaque_tint, 1, glm::value_ptr(command.tint));
+        glUniform4fv(tint, 1, glm::value_ptr(command.tint));
         draw_range(command.first_index, command.index_count);
         gl::Sampler::unbind(0);
     }
-    if (figure_count_ > 0) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        textures_.white().bind(0);
-        draw_range(figure_first_, figure_count_);
-        glDisable(GL_CULL_FACE);
-    }
+}
+
+void SceneRenderer::draw_shape_figures(const PassFrame&) {
+    if (figure_count_ == 0) return;
+    dynamic_vao_.bind();
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    textures_.white().bind(0);
+    draw_range(figure_first_, figure_count_);
+    glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::draw_skinned_figures(const PassFrame& frame) {
     // A skinned figure costs its whole mesh's vertex work however little of it is in the
-    // scissor rectangle: one wholly outside `only` is left out.
+    // scissor rectangle: one wholly outside it is left out.
     std::vector<FigureRenderer::Figure> outside_kept;
-    if (only && !skinned_.empty()) {
-        const glm::vec4 scissor(*only);
+    if (frame.only && !skinned_.empty()) {
+        const glm::vec4 scissor(*frame.only);
         std::vector<FigureRenderer::Figure> inside;
         for (std::size_t i = 0; i < skinned_.size(); ++i) {
             const glm::vec4& r = skinned_rects_[i];
@@ -928,74 +948,72 @@ void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::
         // The same lights as the room's, or the viewer's light when the scene has none.
         FigureRenderer::Lights figure_lights{lights_.positions, lights_.colors, lights_.ranges, lights_.ambient};
         if (!lights_.any) {
-            figure_lights.positions.fill(view->position() + view->up() * 0.5f);
+            figure_lights.positions.fill(frame.view.position() + frame.view.up() * 0.5f);
             figure_lights.colors = {viewer_light_color, glm::vec3(0.0f), glm::vec3(0.0f)};
             figure_lights.ranges = {viewer_light_range, 1.0f, 1.0f};
             figure_lights.ambient = viewer_ambient;
         }
-        draw_calls_ += figure_renderer_.draw(skinned_, view->view_projection(), view->position(), figure_lights);
+        draw_calls_ +=
+            figure_renderer_.draw(skinned_, frame.view.view_projection(), frame.view.position(), figure_lights);
         opaque_program_.use();
-        dynamic_vao_.bind();
     }
     if (!outside_kept.empty()) skinned_.swap(outside_kept);
-    glUniform4f(opaque_tint, 1, 1, 1, 1);
-    if (draw_backdrop_) {
-        backdrop_->vao.bind();
-        for (const auto& range : backdrop_->ranges) {
-            range.texture->bind(0);
-            draw_range(range.first, range.count);
-        }
-    }
+}
 
+void SceneRenderer::draw_backdrop(const PassFrame&) {
+    glUniform4f(opaque_program_.uniform("u_tint"), 1, 1, 1, 1);
+    if (!draw_backdrop_) return;
+    backdrop_->vao.bind();
+    for (const auto& range : backdrop_->ranges) {
+        range.texture->bind(0);
+        draw_range(range.first, range.count);
+    }
+}
+
+void SceneRenderer::draw_blended(const PassFrame& frame) {
     bool any_blended = std::any_of(commands_.begin(), commands_.end(),
                                    [](const Command& c) { return c.pass != Command::Pass::opaque; });
-    if (any_blended) {
-        set_uniforms(program_, *view);
-        GLint tint = program_.uniform("u_tint");
-        GLint lit = program_.uniform("u_lit");
-        GLint alpha_cut = program_.uniform("u_alpha_cut");
-        dynamic_vao_.bind();
-        glEnable(GL_BLEND);
-        for (const Command& command : commands_) {
-            switch (command.pass) {
-                case Command::Pass::opaque: continue;
-                case Command::Pass::translucent:
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_TRUE);
-                    glDisable(GL_STENCIL_TEST);
-                    glUniform1i(lit, 1);
-                    glUniform1f(alpha_cut, 0.02f);
-                    break;
-                case Command::Pass::shadow:
-                    // Each pixel of the area darkens once, however many meshes overlap above it.
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_FALSE);
-                    glEnable(GL_STENCIL_TEST);
-                    glStencilFunc(GL_EQUAL, 0, 0xFF);
-                    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-                    glUniform1i(lit, 0);
-                    glUniform1f(alpha_cut, 0.03f);
-                    break;
-                case Command::Pass::additive:
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                    glDepthMask(GL_FALSE);
-                    glDisable(GL_STENCIL_TEST);
-                    glUniform1i(lit, 0);
-                    glUniform1f(alpha_cut, 0.004f);
-                    break;
-            }
-            command.texture->bind(0);
-            if (command.small && command.pass == Command::Pass::translucent) card_sampler_.bind(0);
-            glUniform4fv(tint, 1, glm::value_ptr(command.tint));
-            draw_range(command.first_index, command.index_count);
-            gl::Sampler::unbind(0);
+    if (!any_blended) return;
+    set_uniforms(program_, frame.view);
+    GLint tint = program_.uniform("u_tint");
+    GLint lit = program_.uniform("u_lit");
+    GLint alpha_cut = program_.uniform("u_alpha_cut");
+    dynamic_vao_.bind();
+    glEnable(GL_BLEND);
+    for (const Command& command : commands_) {
+        switch (command.pass) {
+            case Command::Pass::opaque: continue;
+            case Command::Pass::translucent:
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_TRUE);
+                glDisable(GL_STENCIL_TEST);
+                glUniform1i(lit, 1);
+                glUniform1f(alpha_cut, 0.02f);
+                break;
+            case Command::Pass::shadow:
+                // Each pixel of the area darkens once, however many meshes overlap above it.
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_EQUAL, 0, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                glUniform1i(lit, 0);
+                glUniform1f(alpha_cut, 0.03f);
+                break;
+            case Command::Pass::additive:
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_STENCIL_TEST);
+                glUniform1i(lit, 0);
+                glUniform1f(alpha_cut, 0.004f);
+                break;
         }
+        command.texture->bind(0);
+        if (command.small && command.pass == Command::Pass::translucent) card_sampler_.bind(0);
+        glUniform4fv(tint, 1, glm::value_ptr(command.tint));
+        draw_range(command.first_index, command.index_count);
+        gl::Sampler::unbind(0);
     }
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
 }
 
 }  // namespace fe

@@ -136,6 +136,21 @@ private:
     /// A quad around `centre` spanning ±`half_a` and ±`half_b`, its texture's corners in order.
     void push_quad(glm::vec3 centre, glm::vec3 half_a, glm::vec3 half_b, glm::vec3 normal, glm::vec4 color);
     void set_uniforms(const gl::Program& program, const ViewCamera& view);
+
+    /// What every pass of a frame draws with: the prepared view and, when set, the scissor
+    /// rectangle (pixels, y down) outside which nothing need be drawn.
+    struct PassFrame {
+        const ViewCamera& view;
+        const glm::ivec4* only;
+    };
+    using PassStep = void (SceneRenderer::*)(const PassFrame&);
+    static const PassStep passes_[];  // in drawing order (scene_renderer.cpp says why)
+    void draw_opaque_meshes(const PassFrame& frame);
+    void draw_shape_figures(const PassFrame& frame);
+    void draw_skinned_figures(const PassFrame& frame);
+    void draw_backdrop(const PassFrame& frame);
+    void draw_blended(const PassFrame& frame);
+    void draw_range(std::size_t first, std::size_t count);
     /// Notes the vertices pushed since `first_vertex` as one part of the frame; `extra` is what
     /// else its look depends on.
     void note_part(std::size_t first_vertex, std::uint64_t extra);
