@@ -266,7 +266,12 @@ void SceneRenderer::ensure_backdrop(const std::string& name, const rt::Backdrop&
                 texture = &textures_.painted(key, size, size, pixels.data(), wrap);
             }
         }
-        backdrop_->ranges.push_back({texture, first, piece.indices.size()});
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (const rt::BackdropVertex& v : piece.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        backdrop_->ranges.push_back({texture, first, piece.indices.size(), lo, hi});
     }
     backdrop_->vao.bind();
     backdrop_->vertices.upload(vertices.data(), vertices.size() * sizeof(Vertex), GL_STATIC_DRAW);
@@ -731,6 +736,31 @@ void SceneRenderer::prepare(const rt::Scene& scene, const std::optional<ViewCame
     collect_highlights(scene, seconds);
     collect_effect_glows(scene, *view);
     collect_particles(*view);
+    // Where each draw shows, so that a frame drawn only in places skips the draws elsewhere.
+    for (Command& command : commands_) command.rect = screen_rect_of_indices(command.first_index, command.index_count);
+    figure_rect_ = screen_rect_of_indices(figure_first_, figure_count_);
+    if (draw_backdrop_)
+        for (auto& range : backdrop_->ranges) {
+            glm::vec3 corners[8];
+            for (int c = 0; c < 8; ++c)
+                corners[c] = {(c & 1) ? range.hi.x : range.lo.x, (c & 2) ? range.hi.y : range.lo.y,
+                              (c & 4) ? range.hi.z : range.lo.z};
+            range.rect = screen_rect(corners, 8);
+        }
+}
+
+glm::vec4 SceneRenderer::screen_rect_of_indices(std::size_t first, std::size_t count) const {
+    std::vector<glm::vec3> points;
+    points.reserve(count);
+    for (std::size_t i = first; i < first + count && i < indices_.size(); ++i)
+        if (indices_[i] < vertices_.size()) points.push_back(vertices_[indices_[i]].position);
+    return points.empty() ? glm::vec4(0.0f) : screen_rect(points.data(), points.size());
+}
+
+bool SceneRenderer::meets(const PassFrame& frame, const glm::vec4& rect) {
+    if (!frame.only) return true;
+    const glm::vec4 scissor(*frame.only);
+    return rect.x < scissor.z && scissor.x < rect.z && rect.y < scissor.w && scissor.y < rect.w;
 }
 
 void SceneRenderer::add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) const {
@@ -905,11 +935,11 @@ void SceneRenderer::draw_range(std::size_t first, std::size_t count) {
     ++draw_calls_;
 }
 
-void SceneRenderer::draw_opaque_meshes(const PassFrame&) {
+void SceneRenderer::draw_opaque_meshes(const PassFrame& frame) {
     GLint tint = opaque_program_.uniform("u_tint");
     dynamic_vao_.bind();
     for (const Command& command : commands_) {
-        if (command.pass != Command::Pass::opaque) continue;
+        if (command.pass != Command::Pass::opaque || !meets(frame, command.rect)) continue;
         command.texture->bind(0);
         if (command.small) card_sampler_.bind(0);
         glUniform4fv(tint, 1, glm::value_ptr(command.tint));
@@ -918,8 +948,8 @@ void SceneRenderer::draw_opaque_meshes(const PassFrame&) {
     }
 }
 
-void SceneRenderer::draw_shape_figures(const PassFrame&) {
-    if (figure_count_ == 0) return;
+void SceneRenderer::draw_shape_figures(const PassFrame& frame) {
+    if (figure_count_ == 0 || !meets(frame, figure_rect_)) return;
     dynamic_vao_.bind();
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -939,7 +969,7 @@ void SceneRenderer::draw_skinned_figures(const PassFrame& frame) {
             const glm::vec4& r = skinned_rects_[i];
             if (r.x < scissor.z && scissor.x < r.z && r.y < scissor.w && scissor.y < r.w) inside.push_back(skinned_[i]);
         }
-        if (inside.size() < skinned_.size()) {
+        if (inside.size() < skinned_.size()) {  // a copy only when some figure stays out
             outside_kept.swap(skinned_);
             skinned_.swap(inside);
         }
@@ -960,11 +990,12 @@ void SceneRenderer::draw_skinned_figures(const PassFrame& frame) {
     if (!outside_kept.empty()) skinned_.swap(outside_kept);
 }
 
-void SceneRenderer::draw_backdrop(const PassFrame&) {
+void SceneRenderer::draw_backdrop(const PassFrame& frame) {
     glUniform4f(opaque_program_.uniform("u_tint"), 1, 1, 1, 1);
     if (!draw_backdrop_) return;
     backdrop_->vao.bind();
     for (const auto& range : backdrop_->ranges) {
+        if (!meets(frame, range.rect)) continue;
         range.texture->bind(0);
         draw_range(range.first, range.count);
     }
@@ -981,6 +1012,7 @@ void SceneRenderer::draw_blended(const PassFrame& frame) {
     dynamic_vao_.bind();
     glEnable(GL_BLEND);
     for (const Command& command : commands_) {
+        if (command.pass == Command::Pass::opaque || !meets(frame, command.rect)) continue;
         switch (command.pass) {
             case Command::Pass::opaque: continue;
             case Command::Pass::translucent:

@@ -98,7 +98,8 @@ private:
         enum class Pass { opaque, translucent, shadow, additive } pass;
         std::size_t first_index;
         std::size_t index_count;
-        bool small = false;  // every mesh in it is card-sized: filtered anisotropically
+        bool small = false;    // every mesh in it is card-sized: filtered anisotropically
+        glm::vec4 rect{0.0f};  // where its triangles show (pixels, y down), found once gathered
     };
 
     struct Flame {
@@ -151,6 +152,10 @@ private:
     void draw_backdrop(const PassFrame& frame);
     void draw_blended(const PassFrame& frame);
     void draw_range(std::size_t first, std::size_t count);
+    /// The pixel rectangle around the vertices that `count` indices from `first` name.
+    glm::vec4 screen_rect_of_indices(std::size_t first, std::size_t count) const;
+    /// False when a scissor rectangle is set and `rect` lies wholly outside it.
+    static bool meets(const PassFrame& frame, const glm::vec4& rect);
     /// Notes the vertices pushed since `first_vertex` as one part of the frame; `extra` is what
     /// else its look depends on.
     void note_part(std::size_t first_vertex, std::uint64_t extra);
@@ -176,6 +181,8 @@ private:
             const gl::Texture* texture;
             std::size_t first;
             std::size_t count;
+            glm::vec3 lo, hi;      // the box around its corners (world)
+            glm::vec4 rect{0.0f};  // where that box shows in the prepared view (pixels, y down)
         };
         std::vector<Range> ranges;
         std::string name;
@@ -215,6 +222,7 @@ private:
     std::vector<glm::vec4> skinned_rects_;         // where each shows (pixels, y down)
     std::size_t figure_first_ = 0;                 // the unskinned figures' triangles in `indices_`
     std::size_t figure_count_ = 0;
+    glm::vec4 figure_rect_{0.0f};  // where the unskinned figures show
     int draw_calls_ = 0;
     std::optional<ViewCamera> prepared_view_;            // what the last `prepare` saw through
     std::vector<ScreenPart> parts_;                      // what the last `prepare` gathered, part by part
