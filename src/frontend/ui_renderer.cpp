@@ -167,8 +167,7 @@ void UiRenderer::quad(glm::vec4 rect, const Fill& fill) {
 void UiRenderer::text(const std::string& content, glm::vec4 pixel_rect, const TextStyle& style, const Canvas& canvas) {
     if (content.empty() || style.color.a <= 0.0f || style.size <= 0.0f) return;
     fonts_.set_pixel_size(type_pixels(style.size, canvas));
-    std::vector<StyledChar> chars = style_text(content, style.color, style.weight == TextStyle::Weight::bold,
-                                               style.markup == TextStyle::Markup::rich);
+    std::vector<StyledChar> chars = style_text(content, style.color, style.weight, style.markup);
     TextLayoutResult layout =
         layout_text(chars, pixel_rect, style.halign, style.valign, style.wrap == TextStyle::Wrap::words, fonts_);
     const gl::Texture* atlas = &fonts_.texture();
@@ -212,9 +211,9 @@ TextLayoutResult UiRenderer::lay_out(const rt::Text& t, const Canvas& canvas) {
         if (piece.content.empty()) continue;
         const TextStyle style = style_of(t, piece);
         fonts_.set_pixel_size(type_pixels(piece.size, canvas));
-        TextLayoutResult one =
-            layout_text(style_text(piece.content, style.color, piece.bold, style.markup == TextStyle::Markup::rich),
-                        piece.pixel_rect, style.halign, style.valign, style.wrap == TextStyle::Wrap::words, fonts_);
+        TextLayoutResult one = layout_text(
+            style_text(piece.content, style.color, piece.bold ? TextWeight::bold : TextWeight::regular, style.markup),
+            piece.pixel_rect, style.halign, style.valign, style.wrap == TextStyle::Wrap::words, fonts_);
         if (all.line_count == 0) {
             all.bounds = one.bounds;
         } else {
@@ -250,7 +249,8 @@ void UiRenderer::image_in(const std::string& path, glm::vec4 pixel_rect, const C
 float UiRenderer::text_width(const std::string& words, float size, const Canvas& canvas) {
     fonts_.set_pixel_size(type_pixels(size, canvas));
     float width = 0;
-    for (const StyledChar& c : style_text(words, glm::vec4(1.0f), false, false)) width += fonts_.advance(c.code, false);
+    for (const StyledChar& c : style_text(words, glm::vec4(1.0f), TextWeight::regular, TextMarkup::plain))
+        width += fonts_.advance(c.code, false);
     return width;
 }
 

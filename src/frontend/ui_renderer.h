@@ -39,9 +39,9 @@ class InterfaceStrings;
 
 /// How a run of text is drawn.
 struct TextStyle {
-    enum class Weight { regular, bold };
-    enum class Markup { plain, rich };  // rich: the <color=...> and <b> tags apply
-    enum class Wrap { none, words };    // none: only "\n" breaks a line
+    using Weight = TextWeight;
+    using Markup = TextMarkup;        // rich: the <color=...> and <b> tags apply
+    enum class Wrap { none, words };  // none: only "\n" breaks a line
 
     float size = 24.0f;  // canvas units (never drawn below `Canvas::min_type_pixels`)
     glm::vec4 color{1.0f};
