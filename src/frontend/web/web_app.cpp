@@ -399,7 +399,7 @@ EM_BOOL WebApp::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* sel
 void WebApp::draw_now(float particle_seconds) {
     update_canvas_size();
     front_.set_screen(screen_);
-    if (front_.draw(drawable_, particle_seconds)) take_pending_capture();
+    if (front_.draw(drawable_, particle_seconds) == FrameOutcome::drawn) take_pending_capture();
 }
 
 void WebApp::update_canvas_label() {
