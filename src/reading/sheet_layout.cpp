@@ -1,10 +1,8 @@
 #include "reading/sheet_layout.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
+#include "cards/face_image.h"
 #include "runtime/builtin/button.h"
 #include "runtime/builtin/image.h"
 #include "runtime/builtin/text.h"
@@ -14,14 +12,6 @@
 
 namespace game {
 namespace {
-
-// The face atlas: 13 x 6 cells, face 0 top left, v running up from the image's bottom.
-glm::vec4 atlas_cell(int face) {
-    constexpr float cell_width = 1.0f / 13.0f, cell_height = 1.0f / 6.0f;
-    const float u = static_cast<float>(face % 13) * cell_width;
-    const float v = static_cast<float>(5 - face / 13) * cell_height;
-    return {u, v, u + cell_width, v + cell_height};
-}
 
 // Where a rect of the reference canvas with its anchor lands on a canvas of `canvas` units.
 glm::vec4 placed(glm::vec4 rect, glm::vec2 anchor, glm::vec2 canvas) {
@@ -168,16 +158,7 @@ void SheetLayout::show_face(int shown) {
     if (!image) return;
     face_ = shown;
     if (atlas_texture_.empty()) atlas_texture_ = image->texture;
-    char large[64];
-    std::snprintf(large, sizeof large, "textures/faces_large/face_%02d.png", shown);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::path(engine().assets_dir()) / large, ec)) {
-        image->texture = large;
-        image->region = {0.0f, 0.0f, 1.0f, 1.0f};
-    } else {
-        image->texture = atlas_texture_;
-        image->region = atlas_cell(shown);
-    }
+    game::show_face(*image, shown, engine().assets_dir(), atlas_texture_);
 }
 
 void SheetLayout::dump_state(nlohmann::json& out) const {
