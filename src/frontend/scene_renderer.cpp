@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/figure_face.h"
+#include "frontend/figure_shadow.h"
 #include "frontend/gl/shaders.h"
 #include "frontend/image_file.h"
 #include "frontend/picking.h"
@@ -590,6 +591,17 @@ void SceneRenderer::collect_shadows(const rt::Scene& scene) {
         float alpha = 0.55f * (1.0f - lift / shadow_max_height);
         glm::vec4 color(0.0f, 0.0f, 0.0f, alpha);
         push_quad(c, wa, wb, glm::vec3(0.0f, 1.0f, 0.0f), color);
+    }
+    // A figure's soft blobs under her hands, forearms and body (figure_shadow.h).
+    for (rt::SceneObject* object : scene.all_objects()) {
+        auto* animator = object->active_in_hierarchy() ? object->get_component<rt::Animator>() : nullptr;
+        const FigureModel* model = animator ? model_of(*animator) : nullptr;
+        auto pose = model ? pose_of(*animator) : std::nullopt;
+        if (!pose) continue;
+        const glm::mat4 world = object->transform().local_to_world();
+        for (const ShadowBlob& blob : figure_shadow(*model, model->bone_matrices(*pose, world), table))
+            push_quad(blob.centre + glm::vec3(0.0f, 0.0004f, 0.0f), blob.half_a, blob.half_b,
+                      glm::vec3(0.0f, 1.0f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, blob.alpha));
     }
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("shadow", paint_shadow, 64, false);

@@ -49,7 +49,7 @@ void SheetLayout::follow_canvas() {
         note_all();
     }
     const glm::vec2 canvas = engine().canvas_size();
-    if (canvas != laid_out_for_) lay_out(canvas);
+    if (canvas != laid_out_for_ || engine().min_type_size() != laid_out_type_) lay_out(canvas);
 }
 
 void SheetLayout::note_all() {
@@ -112,6 +112,7 @@ void SheetLayout::put(rt::SceneObject* part, glm::vec4 rect, glm::vec2 canvas) {
 
 void SheetLayout::lay_out(glm::vec2 canvas) {
     laid_out_for_ = canvas;
+    laid_out_type_ = engine().min_type_size();
     upright_ = canvas.y > canvas.x;
     if (!upright_) {
         for (const Place& p : scene_places_) {
@@ -145,13 +146,17 @@ void SheetLayout::lay_out(glm::vec2 canvas) {
     // next control.
     if (texts.empty()) return;
     const float text_x = sheet.x + inset, text_w = sheet.z - 2 * inset;
+    // Where the screen draws small type larger (a phone's physical size), the lines spread
+    // apart as much as their type grows; the sheet's smallest type is 18 units.
+    constexpr float smallest_type = 18.0f;
+    const float growth = std::clamp(engine().min_type_size() / smallest_type, 1.0f, 2.5f);
     const float first_y = scene_rect_of(texts.front()).y;
     const float y0 = card.y + card.w + card_gap;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const glm::vec4 r = scene_rect_of(texts[i]);
-        const float y = y0 + (r.y - first_y);
+        const float y = y0 + (r.y - first_y) * growth;
         const bool last = i + 1 == texts.size();
-        put(texts[i], {text_x, y, text_w, last ? std::max(0.0f, next_at.y - 8.0f - y) : r.w}, canvas);
+        put(texts[i], {text_x, y, text_w, last ? std::max(0.0f, next_at.y - 8.0f - y) : r.w * growth}, canvas);
     }
 }
 

@@ -45,7 +45,9 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 # assets and fixtures are read where they lie, as on the desktop. Node's own fetch is turned off:
 # this emscripten would try it on a file path to load the module.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${NODE_JS_EXECUTABLE};--no-experimental-fetch" CACHE STRING "" FORCE)
-set(WEB_NODE_LINK_OPTIONS -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+# They are linked at -O1: the code is compiled as the page's is, and the whole-module passes of
+# -O3, about half a minute a program, would only make test runs of a few seconds shorter.
+set(WEB_NODE_LINK_OPTIONS -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node -O1)
 
 if(APP_BUILD_TESTS)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
