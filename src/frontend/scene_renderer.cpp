@@ -435,20 +435,16 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
         glm::mat4 world = object->transform().local_to_world();
         glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(world)));
         auto base = static_cast<unsigned>(vertices_.size());
-        // Card-sized meshes get anisotropic filtering: small on screen and slanted on the table,
-        // they need it, and cost little. A sheet that fills the screen would cost a lot.
-        glm::vec3 lo(1e9f), hi(-1e9f);
         const std::size_t count = mesh.positions.size();
         for (std::size_t i = 0; i < count; ++i) {
             glm::vec3 n = i < mesh.normals.size() ? normal_matrix * mesh.normals[i] : glm::vec3(0.0f);
             if (glm::dot(n, n) > 1e-12f) n = glm::normalize(n);
             glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f);
-            glm::vec3 p = glm::vec3(world * glm::vec4(mesh.positions[i], 1.0f));
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-            push_vertex(p, n, uv, glm::vec4(1.0f));
+            push_vertex(glm::vec3(world * glm::vec4(mesh.positions[i], 1.0f)), n, uv, glm::vec4(1.0f));
         }
-        bool card_sized = glm::length(hi - lo) < 0.3f;
+        // Meshes that stack (cards) get anisotropic filtering: small on screen and slanted on the
+        // table, they need it, and cost little. A sheet that fills the screen would cost a lot.
+        const bool card_sized = holder->stacks;
         if (card_sized) note_flat_card(mesh, world);
         {
             FrameDigest extra;

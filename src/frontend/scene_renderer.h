@@ -2,8 +2,9 @@
 // Draws the 3D part of a scene from its first active camera: the backdrop the camera names (from
 // the engine's library), every active mesh holder (batched by material, so many equal meshes
 // take one draw call per material), the figure models that animators drive, a soft shadow under
-// each small mesh lying just over the backdrop's shadow area, the edges of stacked cards as one
-// block under each stack (so a pile reads as a pile), a glow around a box collider the pointer
+// each small mesh lying just over the backdrop's shadow area, the edges of a pile of meshes that
+// stack (a mesh holder's `stacks`: the cards) as one block under it (so a pile reads as a pile),
+// a glow around a box collider the pointer
 // marks, and the particle effects and the lights' flames as additive billboards. The scene's lights shade it (up to
 // gl::scene_light_count point lights and any ambient ones); a scene without lights is lit from
 // the viewer. Needs a current GL context.
@@ -98,7 +99,7 @@ private:
         enum class Pass { opaque, translucent, shadow, additive } pass;
         std::size_t first_index;
         std::size_t index_count;
-        bool small = false;    // every mesh in it is card-sized: filtered anisotropically
+        bool small = false;    // every mesh in it stacks (cards): filtered anisotropically
         glm::vec4 rect{0.0f};  // where its triangles show (pixels, y down), found once gathered
     };
 
@@ -128,7 +129,7 @@ private:
     void collect_particles(const ViewCamera& view);
     void collect_effect_glows(const rt::Scene& scene, const ViewCamera& view);
     void collect_stacks();
-    /// Notes a card-sized mesh that lies flat (its thinnest side up), for `collect_stacks`.
+    /// Notes a mesh that stacks and lies flat (its thinnest side up), for `collect_stacks`.
     void note_flat_card(const rt::Mesh& mesh, const glm::mat4& world);
     void collect_highlights(const rt::Scene& scene, double seconds);
     const gl::Texture& painted_texture(const std::string& key, RgbaImage (*paint)(int), int size, bool repeat);
@@ -205,7 +206,7 @@ private:
     std::vector<std::string> warned_backdrops_;
     Lights lights_;
 
-    /// A card-sized mesh lying flat this frame: where it is and how it lies, for the stacks.
+    /// A mesh that stacks, lying flat this frame: where it is and how it lies, for the stacks.
     struct FlatCard {
         glm::vec3 centre;
         glm::vec3 half_a, half_b;  // world half extents across the card's face
