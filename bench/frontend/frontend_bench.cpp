@@ -40,7 +40,8 @@ void BM_LayoutSheetText(benchmark::State& state) {
         "cherchez ce que chacun a en commun\u00a0; la <color=#7a1f2b>querelle</color> se calme quand on écoute.";
     ApproximateMetrics metrics;
     for (auto _ : state) {
-        auto chars = fe::style_text(text, glm::vec4(0.2f, 0.1f, 0.05f, 1.0f), false, true);
+        auto chars =
+            fe::style_text(text, glm::vec4(0.2f, 0.1f, 0.05f, 1.0f), fe::TextWeight::regular, fe::TextMarkup::rich);
         auto layout = fe::layout_text(chars, {668, 306, 440, 280}, fe::HAlign::left, fe::VAlign::top, true, metrics);
         benchmark::DoNotOptimize(layout.glyphs.data());
     }

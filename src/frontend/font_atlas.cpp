@@ -14,6 +14,7 @@ void* FontAtlas::face(bool bold) { return faces_[bold ? 1 : 0]; }
 void FontAtlas::begin_frame() {
     if (!full_) return;
     full_ = false;
+    ++generation_;
     glyphs_.clear();
     shelf_x_ = shelf_y_ = 1;
     shelf_height_ = 0;

@@ -52,6 +52,8 @@ public:
     float line_height() override;
 
     const gl::Texture& texture() const { return texture_; }
+    /// Counts the times the texture was started over: glyphs drawn before may have moved.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     void* face(bool bold);
@@ -74,6 +76,7 @@ private:
     gl::Texture texture_;
     int shelf_x_ = 1, shelf_y_ = 1, shelf_height_ = 0;
     bool full_ = false;
+    std::uint64_t generation_ = 0;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
 };
 

@@ -1,6 +1,8 @@
 #include "frontend/front_end.h"
 
 #include "frontend/canvas.h"
+#include "frontend/frame_digest.h"
+#include "frontend/gl/frame_target.h"
 #include "frontend/gl/gl_api.h"
 #include "frontend/picking.h"
 #include "platform/ad_display.h"
@@ -39,9 +41,8 @@ void FrontEnd::set_canvas(glm::ivec2 pixels) {
     engine_.set_canvas_size(canvas.size(), canvas.min_type_pixels() / canvas.scale());
 }
 
-bool FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shade) {
+FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shade, FrameMemory* memory) {
     rt::Scene* scene = engine_.scene();
-    if (shade) glViewport(0, 0, pixels.x, pixels.y);
     Canvas canvas(pixels, screen_);
     // Screens that reflow to the window read the canvas in their next update.
     set_canvas(pixels);
@@ -52,22 +53,64 @@ bool FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shade) {
     auto* ads = engine_.services().find<platform::AdDisplay>();
     router_.set_ads(ads);
     if (!scene) {
-        if (!shade) return false;
+        if (!shade) return FrameOutcome::unchanged;
+        if (memory) memory->shown.forget();
+        glViewport(0, 0, pixels.x, pixels.y);
         glClearColor(default_clear_color.r, default_clear_color.g, default_clear_color.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        return false;
+        return FrameOutcome::no_scene;
     }
     router_.refresh();
     scene_renderer_.advance(*scene, particle_seconds);
-    if (!shade) return false;
-    // Panels that stand in the view go down right after the clear, so the 3D scene skips what
-    // they hide and only what comes nearer (the card at the sheet) shows over them.
-    scene_renderer_.draw(*scene, view_, camera ? camera->clear_color : default_clear_color, engine_.clock().time(),
-                         [&] { ui_renderer_.draw_view_panels(*scene, canvas, *view_); });
+    if (!shade) return FrameOutcome::unchanged;
+
+    // Everything the frame shows is gathered first; only what differs from the frame on screen
+    // is drawn.
+    scene_renderer_.prepare(*scene, view_, camera ? camera->clear_color : default_clear_color, engine_.clock().time());
+    if (view_) ui_renderer_.prepare_view_panels(*scene, canvas, *view_);
+    else ui_renderer_.skip_view_panels();
     std::optional<platform::AdDisplay::View> ad_view;
     if (ads) ad_view = ads->view();
-    ui_renderer_.draw(*scene, canvas, view_, router_.focused(), ad_view ? &*ad_view : nullptr, overlays());
-    return true;
+    ui_renderer_.prepare(*scene, canvas, view_, router_.focused(), ad_view ? &*ad_view : nullptr, overlays());
+
+    std::optional<std::vector<glm::ivec4>> rects;  // where to draw; none: everywhere
+    gl::FrameTarget* target = memory && memory->target && memory->target->is_valid() ? memory->target : nullptr;
+    if (memory) {
+        FrameParts now;
+        now.drawable = pixels;
+        FrameDigest whole;
+        scene_renderer_.add_to(whole, now.parts);
+        ui_renderer_.add_to(whole, now.parts);
+        now.whole = whole.value();
+        rects = memory->shown.update(std::move(now));
+        if (rects && rects->empty()) return FrameOutcome::unchanged;
+        // Drawing over part of a frame needs buffers that still hold the rest of it.
+        if (memory->whole_frames || (target ? target->is_fresh() : !memory->back_buffer_kept)) rects.reset();
+        if (target) target->bind();
+    }
+
+    glViewport(0, 0, pixels.x, pixels.y);
+    // Panels that stand in the view go down right after the clear, so the 3D scene skips what
+    // they hide and only what comes nearer (the card at the sheet) shows over them.
+    auto draw_all = [&](const glm::ivec4* only) {
+        scene_renderer_.submit([&] { ui_renderer_.draw_view_panels(canvas); }, only);
+        ui_renderer_.draw(canvas);
+    };
+    if (!rects) {
+        draw_all(nullptr);
+        if (memory) memory->pixels_drawn += static_cast<double>(pixels.x) * pixels.y;
+    } else {
+        // Only where something changed: the rest of the buffers still holds the frame shown.
+        glEnable(GL_SCISSOR_TEST);
+        for (const glm::ivec4& r : *rects) {
+            glScissor(r.x, pixels.y - r.w, r.z - r.x, r.w - r.y);
+            draw_all(&r);
+            memory->pixels_drawn += static_cast<double>(r.z - r.x) * (r.w - r.y);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (target) target->resolve(rects && memory->back_buffer_kept ? &*rects : nullptr);
+    return FrameOutcome::drawn;
 }
 
 void FrontEnd::frame_done(bool sound_ready) {

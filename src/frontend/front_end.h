@@ -16,6 +16,7 @@
 
 #include "frontend/audio_follower.h"
 #include "frontend/canvas.h"
+#include "frontend/frame_memory.h"
 #include "frontend/input_router.h"
 #include "frontend/interface_strings.h"
 #include "frontend/overlays.h"
@@ -56,10 +57,12 @@ public:
     /// The screens lay out for a drawable of `pixels` (before the engine's frame).
     void set_canvas(glm::ivec2 pixels);
     /// Draws the current state into `pixels` of the bound framebuffer, with the overlays; with no
-    /// scene loaded it only clears to the default colour and returns false. With `shade` false the
+    /// scene loaded it only clears to the default colour (`no_scene`). With `shade` false the
     /// frame is one nobody sees: the router, the view and the particles move on as they would, and
-    /// no pixel is drawn.
-    bool draw(glm::ivec2 pixels, float particle_seconds, bool shade = true);
+    /// no pixel is drawn (`unchanged`). With `memory`, a frame equal to the one shown is not drawn
+    /// (`unchanged`) and one that differs in places is drawn only there where the buffers keep
+    /// the rest; without, every frame is drawn whole.
+    FrameOutcome draw(glm::ivec2 pixels, float particle_seconds, bool shade = true, FrameMemory* memory = nullptr);
     /// After each engine frame: the sound follows the scene (silent while a full-screen ad
     /// covers the table) once `sound_ready`, and the frame is counted.
     void frame_done(bool sound_ready = true);

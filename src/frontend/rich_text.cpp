@@ -109,7 +109,9 @@ std::optional<glm::vec4> parse_color(std::string_view value) {
     return std::nullopt;
 }
 
-std::vector<StyledChar> style_text(std::string_view text, glm::vec4 color, bool bold, bool rich) {
+std::vector<StyledChar> style_text(std::string_view text, glm::vec4 color, TextWeight weight, TextMarkup markup) {
+    const bool bold = weight == TextWeight::bold;
+    const bool rich = markup == TextMarkup::rich;
     std::vector<StyledChar> out;
     std::u32string codes = decode_utf8(text);
     out.reserve(codes.size());

@@ -29,7 +29,12 @@ std::u32string decode_utf8(std::string_view text);
 /// A colour tag's value: a name ("red", "orange"...) or "#RRGGBB" / "#RRGGBBAA"; case-insensitive.
 std::optional<glm::vec4> parse_color(std::string_view value);
 
-/// Styles `text` starting from `color` and `bold`; with `rich` false every character is literal.
-std::vector<StyledChar> style_text(std::string_view text, glm::vec4 color, bool bold, bool rich);
+/// The type a run of text starts in.
+enum class TextWeight { regular, bold };
+/// Whether the tags above apply (rich) or every character is literal (plain).
+enum class TextMarkup { plain, rich };
+
+/// Styles `text` starting from `color` and `weight`, its tags read as `markup` says.
+std::vector<StyledChar> style_text(std::string_view text, glm::vec4 color, TextWeight weight, TextMarkup markup);
 
 }  // namespace fe

@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "frontend/figure_face.h"
+#include "frontend/figure_shadow.h"
 #include "frontend/gl/shaders.h"
 #include "frontend/image_file.h"
 #include "frontend/picking.h"
@@ -32,6 +33,9 @@ constexpr float viewer_light_range = 1000.0f;
 constexpr glm::vec3 viewer_ambient{0.35f};
 
 constexpr std::size_t light_slots = gl::scene_light_count;
+
+// Salts that keep apart parts of different kinds that happen to have equal vertices.
+enum PartKind : std::uint64_t { mesh_part = 1, stack_part, figure_part, skinned_part, quad_part };
 
 // Shadows: only meshes no bigger than this, lying at most this high over the shadow area.
 constexpr float shadow_max_extent = 0.5f;
@@ -263,7 +267,12 @@ void SceneRenderer::ensure_backdrop(const std::string& name, const rt::Backdrop&
                 texture = &textures_.painted(key, size, size, pixels.data(), wrap);
             }
         }
-        backdrop_->ranges.push_back({texture, first, piece.indices.size()});
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (const rt::BackdropVertex& v : piece.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        backdrop_->ranges.push_back({texture, first, piece.indices.size(), lo, hi});
     }
     backdrop_->vao.bind();
     backdrop_->vertices.upload(vertices.data(), vertices.size() * sizeof(Vertex), GL_STATIC_DRAW);
@@ -279,13 +288,16 @@ void SceneRenderer::collect_lights(const rt::Scene& scene, double seconds) {
         auto* light = object->get_component<rt::Light>();
         if (!light) continue;
         lights_.any = true;
-        float brightness = light->brightness(seconds);
+        // The flame itself flickers; the room it lights keeps the flicker's mean. The whole room's
+        // shading follows the lights, so a light that changed every frame would have every frame
+        // drawn in full, where a flickering flame is a few small rectangles of it.
+        float brightness = light->mean_brightness();
         if (light->is_ambient()) {
             lights_.ambient += light->color * brightness;
             continue;
         }
         glm::vec3 position = object->transform().position();
-        if (light->flame) lights_.flames.push_back({position, brightness});
+        if (light->flame) lights_.flames.push_back({position, light->brightness(seconds)});
         if (lights_.point_count == light_slots) continue;  // the shaders take no more
         std::size_t i = lights_.point_count++;
         lights_.positions[i] = position;
@@ -348,6 +360,7 @@ void SceneRenderer::collect_stacks() {
             ++count;
         }
         if (count < stack_min_cards) continue;
+        const std::size_t first_vertex = vertices_.size();
         // The block runs from the bottom card's underside to the middle of the top card, so the
         // top card's upper side covers it and its edges show below.
         float y0 = bottom.centre.y - bottom.half_thickness, y1 = top->centre.y;
@@ -367,6 +380,7 @@ void SceneRenderer::collect_stacks() {
             unsigned i3 = push_vertex(p + h, n, {0.0f, layers}, card_edge_color);
             indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
         }
+        note_part(first_vertex, stack_part);
     }
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("card_edges", paint_card_edges, 8, true);
@@ -376,6 +390,7 @@ void SceneRenderer::collect_stacks() {
 
 void SceneRenderer::collect_highlights(const rt::Scene& scene, double seconds) {
     std::size_t first = indices_.size();
+    quad_kind_ = Command::Pass::additive;
     const float wave = 0.5f + 0.5f * std::sin(static_cast<float>(seconds) * 6.2831853f / pulse_seconds);
     const glm::vec4 pulse = highlight_color * glm::vec4(glm::vec3(pulse_low + (pulse_high - pulse_low) * wave), 1.0f);
     for (rt::SceneObject* object : scene.all_objects()) {
@@ -420,21 +435,28 @@ void SceneRenderer::collect_meshes(const rt::Scene& scene, glm::vec3 eye) {
         glm::mat4 world = object->transform().local_to_world();
         glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(world)));
         auto base = static_cast<unsigned>(vertices_.size());
-        // Card-sized meshes get anisotropic filtering: small on screen and slanted on the table,
-        // they need it, and cost little. A sheet that fills the screen would cost a lot.
-        glm::vec3 lo(1e9f), hi(-1e9f);
         const std::size_t count = mesh.positions.size();
         for (std::size_t i = 0; i < count; ++i) {
             glm::vec3 n = i < mesh.normals.size() ? normal_matrix * mesh.normals[i] : glm::vec3(0.0f);
             if (glm::dot(n, n) > 1e-12f) n = glm::normalize(n);
             glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f);
-            glm::vec3 p = glm::vec3(world * glm::vec4(mesh.positions[i], 1.0f));
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-            push_vertex(p, n, uv, glm::vec4(1.0f));
+            push_vertex(glm::vec3(world * glm::vec4(mesh.positions[i], 1.0f)), n, uv, glm::vec4(1.0f));
         }
-        bool card_sized = glm::length(hi - lo) < 0.3f;
+        // Meshes that stack (cards) get anisotropic filtering: small on screen and slanted on the
+        // table, they need it, and cost little. A sheet that fills the screen would cost a lot.
+        const bool card_sized = holder->stacks;
         if (card_sized) note_flat_card(mesh, world);
+        {
+            FrameDigest extra;
+            extra.add(mesh_part);
+            extra.add_all(mesh.indices);
+            for (const rt::SubMesh& sub : mesh.submeshes) {
+                extra.add_bytes(sub.material.data(), sub.material.size());
+                extra.add(sub.first_index);
+                extra.add(sub.index_count);
+            }
+            note_part(base, extra.value());
+        }
         auto add_range = [&](const std::string& material, std::size_t first, std::size_t n) {
             Batch& batch = batch_for(material);
             batch.small = batch.small && card_sized;
@@ -501,8 +523,10 @@ void SceneRenderer::collect_figures(const rt::Scene& scene, const ViewCamera& vi
                 look = iris_offset(glm::vec3(glm::inverse(head_world) * glm::vec4(target, 1.0f)));
             }
             skinned_.push_back({model, model->skin_matrices(*pose, world), look, face.blink});
+            note_skinned_part(skinned_.back());
             continue;
         }
+        const std::size_t first_vertex = vertices_.size();
         std::vector<glm::mat4> bones = model->bone_matrices(*pose, world);
         std::vector<glm::mat3> normals(bones.size());
         for (std::size_t i = 0; i < bones.size(); ++i) normals[i] = glm::transpose(glm::inverse(glm::mat3(bones[i])));
@@ -511,6 +535,7 @@ void SceneRenderer::collect_figures(const rt::Scene& scene, const ViewCamera& vi
             glm::vec3 n = glm::normalize(normals[v.bone] * v.normal);
             indices_.push_back(push_vertex(p, n, {0.5f, 0.5f}, v.color));
         }
+        note_part(first_vertex, figure_part);
     }
     figure_first_ = first;
     figure_count_ = indices_.size() - first;
@@ -519,6 +544,7 @@ void SceneRenderer::collect_figures(const rt::Scene& scene, const ViewCamera& vi
 void SceneRenderer::collect_shadows(const rt::Scene& scene) {
     const rt::ShadowArea& table = *backdrop_->shape->shadow_area;
     std::size_t first = indices_.size();
+    quad_kind_ = Command::Pass::shadow;
     for (rt::SceneObject* object : scene.all_objects()) {
         if (!object->active_in_hierarchy()) continue;
         auto* holder = object->get_component<rt::MeshHolder>();
@@ -566,6 +592,17 @@ void SceneRenderer::collect_shadows(const rt::Scene& scene) {
         glm::vec4 color(0.0f, 0.0f, 0.0f, alpha);
         push_quad(c, wa, wb, glm::vec3(0.0f, 1.0f, 0.0f), color);
     }
+    // A figure's soft blobs under her hands, forearms and body (figure_shadow.h).
+    for (rt::SceneObject* object : scene.all_objects()) {
+        auto* animator = object->active_in_hierarchy() ? object->get_component<rt::Animator>() : nullptr;
+        const FigureModel* model = animator ? model_of(*animator) : nullptr;
+        auto pose = model ? pose_of(*animator) : std::nullopt;
+        if (!pose) continue;
+        const glm::mat4 world = object->transform().local_to_world();
+        for (const ShadowBlob& blob : figure_shadow(*model, model->bone_matrices(*pose, world), table))
+            push_quad(blob.centre + glm::vec3(0.0f, 0.0004f, 0.0f), blob.half_a, blob.half_b,
+                      glm::vec3(0.0f, 1.0f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, blob.alpha));
+    }
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("shadow", paint_shadow, 64, false);
         commands_.push_back({texture, glm::vec4(1.0f), Command::Pass::shadow, first, indices_.size() - first});
@@ -582,12 +619,14 @@ void SceneRenderer::push_quad(glm::vec3 centre, glm::vec3 half_a, glm::vec3 half
     unsigned i2 = push_vertex(centre + half_a + half_b, normal, {1, 1}, color);
     unsigned i3 = push_vertex(centre - half_a + half_b, normal, {0, 1}, color);
     indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
+    note_part(i0, quad_part ^ (static_cast<std::uint64_t>(quad_kind_) << 8));
 }
 
 void SceneRenderer::collect_effect_glows(const rt::Scene& scene, const ViewCamera& view) {
     // A playing effect glows where its sparks are born, the glow swelling over its first second
     // and breathing slowly, so a spell reads as light gathering there and not only as dots.
     std::size_t first = indices_.size();
+    quad_kind_ = Command::Pass::additive;
     for (rt::SceneObject* object : scene.all_objects()) {
         auto* effect = object->get_component<rt::ParticleEffect>();
         if (!effect || !effect->is_playing() || !object->active_in_hierarchy()) continue;
@@ -607,6 +646,7 @@ void SceneRenderer::collect_effect_glows(const rt::Scene& scene, const ViewCamer
 
 void SceneRenderer::collect_particles(const ViewCamera& view) {
     std::size_t first = indices_.size();
+    quad_kind_ = Command::Pass::additive;
     // Metres per pixel at unit distance in front of the eye.
     float pixel_at_one = 2.0f / (view.projection()[1][1] * static_cast<float>(std::max(view.pixels().y, 1)));
     for (const Particle* p : particles_.particles()) {
@@ -660,13 +700,28 @@ void SceneRenderer::set_uniforms(const gl::Program& program, const ViewCamera& v
 
 void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color,
                          double seconds, const std::function<void()>& after_clear) {
-    draw_calls_ = 0;
-    glClearColor(clear_color.r, clear_color.g, clear_color.b, 1.0f);
-    glClearStencil(0);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    prepare(scene, view, clear_color, seconds);
+    submit(after_clear);
+}
+
+void SceneRenderer::prepare(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color,
+                            double seconds) {
+    prepared_view_ = view;
+    clear_color_ = clear_color;
+    parts_.clear();
+    // The skinned rectangles of the last frame are kept for this one's groups that hold still.
+    skin_rects_.swap(next_skin_rects_);
+    next_skin_rects_.clear();
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+    skinned_.clear();
+    skinned_rects_.clear();
+    figure_count_ = 0;
+    flat_cards_.clear();
+    draw_backdrop_ = false;
+    lights_ = Lights{};
     if (!view) return;
-    if (after_clear) after_clear();
 
     rt::Camera* camera = find_active_camera(scene);
     const rt::Backdrop* backdrop = nullptr;
@@ -682,11 +737,6 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     if (backdrop) ensure_backdrop(camera->backdrop, *backdrop);
     collect_lights(scene, seconds);
 
-    vertices_.clear();
-    indices_.clear();
-    commands_.clear();
-    figure_count_ = 0;
-    flat_cards_.clear();
     collect_meshes(scene, view->position());
     collect_stacks();
     collect_figures(scene, *view, seconds);
@@ -694,6 +744,178 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
     collect_highlights(scene, seconds);
     collect_effect_glows(scene, *view);
     collect_particles(*view);
+    // Where each draw shows, so that a frame drawn only in places skips the draws elsewhere.
+    for (Command& command : commands_) command.rect = screen_rect_of_indices(command.first_index, command.index_count);
+    figure_rect_ = screen_rect_of_indices(figure_first_, figure_count_);
+    if (draw_backdrop_)
+        for (auto& range : backdrop_->ranges) {
+            glm::vec3 corners[8];
+            for (int c = 0; c < 8; ++c)
+                corners[c] = {(c & 1) ? range.hi.x : range.lo.x, (c & 2) ? range.hi.y : range.lo.y,
+                              (c & 4) ? range.hi.z : range.lo.z};
+            range.rect = screen_rect(corners, 8);
+        }
+}
+
+glm::vec4 SceneRenderer::screen_rect_of_indices(std::size_t first, std::size_t count) const {
+    std::vector<glm::vec3> points;
+    points.reserve(count);
+    for (std::size_t i = first; i < first + count && i < indices_.size(); ++i)
+        if (indices_[i] < vertices_.size()) points.push_back(vertices_[indices_[i]].position);
+    return points.empty() ? glm::vec4(0.0f) : screen_rect(points.data(), points.size());
+}
+
+bool SceneRenderer::meets(const PassFrame& frame, const glm::vec4& rect) {
+    if (!frame.only) return true;
+    const glm::vec4 scissor(*frame.only);
+    return rect.x < scissor.z && scissor.x < rect.z && rect.y < scissor.w && scissor.y < rect.w;
+}
+
+void SceneRenderer::add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) const {
+    whole.add(clear_color_);
+    whole.add(prepared_view_.has_value());
+    if (!prepared_view_) return;
+    whole.add(prepared_view_->view_projection());
+    whole.add(prepared_view_->position());
+    // Which batches there are and how each is drawn; their index ranges follow from the parts.
+    for (const Command& command : commands_) {
+        whole.add(command.texture);
+        whole.add(command.tint);
+        whole.add(command.pass);
+        whole.add(command.small);
+    }
+    whole.add(lights_.any);
+    whole.add(lights_.point_count);
+    whole.add(lights_.positions);
+    whole.add(lights_.colors);
+    whole.add(lights_.ranges);
+    whole.add(lights_.ambient);
+    whole.add(draw_backdrop_);
+    if (draw_backdrop_) whole.add(backdrop_.get());
+    parts.insert(parts.end(), parts_.begin(), parts_.end());
+}
+
+glm::vec4 SceneRenderer::screen_rect(const glm::vec3* points, std::size_t count) const {
+    const ViewCamera& view = *prepared_view_;
+    const glm::mat4 view_projection = view.view_projection();
+    const glm::vec2 pixels(view.pixels());
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (std::size_t i = 0; i < count; ++i) {
+        glm::vec4 clip = view_projection * glm::vec4(points[i], 1.0f);
+        // A point at or behind the eye projects nowhere useful: the part may cover anything.
+        if (clip.w < 1e-4f) return {-1e9f, -1e9f, 1e9f, 1e9f};
+        glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        glm::vec2 p((ndc.x * 0.5f + 0.5f) * pixels.x, (0.5f - ndc.y * 0.5f) * pixels.y);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo.x, lo.y, hi.x, hi.y};
+}
+
+void SceneRenderer::note_part(std::size_t first_vertex, std::uint64_t extra) {
+    if (!prepared_view_ || first_vertex >= vertices_.size()) return;
+    FrameDigest digest;
+    digest.add(extra);
+    digest.add_bytes(vertices_.data() + first_vertex, (vertices_.size() - first_vertex) * sizeof(Vertex));
+    std::vector<glm::vec3> points;
+    points.reserve(vertices_.size() - first_vertex);
+    for (std::size_t i = first_vertex; i < vertices_.size(); ++i) points.push_back(vertices_[i].position);
+    parts_.push_back({digest.value(), screen_rect(points.data(), points.size())});
+}
+
+const std::vector<SceneRenderer::SkinGroup>& SceneRenderer::skin_groups(const FigureModel& model) {
+    auto it = skin_groups_.find(&model);
+    if (it != skin_groups_.end()) return it->second;
+    // Triangles go to the group of their first corner's strongest bone; a group knows its corners
+    // and every bone that moves any of them.
+    const FigureSkin& skin = model.skin();
+    std::map<int, SkinGroup> by_bone;
+    std::vector<int> last_group(skin.vertices.size(), -1);
+    for (std::size_t t = 0; t + 3 <= skin.indices.size(); t += 3) {
+        const SkinVertex& first = skin.vertices[skin.indices[t]];
+        int strongest =
+            static_cast<int>(std::max_element(first.weights.begin(), first.weights.end()) - first.weights.begin());
+        int bone = first.bones[static_cast<std::size_t>(strongest)];
+        SkinGroup& group = by_bone[bone];
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::uint32_t v = skin.indices[t + k];
+            if (last_group[v] == bone) continue;
+            last_group[v] = bone;
+            group.vertices.push_back(v);
+            for (std::size_t w = 0; w < 4; ++w)
+                if (skin.vertices[v].weights[w] > 0) group.bones.push_back(skin.vertices[v].bones[w]);
+        }
+    }
+    std::vector<SkinGroup> groups;
+    for (auto& [bone, group] : by_bone) {
+        std::sort(group.bones.begin(), group.bones.end());
+        group.bones.erase(std::unique(group.bones.begin(), group.bones.end()), group.bones.end());
+        groups.push_back(std::move(group));
+    }
+    return skin_groups_.emplace(&model, std::move(groups)).first->second;
+}
+
+void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
+    // One part per group of triangles that the same bones move, so that a breath of the chest
+    // redraws the chest and arms, not the still skirt under the table. A group's rectangle comes
+    // from its corners skinned here as the GPU skins them, and is kept while its bones hold still.
+    const std::vector<SkinGroup>& groups = skin_groups(*figure.model);
+    skinned_rects_.emplace_back(1e9f, 1e9f, -1e9f, -1e9f);
+    const std::vector<SkinVertex>& vertices = figure.model->skin().vertices;
+    std::vector<glm::vec3> corners;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const SkinGroup& group = groups[g];
+        FrameDigest digest;
+        digest.add(skinned_part);
+        digest.add(figure.model);
+        digest.add(g);
+        digest.add(prepared_view_->view_projection());  // the rectangle is the view's
+        for (std::uint8_t bone : group.bones)
+            if (bone < figure.skin.size()) digest.add(figure.skin[bone]);
+        // The eyes and lids are painted over the head's triangles; they are few, so every group
+        // takes them in and a blink redraws the figure.
+        digest.add(figure.look);
+        digest.add(figure.blink);
+        const std::uint64_t key = digest.value();
+        auto known = skin_rects_.find(key);
+        if (known == skin_rects_.end()) {
+            corners.clear();
+            for (std::uint32_t v : group.vertices) {
+                const SkinVertex& vertex = vertices[v];
+                glm::mat4 skin(0.0f);
+                for (std::size_t w = 0; w < 4; ++w)
+                    if (vertex.weights[w] > 0 && vertex.bones[w] < figure.skin.size())
+                        skin += figure.skin[vertex.bones[w]] * (static_cast<float>(vertex.weights[w]) / 255.0f);
+                corners.push_back(glm::vec3(skin * glm::vec4(vertex.position, 1.0f)));
+            }
+            known = skin_rects_.emplace(key, screen_rect(corners.data(), corners.size())).first;
+        }
+        parts_.push_back({key, known->second});
+        next_skin_rects_.emplace(key, known->second);
+        glm::vec4& all = skinned_rects_.back();
+        all = {std::min(all.x, known->second.x), std::min(all.y, known->second.y), std::max(all.z, known->second.z),
+               std::max(all.w, known->second.w)};
+    }
+}
+
+// The passes of a frame, in order. Opaque things first, nearest first, so the depth test spares
+// the shading of what they hide: the opaque meshes (what lies before the eyes or on the table),
+// the figures behind them (closed shapes, so back faces are culled), then the backdrop; then
+// what blends over them (see-through meshes, shadows, glows and sparks), in gathering order.
+const SceneRenderer::PassStep SceneRenderer::passes_[] = {
+    &SceneRenderer::draw_opaque_meshes, &SceneRenderer::draw_shape_figures, &SceneRenderer::draw_skinned_figures,
+    &SceneRenderer::draw_backdrop,      &SceneRenderer::draw_blended,
+};
+
+void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::ivec4* only) {
+    draw_calls_ = 0;
+    const glm::vec4 clear_color = clear_color_;
+    glClearColor(clear_color.r, clear_color.g, clear_color.b, 1.0f);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!prepared_view_) return;
+    if (after_clear) after_clear();
     if ((vertices_.empty() && !draw_backdrop_ && skinned_.empty()) || !ensure_programs()) return;
 
     glEnable(GL_DEPTH_TEST);
@@ -705,105 +927,133 @@ void SceneRenderer::draw(const rt::Scene& scene, const std::optional<ViewCamera>
         dynamic_vertices_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex), GL_STREAM_DRAW);
         dynamic_indices_.upload(indices_.data(), indices_.size() * sizeof(unsigned), GL_STREAM_DRAW);
     }
-
-    auto draw_range = [this](std::size_t first, std::size_t count) {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(first * sizeof(unsigned)));
-        ++draw_calls_;
-    };
-
-    // Opaque things first, nearest first, so the depth test spares the shading of what they
-    // hide: the opaque meshes (what lies before the eyes or on the table), the figures behind
-    // them (closed shapes, so back faces are culled), then the backdrop.
-    set_uniforms(opaque_program_, *view);
-    GLint opaque_tint = opaque_program_.uniform("u_tint");
-    dynamic_vao_.bind();
-    for (const Command& command : commands_) {
-        if (command.pass != Command::Pass::opaque) continue;
-        command.texture->bind(0);
-        if (command.small) card_sampler_.bind(0);
-        glUniform4fv(opaque_tint, 1, glm::value_ptr(command.tint));
-        draw_range(command.first_index, command.index_count);
-        gl::Sampler::unbind(0);
-    }
-    if (figure_count_ > 0) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        textures_.white().bind(0);
-        draw_range(figure_first_, figure_count_);
-        glDisable(GL_CULL_FACE);
-    }
-    if (!skinned_.empty()) {
-        // The same lights as the room's, or the viewer's light when the scene has none.
-        FigureRenderer::Lights figure_lights{lights_.positions, lights_.colors, lights_.ranges, lights_.ambient};
-        if (!lights_.any) {
-            figure_lights.positions.fill(view->position() + view->up() * 0.5f);
-            figure_lights.colors = {viewer_light_color, glm::vec3(0.0f), glm::vec3(0.0f)};
-            figure_lights.ranges = {viewer_light_range, 1.0f, 1.0f};
-            figure_lights.ambient = viewer_ambient;
-        }
-        draw_calls_ += figure_renderer_.draw(skinned_, view->view_projection(), view->position(), figure_lights);
-        opaque_program_.use();
-        dynamic_vao_.bind();
-    }
-    glUniform4f(opaque_tint, 1, 1, 1, 1);
-    if (draw_backdrop_) {
-        backdrop_->vao.bind();
-        for (const auto& range : backdrop_->ranges) {
-            range.texture->bind(0);
-            draw_range(range.first, range.count);
-        }
-    }
-
-    bool any_blended = std::any_of(commands_.begin(), commands_.end(),
-                                   [](const Command& c) { return c.pass != Command::Pass::opaque; });
-    if (any_blended) {
-        set_uniforms(program_, *view);
-        GLint tint = program_.uniform("u_tint");
-        GLint lit = program_.uniform("u_lit");
-        GLint alpha_cut = program_.uniform("u_alpha_cut");
-        dynamic_vao_.bind();
-        glEnable(GL_BLEND);
-        for (const Command& command : commands_) {
-            switch (command.pass) {
-                case Command::Pass::opaque: continue;
-                case Command::Pass::translucent:
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_TRUE);
-                    glDisable(GL_STENCIL_TEST);
-                    glUniform1i(lit, 1);
-                    glUniform1f(alpha_cut, 0.02f);
-                    break;
-                case Command::Pass::shadow:
-                    // Each pixel of the area darkens once, however many meshes overlap above it.
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                    glDepthMask(GL_FALSE);
-                    glEnable(GL_STENCIL_TEST);
-                    glStencilFunc(GL_EQUAL, 0, 0xFF);
-                    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-                    glUniform1i(lit, 0);
-                    glUniform1f(alpha_cut, 0.03f);
-                    break;
-                case Command::Pass::additive:
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                    glDepthMask(GL_FALSE);
-                    glDisable(GL_STENCIL_TEST);
-                    glUniform1i(lit, 0);
-                    glUniform1f(alpha_cut, 0.004f);
-                    break;
-            }
-            command.texture->bind(0);
-            if (command.small && command.pass == Command::Pass::translucent) card_sampler_.bind(0);
-            glUniform4fv(tint, 1, glm::value_ptr(command.tint));
-            draw_range(command.first_index, command.index_count);
-            gl::Sampler::unbind(0);
-        }
-    }
+    set_uniforms(opaque_program_, *prepared_view_);
+    const PassFrame frame{*prepared_view_, only};
+    for (PassStep pass : passes_) (this->*pass)(frame);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::draw_range(std::size_t first, std::size_t count) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(unsigned)));
+    ++draw_calls_;
+}
+
+void SceneRenderer::draw_opaque_meshes(const PassFrame& frame) {
+    GLint tint = opaque_program_.uniform("u_tint");
+    dynamic_vao_.bind();
+    for (const Command& command : commands_) {
+        if (command.pass != Command::Pass::opaque || !meets(frame, command.rect)) continue;
+        command.texture->bind(0);
+        if (command.small) card_sampler_.bind(0);
+        glUniform4fv(tint, 1, glm::value_ptr(command.tint));
+        draw_range(command.first_index, command.index_count);
+        gl::Sampler::unbind(0);
+    }
+}
+
+void SceneRenderer::draw_shape_figures(const PassFrame& frame) {
+    if (figure_count_ == 0 || !meets(frame, figure_rect_)) return;
+    dynamic_vao_.bind();
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    textures_.white().bind(0);
+    draw_range(figure_first_, figure_count_);
+    glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::draw_skinned_figures(const PassFrame& frame) {
+    // A skinned figure costs its whole mesh's vertex work however little of it is in the
+    // scissor rectangle: one wholly outside it is left out.
+    std::vector<FigureRenderer::Figure> outside_kept;
+    if (frame.only && !skinned_.empty()) {
+        const glm::vec4 scissor(*frame.only);
+        std::vector<FigureRenderer::Figure> inside;
+        for (std::size_t i = 0; i < skinned_.size(); ++i) {
+            const glm::vec4& r = skinned_rects_[i];
+            if (r.x < scissor.z && scissor.x < r.z && r.y < scissor.w && scissor.y < r.w) inside.push_back(skinned_[i]);
+        }
+        if (inside.size() < skinned_.size()) {  // a copy only when some figure stays out
+            outside_kept.swap(skinned_);
+            skinned_.swap(inside);
+        }
+    }
+    if (!skinned_.empty()) {
+        // The same lights as the room's, or the viewer's light when the scene has none.
+        FigureRenderer::Lights figure_lights{lights_.positions, lights_.colors, lights_.ranges, lights_.ambient};
+        if (!lights_.any) {
+            figure_lights.positions.fill(frame.view.position() + frame.view.up() * 0.5f);
+            figure_lights.colors = {viewer_light_color, glm::vec3(0.0f), glm::vec3(0.0f)};
+            figure_lights.ranges = {viewer_light_range, 1.0f, 1.0f};
+            figure_lights.ambient = viewer_ambient;
+        }
+        draw_calls_ +=
+            figure_renderer_.draw(skinned_, frame.view.view_projection(), frame.view.position(), figure_lights);
+        opaque_program_.use();
+    }
+    if (!outside_kept.empty()) skinned_.swap(outside_kept);
+}
+
+void SceneRenderer::draw_backdrop(const PassFrame& frame) {
+    glUniform4f(opaque_program_.uniform("u_tint"), 1, 1, 1, 1);
+    if (!draw_backdrop_) return;
+    backdrop_->vao.bind();
+    for (const auto& range : backdrop_->ranges) {
+        if (!meets(frame, range.rect)) continue;
+        range.texture->bind(0);
+        draw_range(range.first, range.count);
+    }
+}
+
+void SceneRenderer::draw_blended(const PassFrame& frame) {
+    bool any_blended = std::any_of(commands_.begin(), commands_.end(),
+                                   [](const Command& c) { return c.pass != Command::Pass::opaque; });
+    if (!any_blended) return;
+    set_uniforms(program_, frame.view);
+    GLint tint = program_.uniform("u_tint");
+    GLint lit = program_.uniform("u_lit");
+    GLint alpha_cut = program_.uniform("u_alpha_cut");
+    dynamic_vao_.bind();
+    glEnable(GL_BLEND);
+    for (const Command& command : commands_) {
+        if (command.pass == Command::Pass::opaque || !meets(frame, command.rect)) continue;
+        switch (command.pass) {
+            case Command::Pass::opaque: continue;
+            case Command::Pass::translucent:
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_TRUE);
+                glDisable(GL_STENCIL_TEST);
+                glUniform1i(lit, 1);
+                glUniform1f(alpha_cut, 0.02f);
+                break;
+            case Command::Pass::shadow:
+                // Each pixel of the area darkens once, however many meshes overlap above it.
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_EQUAL, 0, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                glUniform1i(lit, 0);
+                glUniform1f(alpha_cut, 0.03f);
+                break;
+            case Command::Pass::additive:
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_STENCIL_TEST);
+                glUniform1i(lit, 0);
+                glUniform1f(alpha_cut, 0.004f);
+                break;
+        }
+        command.texture->bind(0);
+        if (command.small && command.pass == Command::Pass::translucent) card_sampler_.bind(0);
+        glUniform4fv(tint, 1, glm::value_ptr(command.tint));
+        draw_range(command.first_index, command.index_count);
+        gl::Sampler::unbind(0);
+    }
 }
 
 }  // namespace fe

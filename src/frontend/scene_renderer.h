@@ -2,8 +2,9 @@
 // Draws the 3D part of a scene from its first active camera: the backdrop the camera names (from
 // the engine's library), every active mesh holder (batched by material, so many equal meshes
 // take one draw call per material), the figure models that animators drive, a soft shadow under
-// each small mesh lying just over the backdrop's shadow area, the edges of stacked cards as one
-// block under each stack (so a pile reads as a pile), a glow around a box collider the pointer
+// each small mesh lying just over the backdrop's shadow area, the edges of a pile of meshes that
+// stack (a mesh holder's `stacks`: the cards) as one block under it (so a pile reads as a pile),
+// a glow around a box collider the pointer
 // marks, and the particle effects and the lights' flames as additive billboards. The scene's lights shade it (up to
 // gl::scene_light_count point lights and any ambient ones); a scene without lights is lit from
 // the viewer. Needs a current GL context.
@@ -21,6 +22,8 @@
 #include "frontend/background_job.h"
 #include "frontend/figure_model.h"
 #include "frontend/figure_renderer.h"
+#include "frontend/frame_damage.h"
+#include "frontend/frame_digest.h"
 #include "frontend/gl/gl_resources.h"
 #include "frontend/gl/shaders.h"
 #include "frontend/image_file.h"
@@ -62,6 +65,15 @@ public:
     /// the depth of its panels there, so what they hide is not shaded).
     void draw(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color, double seconds,
               const std::function<void()>& after_clear = {});
+    /// The two halves of `draw`: `prepare` gathers what the frame shows (on the CPU; a texture
+    /// or backdrop first needed is uploaded), `submit` clears and draws it. Between them,
+    /// `add_to` feeds a digest with all of it, so that a frame equal to the last shown one can
+    /// be left undrawn.
+    void prepare(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color, double seconds);
+    /// `only`, when set, is the scissor rectangle (pixels, y down): what lies wholly outside it
+    /// may be left out.
+    void submit(const std::function<void()>& after_clear = {}, const glm::ivec4* only = nullptr);
+    void add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) const;
 
     /// The model an animator names (assets/figure/<model>.json), loaded on first need; null when
     /// it names none, or its file is missing or broken (logged once).
@@ -87,7 +99,8 @@ private:
         enum class Pass { opaque, translucent, shadow, additive } pass;
         std::size_t first_index;
         std::size_t index_count;
-        bool small = false;  // every mesh in it is card-sized: filtered anisotropically
+        bool small = false;    // every mesh in it stacks (cards): filtered anisotropically
+        glm::vec4 rect{0.0f};  // where its triangles show (pixels, y down), found once gathered
     };
 
     struct Flame {
@@ -116,7 +129,7 @@ private:
     void collect_particles(const ViewCamera& view);
     void collect_effect_glows(const rt::Scene& scene, const ViewCamera& view);
     void collect_stacks();
-    /// Notes a card-sized mesh that lies flat (its thinnest side up), for `collect_stacks`.
+    /// Notes a mesh that stacks and lies flat (its thinnest side up), for `collect_stacks`.
     void note_flat_card(const rt::Mesh& mesh, const glm::mat4& world);
     void collect_highlights(const rt::Scene& scene, double seconds);
     const gl::Texture& painted_texture(const std::string& key, RgbaImage (*paint)(int), int size, bool repeat);
@@ -125,6 +138,31 @@ private:
     /// A quad around `centre` spanning ±`half_a` and ±`half_b`, its texture's corners in order.
     void push_quad(glm::vec3 centre, glm::vec3 half_a, glm::vec3 half_b, glm::vec3 normal, glm::vec4 color);
     void set_uniforms(const gl::Program& program, const ViewCamera& view);
+
+    /// What every pass of a frame draws with: the prepared view and, when set, the scissor
+    /// rectangle (pixels, y down) outside which nothing need be drawn.
+    struct PassFrame {
+        const ViewCamera& view;
+        const glm::ivec4* only;
+    };
+    using PassStep = void (SceneRenderer::*)(const PassFrame&);
+    static const PassStep passes_[];  // in drawing order (scene_renderer.cpp says why)
+    void draw_opaque_meshes(const PassFrame& frame);
+    void draw_shape_figures(const PassFrame& frame);
+    void draw_skinned_figures(const PassFrame& frame);
+    void draw_backdrop(const PassFrame& frame);
+    void draw_blended(const PassFrame& frame);
+    void draw_range(std::size_t first, std::size_t count);
+    /// The pixel rectangle around the vertices that `count` indices from `first` name.
+    glm::vec4 screen_rect_of_indices(std::size_t first, std::size_t count) const;
+    /// False when a scissor rectangle is set and `rect` lies wholly outside it.
+    static bool meets(const PassFrame& frame, const glm::vec4& rect);
+    /// Notes the vertices pushed since `first_vertex` as one part of the frame; `extra` is what
+    /// else its look depends on.
+    void note_part(std::size_t first_vertex, std::uint64_t extra);
+    void note_skinned_part(const FigureRenderer::Figure& figure);
+    /// The pixel rectangle (y down) around world points as the prepared view sees them.
+    glm::vec4 screen_rect(const glm::vec3* points, std::size_t count) const;
 
     std::string assets_dir_;
     TextureCache& textures_;
@@ -144,6 +182,8 @@ private:
             const gl::Texture* texture;
             std::size_t first;
             std::size_t count;
+            glm::vec3 lo, hi;      // the box around its corners (world)
+            glm::vec4 rect{0.0f};  // where that box shows in the prepared view (pixels, y down)
         };
         std::vector<Range> ranges;
         std::string name;
@@ -166,7 +206,7 @@ private:
     std::vector<std::string> warned_backdrops_;
     Lights lights_;
 
-    /// A card-sized mesh lying flat this frame: where it is and how it lies, for the stacks.
+    /// A mesh that stacks, lying flat this frame: where it is and how it lies, for the stacks.
     struct FlatCard {
         glm::vec3 centre;
         glm::vec3 half_a, half_b;  // world half extents across the card's face
@@ -180,9 +220,25 @@ private:
     std::vector<Command> commands_;
     FigureRenderer figure_renderer_;
     std::vector<FigureRenderer::Figure> skinned_;  // this frame's skinned figures
+    std::vector<glm::vec4> skinned_rects_;         // where each shows (pixels, y down)
     std::size_t figure_first_ = 0;                 // the unskinned figures' triangles in `indices_`
     std::size_t figure_count_ = 0;
+    glm::vec4 figure_rect_{0.0f};  // where the unskinned figures show
     int draw_calls_ = 0;
+    std::optional<ViewCamera> prepared_view_;            // what the last `prepare` saw through
+    std::vector<ScreenPart> parts_;                      // what the last `prepare` gathered, part by part
+    Command::Pass quad_kind_ = Command::Pass::additive;  // what the quads pushed now are drawn as
+    /// Triangles of a skinned mesh that move with the same bones: their corners and those bones.
+    struct SkinGroup {
+        std::vector<std::uint32_t> vertices;
+        std::vector<std::uint8_t> bones;
+    };
+    const std::vector<SkinGroup>& skin_groups(const FigureModel& model);
+    std::map<const FigureModel*, std::vector<SkinGroup>> skin_groups_;
+    // Screen rectangles of skinned groups by their part's digest (bones, view and all): the last
+    // frame's, and this frame's as they are found.
+    std::map<std::uint64_t, glm::vec4> skin_rects_, next_skin_rects_;
+    glm::vec4 clear_color_{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 }  // namespace fe

@@ -158,13 +158,16 @@ void UiRenderer::quad(glm::vec4 rect, const Fill& fill) {
     }
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     batches_.back().index_count += 6;
+    FrameDigest digest;
+    digest.add(texture);
+    digest.add_bytes(&vertices_[base], 4 * sizeof(Vertex));
+    parts_.push_back({digest.value(), {shown.x, shown.y, shown.x + shown.z, shown.y + shown.w}});
 }
 
 void UiRenderer::text(const std::string& content, glm::vec4 pixel_rect, const TextStyle& style, const Canvas& canvas) {
     if (content.empty() || style.color.a <= 0.0f || style.size <= 0.0f) return;
     fonts_.set_pixel_size(type_pixels(style.size, canvas));
-    std::vector<StyledChar> chars = style_text(content, style.color, style.weight == TextStyle::Weight::bold,
-                                               style.markup == TextStyle::Markup::rich);
+    std::vector<StyledChar> chars = style_text(content, style.color, style.weight, style.markup);
     TextLayoutResult layout =
         layout_text(chars, pixel_rect, style.halign, style.valign, style.wrap == TextStyle::Wrap::words, fonts_);
     const gl::Texture* atlas = &fonts_.texture();
@@ -208,9 +211,9 @@ TextLayoutResult UiRenderer::lay_out(const rt::Text& t, const Canvas& canvas) {
         if (piece.content.empty()) continue;
         const TextStyle style = style_of(t, piece);
         fonts_.set_pixel_size(type_pixels(piece.size, canvas));
-        TextLayoutResult one =
-            layout_text(style_text(piece.content, style.color, piece.bold, style.markup == TextStyle::Markup::rich),
-                        piece.pixel_rect, style.halign, style.valign, style.wrap == TextStyle::Wrap::words, fonts_);
+        TextLayoutResult one = layout_text(
+            style_text(piece.content, style.color, piece.bold ? TextWeight::bold : TextWeight::regular, style.markup),
+            piece.pixel_rect, style.halign, style.valign, style.wrap == TextStyle::Wrap::words, fonts_);
         if (all.line_count == 0) {
             all.bounds = one.bounds;
         } else {
@@ -246,7 +249,8 @@ void UiRenderer::image_in(const std::string& path, glm::vec4 pixel_rect, const C
 float UiRenderer::text_width(const std::string& words, float size, const Canvas& canvas) {
     fonts_.set_pixel_size(type_pixels(size, canvas));
     float width = 0;
-    for (const StyledChar& c : style_text(words, glm::vec4(1.0f), false, false)) width += fonts_.advance(c.code, false);
+    for (const StyledChar& c : style_text(words, glm::vec4(1.0f), TextWeight::regular, TextMarkup::plain))
+        width += fonts_.advance(c.code, false);
     return width;
 }
 
@@ -406,25 +410,50 @@ void UiRenderer::clear_batches() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    parts_.clear();
     clip_.reset();
 }
 
-void UiRenderer::draw_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view) {
+void UiRenderer::prepare_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view) {
     clear_batches();
     view_panels(scene, canvas, view);
-    if (batches_.empty()) return;
+    panels_ = take_layer();
+}
+
+void UiRenderer::draw_view_panels(const Canvas& canvas) {
+    if (panels_.batches.empty()) return;
     // Colour and depth at once: the 3D scene drawn next leaves what lies beyond the panels
     // unshaded, and only what comes nearer (the card at the sheet) shows over them.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_TRUE);
-    flush(canvas.pixels());
+    flush(panels_, canvas.pixels());
     glDisable(GL_DEPTH_TEST);
 }
 
-void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
-                      const rt::SceneObject* focused, const platform::AdDisplay::View* ads,
-                      const UiOverlays& overlays) {
+void UiRenderer::skip_view_panels() { panels_ = Layer{}; }
+
+UiRenderer::Layer UiRenderer::take_layer() {
+    Layer layer{std::move(vertices_), std::move(indices_), std::move(batches_), std::move(parts_)};
+    clear_batches();
+    return layer;
+}
+
+void UiRenderer::add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) const {
+    // Glyphs drawn before the font texture started over may have moved in it.
+    whole.add(fonts_.generation());
+    for (const Layer* layer : {&panels_, &interface_})
+        parts.insert(parts.end(), layer->parts.begin(), layer->parts.end());
+}
+
+void UiRenderer::draw(const Canvas& canvas) {
+    glDisable(GL_DEPTH_TEST);
+    flush(interface_, canvas.pixels());
+}
+
+void UiRenderer::prepare(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
+                         const rt::SceneObject* focused, const platform::AdDisplay::View* ads,
+                         const UiOverlays& overlays) {
     fonts_.begin_frame();
     clear_batches();
 
@@ -478,12 +507,11 @@ void UiRenderer::draw(const rt::Scene& scene, const Canvas& canvas, const std::o
     }
     draw_overlays(overlays, ads && ads->full_screen ? nullptr : tooltip_for, canvas);
     if (ads) draw_ads(*ads, canvas);
-    glDisable(GL_DEPTH_TEST);
-    flush(canvas.pixels());
+    interface_ = take_layer();
 }
 
-void UiRenderer::flush(glm::ivec2 pixels) {
-    if (batches_.empty()) return;
+void UiRenderer::flush(const Layer& layer, glm::ivec2 pixels) {
+    if (layer.batches.empty()) return;
     program_.use();
     glUniform2f(program_.uniform("u_screen"), static_cast<float>(pixels.x), static_cast<float>(pixels.y));
     glUniform1i(program_.uniform("u_texture"), 0);
@@ -491,9 +519,9 @@ void UiRenderer::flush(glm::ivec2 pixels) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     vao_.bind();
-    vertex_buffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex), GL_STREAM_DRAW);
-    index_buffer_.upload(indices_.data(), indices_.size() * sizeof(unsigned), GL_STREAM_DRAW);
-    for (const Batch& batch : batches_) {
+    vertex_buffer_.upload(layer.vertices.data(), layer.vertices.size() * sizeof(Vertex), GL_STREAM_DRAW);
+    index_buffer_.upload(layer.indices.data(), layer.indices.size() * sizeof(unsigned), GL_STREAM_DRAW);
+    for (const Batch& batch : layer.batches) {
         batch.texture->bind(0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.index_count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(batch.first_index * sizeof(unsigned)));

@@ -18,6 +18,8 @@
 
 #include "frontend/canvas.h"
 #include "frontend/font_atlas.h"
+#include "frontend/frame_damage.h"
+#include "frontend/frame_digest.h"
 #include "frontend/gl/gl_resources.h"
 #include "frontend/overlays.h"
 #include "frontend/text_layout.h"
@@ -37,9 +39,9 @@ class InterfaceStrings;
 
 /// How a run of text is drawn.
 struct TextStyle {
-    enum class Weight { regular, bold };
-    enum class Markup { plain, rich };  // rich: the <color=...> and <b> tags apply
-    enum class Wrap { none, words };    // none: only "\n" breaks a line
+    using Weight = TextWeight;
+    using Markup = TextMarkup;        // rich: the <color=...> and <b> tags apply
+    enum class Wrap { none, words };  // none: only "\n" breaks a line
 
     float size = 24.0f;  // canvas units (never drawn below `Canvas::min_type_pixels`)
     glm::vec4 color{1.0f};
@@ -62,17 +64,26 @@ public:
     /// (a damaged file), not the GL side.
     bool font_failed() const { return font_failed_; }
 
-    /// Draws the scene's interface; `focused` gets the focus ring; `ads` may be null. Images that
-    /// stand in the view (a `distance` above 0) are left to `draw_view_panels` while there is a
-    /// camera; without one they are plain overlays.
-    void draw(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
-              const rt::SceneObject* focused, const platform::AdDisplay::View* ads, const UiOverlays& overlays = {});
+    /// Gathers the scene's interface (on the CPU; glyphs and textures first needed are uploaded):
+    /// `focused` gets the focus ring; `ads` may be null. Images that stand in the view (a
+    /// `distance` above 0) are left to `prepare_view_panels` while there is a camera; without
+    /// one they are plain overlays. `draw` then draws what was gathered over the bound buffer.
+    void prepare(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
+                 const rt::SceneObject* focused, const platform::AdDisplay::View* ads, const UiOverlays& overlays = {});
+    void draw(const Canvas& canvas);
 
-    /// Draws the images that stand in the view, with their depth, so that the 3D scene drawn
-    /// next skips what they cover and shows only what lies nearer over them. Call after the
-    /// buffers are cleared and before the 3D scene is drawn. They should be opaque: their
-    /// depth hides the scene behind their see-through pixels too.
-    void draw_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view);
+    /// Gathers the images that stand in the view, with their depth; `draw_view_panels` draws
+    /// them so that the 3D scene drawn next skips what they cover and shows only what lies
+    /// nearer over them (call it after the buffers are cleared and before the 3D scene is
+    /// drawn). They should be opaque: their depth hides the scene behind their see-through
+    /// pixels too. A frame without a camera calls `skip_view_panels` instead.
+    void prepare_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view);
+    void skip_view_panels();
+    void draw_view_panels(const Canvas& canvas);
+
+    /// Describes what the last `prepare` and `prepare_view_panels` gathered: `whole` gets what
+    /// every pixel depends on, `parts` every quad with its rectangle.
+    void add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) const;
 
     /// `text` laid out on `canvas` as `draw` lays it out (pixels).
     TextLayoutResult lay_out(const rt::Text& text, const Canvas& canvas);
@@ -188,8 +199,17 @@ private:
                   StripFrame frame = {1, 0});
     /// Queues the quads of the images that stand in the view.
     void view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view);
-    void flush(glm::ivec2 pixels);
+    /// What one flush draws: quads in batches of one texture each.
+    struct Layer {
+        std::vector<Vertex> vertices;
+        std::vector<unsigned> indices;
+        std::vector<Batch> batches;
+        std::vector<ScreenPart> parts;
+    };
+    void flush(const Layer& layer, glm::ivec2 pixels);
     void clear_batches();
+    /// Moves what is queued now into a layer of its own and starts an empty queue.
+    Layer take_layer();
 
     std::string assets_dir_;
     TextureCache& textures_;
@@ -201,6 +221,9 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<unsigned> indices_;
     std::vector<Batch> batches_;
+    std::vector<ScreenPart> parts_;
+    Layer panels_;                   // the images that stand in the view, as last prepared
+    Layer interface_;                // the rest of the interface, as last prepared
     std::optional<glm::vec4> clip_;  // pixels; what is queued now shows only inside it
 };
 

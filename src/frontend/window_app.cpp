@@ -22,6 +22,7 @@
 #include "frontend/frame_capture.h"
 #include "frontend/front_end.h"
 #include "frontend/gl/debug_output.h"
+#include "frontend/gl/frame_target.h"
 #include "frontend/gl/upload_context.h"
 #include "frontend/image_file.h"
 #include "frontend/picking.h"
@@ -45,6 +46,8 @@ namespace fe {
 namespace {
 
 constexpr float wheel_notch_canvas_units = 60.0f;
+// A frame that draws nothing waits this long from its start for the next one (60 Hz ticks).
+constexpr double idle_tick_seconds = 1.0 / 60.0;
 // Texels of prefetched textures uploaded between two frames: about a millisecond of copying for
 // the software rasteriser, so a face atlas goes up over a few frames without a stall.
 constexpr std::size_t upload_bytes_per_frame = 4 * 1024 * 1024;
@@ -100,6 +103,7 @@ public:
         BackgroundJobs::join_all();
         if (gl_context_) {
             // The GL objects must go while their context is still current.
+            target_.reset();
             front_.reset();
             if (upload_context_) SDL_GL_DeleteContext(upload_context_);
             SDL_GL_DeleteContext(gl_context_);
@@ -112,7 +116,10 @@ public:
     int run_windowed();
 
     // What the window's runner commands use.
-    void draw_now() override { draw_frame(0.0f); }
+    void draw_now() override {
+        memory_.shown.force();
+        draw_frame(0.0f);
+    }
     void present() override;
     void run_frame() override { run_one_frame(); }
     glm::ivec2 drawable_size() const override { return drawable_; }
@@ -121,6 +128,9 @@ public:
     std::uint32_t window_id() const override { return SDL_GetWindowID(window_); }
     SceneRenderer& scene_renderer() override { return front_->scene_renderer(); }
     double first_swap_seconds() const override { return first_swap_seconds_; }
+    std::int64_t frames_drawn() const override { return frames_drawn_; }
+    double pixels_drawn() const override { return memory_.pixels_drawn; }
+    int frame_samples() const override { return memory_.target ? memory_.target->samples() : 0; }
     TextLayoutResult lay_out_text(const rt::Text& text) override {
         return front_->ui_renderer().lay_out(text, Canvas(drawable_));
     }
@@ -133,15 +143,18 @@ private:
     bool start_video(std::string& error);
     /// Opens the window and its GL context once the video is started.
     bool open_window(std::string& error);
+    /// True when a buffer swap is known to leave the back buffer as it was (the context current).
+    bool swap_keeps_back_buffer() const;
     void finish_start_up();
     void open_upload_context();
     void set_icon_when_decoded();
     void pump_events();
     /// One frame of the loop; `shown` false steps it as usual but draws and presents nothing.
     void run_one_frame(bool shown = true);
-    /// Draws the current state into the back buffer (no engine step), then takes a pending capture;
-    /// with `shade` false it only brings the view, the router and the particles up to date.
-    void draw_frame(float particle_seconds, bool shade = true);
+    /// Draws the current state into the back buffer (no engine step) unless it is what the window
+    /// shows already, then takes a pending capture; with `shade` false it only brings the view,
+    /// the router and the particles up to date. True when the back buffer is to be presented.
+    bool draw_frame(float particle_seconds, bool shade = true);
     /// Reads the window's size and its drawable's as they really are now.
     void refresh_size();
     void take_pending_capture();
@@ -170,6 +183,11 @@ private:
     double first_swap_seconds_ = 0;
     bool gl_check_ = false;             // GL errors are looked for and fail the run
     bool gl_errors_per_frame_ = false;  // through glGetError, the context having no debug output
+    std::int64_t frames_drawn_ = 0;
+    bool drawn_ = false;                     // the frame being run has drawn into the back buffer
+    FrameMemory memory_;                     // what the window shows, so that only what changes is drawn again
+    std::optional<gl::FrameTarget> target_;  // the multisampled buffers frames are drawn into
+    int samples_wanted_ = 4;
     std::uint64_t last_counter_ = 0;
     glm::ivec2 drawable_{1280, 720};
     glm::ivec2 window_size_{1280, 720};
@@ -199,6 +217,16 @@ bool WindowApp::start_video(std::string& error) {
     return true;
 }
 
+bool WindowApp::swap_keeps_back_buffer() const {
+    // Mesa's software renderers under X swap by copying the back buffer out, so it still holds
+    // the frame shown and only the changed rectangles need go there. Elsewhere the back buffer
+    // after a swap is not known, and every drawn frame goes there whole.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    return driver_ == "x11" &&
+           (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos);
+}
+
 bool WindowApp::open_window(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -221,23 +249,17 @@ bool WindowApp::open_window(std::string& error) {
         height = desktop.h;
         x = y = 0;
     }
-    // Edges are smoothed by 4x multisampling where the display offers it; a display that offers
-    // no multisampled format (or no context on one) gets the plain window instead.
+    // Edges are smoothed by 4x multisampling, in buffers of our own (gl/frame_target.h) that keep
+    // their frame, so the window itself is single-sampled.
     Uint32 window_flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                           (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    // ORVANTHE_MSAA=0 asks for the plain window from the start (a slow software renderer).
+    // ORVANTHE_MSAA=0 draws without multisampling (a slow software renderer).
     const char* msaa = std::getenv("ORVANTHE_MSAA");
-    const int wanted = msaa && std::string(msaa) == "0" ? 0 : 4;
-    for (int samples : {wanted, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow(title, x, y, width, height, window_flags);
-        if (!window_) continue;
-        gl_context_ = SDL_GL_CreateContext(window_);
-        if (gl_context_) break;
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
+    samples_wanted_ = msaa && std::string(msaa) == "0" ? 0 : 4;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window_ = SDL_CreateWindow(title, x, y, width, height, window_flags);
+    if (window_) gl_context_ = SDL_GL_CreateContext(window_);
     if (!window_) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
         return false;
@@ -248,6 +270,11 @@ bool WindowApp::open_window(std::string& error) {
     }
     SDL_GL_MakeCurrent(window_, gl_context_);
     gl_errors_per_frame_ = gl_check_ && !gl::enable_debug_output();
+    memory_.back_buffer_kept = swap_keeps_back_buffer();
+    // ORVANTHE_PARTIAL_REDRAW=0 draws every changed frame whole (to compare, or to rule it out).
+    const char* partial = std::getenv("ORVANTHE_PARTIAL_REDRAW");
+    memory_.whole_frames = partial && std::string(partial) == "0";
+    target_.emplace();
     // Scripted runs (tests, measurements) go as fast as they can; a person gets vsync.
     SDL_GL_SetSwapInterval(scripted_ ? 0 : 1);
 
@@ -323,6 +350,11 @@ void WindowApp::pump_events() {
             }
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_LEAVE) front_->router().pointer_left();
+                // What the window system shows of us may be gone or stale: the next frame is drawn.
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    memory_.shown.force();
                 break;
             case SDL_KEYDOWN:
                 if (engine_.input().text_wanted()) {
@@ -397,9 +429,16 @@ void WindowApp::refresh_size() {
     drawable_ = real;
 }
 
-void WindowApp::draw_frame(float particle_seconds, bool shade) {
+bool WindowApp::draw_frame(float particle_seconds, bool shade) {
     refresh_size();
-    if (front_->draw(drawable_, particle_seconds, shade)) take_pending_capture();
+    // A capture reads the back buffer, so the frame it asks for is drawn even when unchanged.
+    if (pending_capture_) memory_.shown.force();
+    memory_.target = target_ && target_->ensure(drawable_, samples_wanted_) ? &*target_ : nullptr;
+    FrameOutcome outcome = front_->draw(drawable_, particle_seconds, shade, &memory_);
+    if (outcome == FrameOutcome::unchanged) return false;
+    ++frames_drawn_;
+    if (outcome == FrameOutcome::drawn) take_pending_capture();
+    return true;
 }
 
 void WindowApp::take_pending_capture() {
@@ -442,11 +481,13 @@ void WindowApp::run_one_frame(bool shown) {
     // The first frame is always shown (start-up is measured to it), and so is one the game asked
     // to capture.
     shown = shown || front_->frames_run() == 0;
+    drawn_ = false;
     engine_.frame(dt, [&] {
         shown = shown || pending_capture_.has_value();
-        draw_frame(static_cast<float>(dt), shown);
+        drawn_ = draw_frame(static_cast<float>(dt), shown);
     });
-    if (shown) present();
+    // A frame that drew nothing leaves the shown one in place: no swap.
+    if (drawn_) present();
     // What the first frame does not need starts with the second: the first is shown as soon as
     // it can be, and a run that ends with it pays for nothing more.
     const std::int64_t frames_run = front_->frames_run();
@@ -572,11 +613,17 @@ int WindowApp::run_windowed() {
     while (!engine_.quit_requested() && !engine_.failed()) {
         std::uint64_t start = SDL_GetPerformanceCounter();
         run_one_frame();
-        // Without vsync (some drivers ignore it) a frame still takes at least 1/240 s, so an
-        // idle table does not spin a core.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
                        static_cast<double>(SDL_GetPerformanceFrequency());
-        if (spent < 1.0 / 240.0) SDL_Delay(static_cast<Uint32>((1.0 / 240.0 - spent) * 1000.0));
+        if (!drawn_) {
+            // Nothing was swapped, so vsync did not pace the frame: sleep until the next tick,
+            // waking at once for input (the event stays queued for the next frame).
+            if (spent < idle_tick_seconds)
+                SDL_WaitEventTimeout(nullptr, static_cast<int>((idle_tick_seconds - spent) * 1000.0));
+        } else if (spent < 1.0 / 240.0) {
+            // Without vsync (some drivers ignore it) a drawn frame still takes at least 1/240 s.
+            SDL_Delay(static_cast<Uint32>((1.0 / 240.0 - spent) * 1000.0));
+        }
     }
     return engine_.failed() ? rt::exit_code::scene : rt::exit_code::done;
 }

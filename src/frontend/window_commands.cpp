@@ -75,18 +75,19 @@ std::optional<nlohmann::json> head_bounds(const FigureModel& model, const std::v
 }
 
 bool screenshot(WindowSurface& window, const Args& args, std::ostream& out) {
-    if (args.size() != 1) {
-        rt::log_error("screenshot needs one file name");
+    const bool as_shown = args.size() == 2 && args[1] == "shown";
+    if (args.size() != 1 && !as_shown) {
+        rt::log_error("screenshot needs one file name, and \"shown\" after it to save the frame as shown");
         return false;
     }
-    window.draw_now();
+    if (!as_shown) window.draw_now();
     std::string error;
     glm::ivec2 size = window.drawable_size();
     if (!capture_frame(args[0], size, error)) {
         rt::log_error("screenshot: " + error);
         return false;
     }
-    window.present();
+    if (!as_shown) window.present();
     out << rt::json_text({{"screenshot", args[0]}, {"width", size.x}, {"height", size.y}}) << '\n';
     return true;
 }
@@ -335,6 +336,8 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
         glGenQueries(1, &query);
         glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
     }
+    const std::int64_t drawn0 = window.frames_drawn();
+    const double pixels0 = window.pixels_drawn();
     double wall0 = monotonic_seconds(), thread0 = thread_cpu_seconds(), process0 = process_cpu_seconds();
     double worst_thread = 0;  // the costliest single frame on the main thread: a stall shows here
     for (int i = 0; i < n && !engine.quit_requested(); ++i) {
@@ -346,9 +349,11 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
     double wall = monotonic_seconds() - wall0, thread = thread_cpu_seconds() - thread0;
     double process = process_cpu_seconds() - process0;
     glm::ivec2 size = window.drawable_size();
-    GLint samples = 0;  // the drawable's samples per pixel: 0 when it is not multisampled
-    glGetIntegerv(GL_SAMPLES, &samples);
+    const int samples = window.frame_samples();  // 0 when frames are not multisampled
     nlohmann::json answer{{"frames", n},
+                          {"drawn_frames", window.frames_drawn() - drawn0},
+                          {"drawn_pixel_share",
+                           (window.pixels_drawn() - pixels0) / std::max(1.0, static_cast<double>(size.x) * size.y * n)},
                           {"samples", samples},
                           {"width", size.x},
                           {"height", size.y},

@@ -2,6 +2,10 @@
 // The runner commands only a window can answer (window coordinates are SDL's: pixels unless the
 // desktop scales windows):
 //   screenshot FILE      draw the current state, save it as a PNG at FILE, print its size
+//   screenshot FILE shown  save the back buffer as the last frame left it, without drawing: the
+//                        frame shown, where the swap keeps the back buffer (Mesa's software
+//                        renderers under X), so that frames drawn only where they changed can
+//                        be compared with a whole one
 //   click X Y            a real left click at window coordinates, through the event queue
 //   keypress NAME [shift] a real key press ("tab", "return", "space", "1", "a", "escape"...)
 //   locate PATH          one JSON line: where the object shows (origin, collider centre, mesh
@@ -11,7 +15,9 @@
 //   ad_view              what the ad network shows, where the banner is and where the
 //                        full-screen ad's close control is
 //   frame_time N         run N frames; print one frame's wall time and CPU time (main thread,
-//                        whole process) and the drawable's samples per pixel
+//                        whole process), how many of them were drawn (an unchanged frame is
+//                        not), the share of their pixels drawn (a frame that changed in places
+//                        is drawn only there) and the samples per pixel frames are drawn with
 //   monotonic            the monotonic clock, for start-up measurements
 //   resize W H           make the window W x H pixels (as a user dragging its edge would) and
 //                        run frames until it has that size; print the size it has
@@ -61,6 +67,12 @@ public:
     /// SDL's id of the window, for the events the commands push.
     virtual std::uint32_t window_id() const = 0;
     virtual SceneRenderer& scene_renderer() = 0;
+    /// Frames drawn (and presented) so far; a frame equal to the one shown is not drawn.
+    virtual std::int64_t frames_drawn() const = 0;
+    /// Pixels drawn so far: a frame drawn only where it changed counts only those.
+    virtual double pixels_drawn() const = 0;
+    /// Samples a pixel the frames are drawn with (0 when they are not multisampled).
+    virtual int frame_samples() const = 0;
     /// The monotonic clock when the first frame's buffer swap returned (0 before it).
     virtual double first_swap_seconds() const = 0;
     /// A text element laid out as the interface draws it now (drawable pixels).

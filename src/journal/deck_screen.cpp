@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 
 #include "reading/principal.h"
 #include "runtime/builtin/button.h"
@@ -296,16 +294,7 @@ void DeckScreen::fill_detail() {
         // The face drawn on its own at a size fit for a large view, when the assets have it;
         // else its cell of the atlas the thumbnails use.
         if (atlas_texture_.empty()) atlas_texture_ = image->texture;
-        char large[64];
-        std::snprintf(large, sizeof large, "textures/faces_large/face_%02d.png", shown_);
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(std::filesystem::path(engine().assets_dir()) / large, ec)) {
-            image->texture = large;
-            image->region = {0.0f, 0.0f, 1.0f, 1.0f};
-        } else {
-            image->texture = atlas_texture_;
-            image->region = face_region(shown_);
-        }
+        show_face(*image, shown_, engine().assets_dir(), atlas_texture_);
     }
     set_text(detail_name, f[0]);
     // Key phrases, the general meaning, love past / present / future, then the yes/no text.

@@ -370,6 +370,24 @@ void JournalScreen::lay_out_content() {
     }
     place(empty_note, {area.x + 40.0f, area.y + area.w * 0.3f, area.z - 80.0f, 120.0f});
     place(clear_control, {area.x, bottom - control_height, std::min(340.0f, area.z), control_height});
+    // Statistics, export and import keep to the right end of that row, whatever the height;
+    // while filtered, the bar that says so takes the row's left part, where "clear" stands.
+    {
+        constexpr float gap = 10.0f;
+        const float y = bottom - control_height;
+        float x = area.x + area.z;
+        for (auto [label, width] : {std::pair{import_label, 125.0f}, {export_label, 125.0f}, {stats_label, 170.0f}}) {
+            x -= width;
+            if (label && label->parent()) place(label->parent(), {x, y, width, control_height});
+            x -= gap;
+        }
+        if (filter_text && show_all_label && show_all_label->parent()) {
+            constexpr float show_all_width = 200.0f;
+            const float text_width = std::clamp(x - area.x - show_all_width - gap, 0.0f, 330.0f);
+            place(filter_text, {area.x, y, text_width, control_height});
+            place(show_all_label->parent(), {area.x + text_width + gap, y, show_all_width, control_height});
+        }
+    }
 
     // The entry: its heading, its cards in their spread and the chosen card's texts beside them
     // on a wide window, below them on a tall one; copy and delete under the texts.

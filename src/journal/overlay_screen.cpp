@@ -189,13 +189,4 @@ void OverlayScreen::set_text(rt::SceneObject* o, const std::string& text) {
     if (auto* t = o->get_component<rt::Text>()) t->text = text;
 }
 
-glm::vec4 face_region(int face) {
-    constexpr float cell_width = 1.0f / 13.0f;
-    constexpr float cell_height = 1.0f / 6.0f;
-    // Face 0 is the top-left cell; v runs up from the image's bottom.
-    float u = static_cast<float>(face % 13) * cell_width;
-    float v = static_cast<float>(5 - face / 13) * cell_height;
-    return {u, v, u + cell_width, v + cell_height};
-}
-
 }  // namespace game

@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cards/face_image.h"
 #include "runtime/data/assets.h"
 #include "runtime/schema/component_schema.h"
 
@@ -142,8 +143,5 @@ private:
     int labelled_language_ = -1;
     mutable std::vector<nlohmann::json> tables_;  // parsed `strings`, by language
 };
-
-/// The texture region (u0, v0, u1, v1) of face `face` in the 13 x 6 face atlas.
-glm::vec4 face_region(int face);
 
 }  // namespace game

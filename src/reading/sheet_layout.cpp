@@ -1,10 +1,8 @@
 #include "reading/sheet_layout.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
+#include "cards/face_image.h"
 #include "runtime/builtin/button.h"
 #include "runtime/builtin/image.h"
 #include "runtime/builtin/text.h"
@@ -14,14 +12,6 @@
 
 namespace game {
 namespace {
-
-// The face atlas: 13 x 6 cells, face 0 top left, v running up from the image's bottom.
-glm::vec4 atlas_cell(int face) {
-    constexpr float cell_width = 1.0f / 13.0f, cell_height = 1.0f / 6.0f;
-    const float u = static_cast<float>(face % 13) * cell_width;
-    const float v = static_cast<float>(5 - face / 13) * cell_height;
-    return {u, v, u + cell_width, v + cell_height};
-}
 
 // Where a rect of the reference canvas with its anchor lands on a canvas of `canvas` units.
 glm::vec4 placed(glm::vec4 rect, glm::vec2 anchor, glm::vec2 canvas) {
@@ -49,7 +39,7 @@ void SheetLayout::follow_canvas() {
         note_all();
     }
     const glm::vec2 canvas = engine().canvas_size();
-    if (canvas != laid_out_for_) lay_out(canvas);
+    if (canvas != laid_out_for_ || engine().min_type_size() != laid_out_type_) lay_out(canvas);
 }
 
 void SheetLayout::note_all() {
@@ -112,6 +102,7 @@ void SheetLayout::put(rt::SceneObject* part, glm::vec4 rect, glm::vec2 canvas) {
 
 void SheetLayout::lay_out(glm::vec2 canvas) {
     laid_out_for_ = canvas;
+    laid_out_type_ = engine().min_type_size();
     upright_ = canvas.y > canvas.x;
     if (!upright_) {
         for (const Place& p : scene_places_) {
@@ -145,13 +136,17 @@ void SheetLayout::lay_out(glm::vec2 canvas) {
     // next control.
     if (texts.empty()) return;
     const float text_x = sheet.x + inset, text_w = sheet.z - 2 * inset;
+    // Where the screen draws small type larger (a phone's physical size), the lines spread
+    // apart as much as their type grows; the sheet's smallest type is 18 units.
+    constexpr float smallest_type = 18.0f;
+    const float growth = std::clamp(engine().min_type_size() / smallest_type, 1.0f, 2.5f);
     const float first_y = scene_rect_of(texts.front()).y;
     const float y0 = card.y + card.w + card_gap;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const glm::vec4 r = scene_rect_of(texts[i]);
-        const float y = y0 + (r.y - first_y);
+        const float y = y0 + (r.y - first_y) * growth;
         const bool last = i + 1 == texts.size();
-        put(texts[i], {text_x, y, text_w, last ? std::max(0.0f, next_at.y - 8.0f - y) : r.w}, canvas);
+        put(texts[i], {text_x, y, text_w, last ? std::max(0.0f, next_at.y - 8.0f - y) : r.w * growth}, canvas);
     }
 }
 
@@ -163,16 +158,7 @@ void SheetLayout::show_face(int shown) {
     if (!image) return;
     face_ = shown;
     if (atlas_texture_.empty()) atlas_texture_ = image->texture;
-    char large[64];
-    std::snprintf(large, sizeof large, "textures/faces_large/face_%02d.png", shown);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::path(engine().assets_dir()) / large, ec)) {
-        image->texture = large;
-        image->region = {0.0f, 0.0f, 1.0f, 1.0f};
-    } else {
-        image->texture = atlas_texture_;
-        image->region = atlas_cell(shown);
-    }
+    game::show_face(*image, shown, engine().assets_dir(), atlas_texture_);
 }
 
 void SheetLayout::dump_state(nlohmann::json& out) const {

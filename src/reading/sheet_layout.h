@@ -65,6 +65,7 @@ private:
     std::vector<Place> scene_places_;  // every part's place as the scene gives it
     bool noted_ = false;
     glm::vec2 laid_out_for_{0.0f};
+    float laid_out_type_ = -1.0f;
     bool upright_ = false;
     std::string atlas_texture_;
     int face_ = -1;

@@ -12,6 +12,7 @@
 
 #include "frontend/figure_face.h"
 #include "frontend/figure_model.h"
+#include "frontend/figure_shadow.h"
 #include "support/test_engine.h"
 
 namespace {
@@ -521,5 +522,38 @@ INSTANTIATE_TEST_SUITE_P(All, FigureModelBadFile, testing::ValuesIn(kBadModels),
                          [](const testing::TestParamInfo<BadModel>& case_info) {
                              return std::string(case_info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// Her shadow on the cloth: a dark blob under each hand that rests on it, directly below the
+// hand, fainter when the hand is lifted, and one along the near side of her body.
+TEST(FigureShadow, LiesUnderTheHandsOnTheClothAndFadesAsTheyRise) {
+    const rt::ShadowArea cloth{table_top, {-1.05f, 0.18f}, {1.05f, 1.5f}};
+    auto darkest_near = [&](const Frame& f, const char* hand) {
+        float darkest = 0.0f;
+        for (const fe::ShadowBlob& b : fe::figure_shadow(figure(), f.bones, cloth)) {
+            EXPECT_FLOAT_EQ(b.centre.y, table_top);
+            EXPECT_TRUE(cloth.contains(b.centre));
+            glm::vec2 off(b.centre.x - f.at(hand).x, b.centre.z - f.at(hand).z);
+            if (glm::length(off) < 0.1f) darkest = std::max(darkest, b.alpha);
+        }
+        return darkest;
+    };
+    const Frame resting = frame("idle_mesa", 0.0);
+    const Frame praying = frame("rezando", 2.0);
+    for (const char* hand : {"hand_l", "hand_r"}) {
+        EXPECT_GT(darkest_near(resting, hand), 0.35f) << hand;
+        EXPECT_LT(darkest_near(praying, hand), darkest_near(resting, hand) * 0.8f) << hand;
+    }
+    bool body = false;
+    for (const fe::ShadowBlob& b : fe::figure_shadow(figure(), resting.bones, cloth))
+        body = body || (std::abs(b.centre.x) < 0.05f && b.centre.z < 0.3f && glm::length(b.half_a) > 0.15f);
+    EXPECT_TRUE(body) << "no blob along her body";
+    // Off the cloth (a table far away) she casts nothing.
+    const rt::ShadowArea elsewhere{table_top, {5.0f, 5.0f}, {6.0f, 6.0f}};
+    EXPECT_TRUE(fe::figure_shadow(figure(), resting.bones, elsewhere).empty());
+}
 
 }  // namespace

@@ -48,7 +48,9 @@ class RichTextStyle : public testing::TestWithParam<StyleCase> {};
 
 TEST_P(RichTextStyle, DrawsThePlainCharacters) {
     const StyleCase& c = GetParam();
-    EXPECT_EQ(codes_of(fe::style_text(c.text, white, false, c.rich)), std::u32string(c.expect));
+    EXPECT_EQ(codes_of(fe::style_text(c.text, white, fe::TextWeight::regular,
+                                      c.rich ? fe::TextMarkup::rich : fe::TextMarkup::plain)),
+              std::u32string(c.expect));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, RichTextStyle, testing::ValuesIn(kStyleCases),
@@ -58,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(All, RichTextStyle, testing::ValuesIn(kStyleCases),
 
 TEST(RichText, ColoursAndBoldFollowTheTagStack) {
     glm::vec4 base{0.5f, 0.5f, 0.5f, 0.5f};
-    auto chars = fe::style_text("a<color=red>b<b>c<color=#00ff0080>d</color>e</b></color>f", base, false, true);
+    auto chars = fe::style_text("a<color=red>b<b>c<color=#00ff0080>d</color>e</b></color>f", base,
+                                fe::TextWeight::regular, fe::TextMarkup::rich);
     ASSERT_EQ(chars.size(), 6u);
     EXPECT_EQ(chars[0].color, base);
     EXPECT_FALSE(chars[0].bold);
@@ -72,7 +75,8 @@ TEST(RichText, ColoursAndBoldFollowTheTagStack) {
     EXPECT_EQ(chars[5].color, base);
     EXPECT_FALSE(chars[5].bold);
     // A bold element is bold throughout, whatever its tags say.
-    for (const auto& c : fe::style_text("x</b>y", white, true, true)) EXPECT_TRUE(c.bold);
+    for (const auto& c : fe::style_text("x</b>y", white, fe::TextWeight::bold, fe::TextMarkup::rich))
+        EXPECT_TRUE(c.bold);
 }
 
 TEST(RichText, ParsesColours) {
@@ -114,7 +118,8 @@ Lines lines_of(const fe::TextLayoutResult& r) {
 fe::TextLayoutResult lay(const char* text, float width, fe::HAlign h = fe::HAlign::left, fe::VAlign v = fe::VAlign::top,
                          bool wrap = true, float height = 100) {
     FixedMetrics metrics;
-    return fe::layout_text(fe::style_text(text, white, false, true), {0, 0, width, height}, h, v, wrap, metrics);
+    return fe::layout_text(fe::style_text(text, white, fe::TextWeight::regular, fe::TextMarkup::rich),
+                           {0, 0, width, height}, h, v, wrap, metrics);
 }
 
 TEST(TextLayout, WrapsAtSpacesAndBreaksOverlongWords) {
@@ -165,7 +170,7 @@ TEST(TextLayout, AlignsVerticallyAndOverflowsAsTheAlignmentSays) {
 
 TEST(TextLayout, KerningAndBoldMovePensAndWidths) {
     FixedMetrics metrics;
-    auto chars = fe::style_text("AV<b>A</b>", white, false, true);
+    auto chars = fe::style_text("AV<b>A</b>", white, fe::TextWeight::regular, fe::TextMarkup::rich);
     auto r = fe::layout_text(chars, {0, 0, 200, 40}, fe::HAlign::left, fe::VAlign::top, true, metrics);
     ASSERT_EQ(r.glyphs.size(), 3u);
     EXPECT_FLOAT_EQ(r.glyphs[1].pen.x, 8.0f);   // kerned pair

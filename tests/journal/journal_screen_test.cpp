@@ -561,6 +561,14 @@ TEST_P(ListFillsTheHeight, RowsRunDownToTheControlsUnderThem) {
     ASSERT_GT(shown, 1);
     EXPECT_LE(lowest, controls_top) << shown << " rows";
     EXPECT_GT(lowest + step, controls_top - 12.0f) << "room for another row under " << shown;
+    // The row of controls under the list stays under it and inside the canvas.
+    const glm::vec2 size = GetParam();
+    for (const char* name : {"clear", "stats", "export", "import"}) {
+        const rt::Button* b = t.find(std::string("ui/journal/panel/list/") + name).get_component<rt::Button>();
+        EXPECT_EQ(b->anchor, glm::vec2(0.0f)) << name;
+        EXPECT_GE(b->rect.y, lowest) << name;
+        EXPECT_TRUE(b->rect.x >= 0 && b->rect.x + b->rect.z <= size.x && b->rect.y + b->rect.w <= size.y) << name;
+    }
     for (int i = 0; i < 60; ++i) key("down");
     EXPECT_EQ(screen_state()["selected"], 59);
     EXPECT_EQ(screen_state()["first_row"], 60 - shown);

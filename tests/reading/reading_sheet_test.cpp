@@ -181,6 +181,19 @@ TEST_F(Sheet, FaceIsTheReadCardsAndStandsAboveTheTextsWhenUpright) {
     EXPECT_LE(next.y + next.w, sheet.y + sheet.w);
     EXPECT_LE(sheet.y + sheet.w, 1777.8f);
 
+    // Where small type is drawn larger (36 units at the least, as on a phone), the lines move
+    // apart: each text's box holds a line of that type before the next begins.
+    t.engine().set_canvas_size({1000.0f, 1777.8f}, 36.0f);
+    fill(0, 0, 40);
+    const char* const order[] = {"title", "subtitle", "day_line", "card_name", "meaning"};
+    for (std::size_t i = 0; i + 1 < 5; ++i) {
+        const glm::vec4 a = text_rect(order[i]), b = text_rect(order[i + 1]);
+        EXPECT_GE(a.w, 36.0f) << order[i];
+        EXPECT_GE(b.y, a.y + a.w) << order[i] << " runs into " << order[i + 1];
+    }
+    EXPECT_LE(text_rect("meaning").y + text_rect("meaning").w,
+              t.find(panel + "next").get_component<rt::Button>()->rect.y);
+
     // Shown, it follows the canvas as the window changes.
     t.find("ui/sheet_panel").set_active(true);
     t.engine().set_canvas_size({1280.0f, 720.0f});

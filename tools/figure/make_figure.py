@@ -162,7 +162,7 @@ ROBE = "#3a2466"
 ROBE_LIGHT = "#46307a"
 SHAWL = "#1f6a70"
 GOLD = "#c89a38"
-SKIN = "#c89472"
+SKIN = "#d2a08a"
 SCARF = "#6a2372"
 HAIR = "#24150e"
 SKIRT = "#2b1d4f"
@@ -284,6 +284,13 @@ def build_parts():
              material="hair"),
         part("scarf", "head", "sphere", (0.086, 0.05, 0.096), (0, 0.162, -0.014), SCARF, group=H, blend=0.012),
         part("scarf_knot", "head", "sphere", (0.05, 0.04, 0.035), (0, 0.15, -0.105), SCARF, group=H, blend=0.02),
+        # The scarf falls from the crown past her ears and down her back to the shoulders,
+        # widening as it drapes, so it reads as cloth over the head and not as a cap.
+        part("scarf_fall_l", "head", "capsule", (0.036, 0.19, 0.026), (0.072, -0.05, -0.04), SCARF, group=H,
+             blend=0.02, direction=(0.02, 1, 0.15)),
+        part("scarf_fall_r", "head", "capsule", (0.036, 0.19, 0.026), (-0.072, -0.05, -0.04), SCARF, group=H,
+             blend=0.02, direction=(-0.02, 1, 0.15)),
+        part("scarf_back", "head", "sphere", (0.088, 0.13, 0.045), (0, 0.02, -0.08), SCARF, group=H, blend=0.03),
         part("earring_l", "head", "sphere", (0.008, 0.01, 0.008), (0.071, 0.05, 0.005), GOLD, group=H, blend=0.004,
              material="gold"),
         part("earring_r", "head", "sphere", (0.008, 0.01, 0.008), (-0.071, 0.05, 0.005), GOLD, group=H, blend=0.004,

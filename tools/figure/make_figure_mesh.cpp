@@ -486,7 +486,7 @@ int main(int argc, char** argv) {
         group.softness = g.at("softness").get<float>();
         group.color_softness = g.value("color_softness", 0.002f);
     }
-    std::string skin_hex = "#c89472";
+    std::string skin_hex = "#d2a08a";
     const auto& parts_json = root.at("parts");
     for (std::size_t i = 0; i < model->parts().size(); ++i) {
         const fe::FigurePart& part = model->parts()[i];

@@ -340,7 +340,7 @@ def build_scene():
                  "anchor": vec(*CENTRE), "color": [1.0, 1.0, 1.0, 1.0], "corner_radius": 0.0,
                  "distance": SHEET_DISTANCE}
     objects.append(obj("sheet", [parchment], [
-        obj("sheet_card", [{"type": "mesh_holder", "mesh": "card"}], position=card_local),
+        obj("sheet_card", [{"type": "mesh_holder", "mesh": "card", "stacks": True}], position=card_local),
     ], position=sheet_pos, euler=facing_camera))
 
     objects.append(obj("click_sound", [{"type": "audio_source", "clip": "audio/click.wav", "loop": False}]))
@@ -361,7 +361,7 @@ def build_scene():
         "meshes": {"card": card_mesh()},
         "prefabs": {"card": obj("card", [
             {"type": "carta", "num": 0},
-            {"type": "mesh_holder", "mesh": "card"},
+            {"type": "mesh_holder", "mesh": "card", "stacks": True},
         ], [
             obj("marker"),
             obj("sparks", [{"type": "particle_effect", "color": [1.0, 0.82, 0.45, 1.0], "rate": 40.0, "lifetime": 0.5,

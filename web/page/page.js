@@ -59,6 +59,10 @@
   // then this one, made once.
   const attributes = {alpha: false, depth: true, stencil: true, antialias: true, preserveDrawingBuffer: false};
   const canvas = $('canvas');
+  // At its size on screen already: a drawing buffer resized after the context is made costs
+  // the first frame as much again.
+  canvas.width = Math.max(1, Math.round(canvas.clientWidth * devicePixelRatio));
+  canvas.height = Math.max(1, Math.round(canvas.clientHeight * devicePixelRatio));
   if (!canvas.getContext('webgl2', attributes) && !canvas.getContext('webgl2', {...attributes, antialias: false})) {
     api.state = 'no-webgl2';
     show(words.webgl);

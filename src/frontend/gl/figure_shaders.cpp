@@ -119,11 +119,15 @@ void main() {
         float wrapped = clamp((ndl + wrap) / (1.0 + wrap), 0.0, 1.0);
         // Skin: light that enters scatters warm just past the terminator.
         float scatter = skin * clamp(1.0 - abs(ndl + 0.1) * 2.5, 0.0, 1.0);
-        diffuse += light * (wrapped + scatter * vec3(0.28, 0.07, 0.03));
+        diffuse += light * (wrapped + scatter * vec3(0.2, 0.07, 0.05));
         lit += light;
         vec3 h = normalize(l + to_eye);
         specular += light * pow(max(dot(n, h), 0.0), gloss) * strength * step(0.0, ndl);
     }
+    // Skin keeps its own colour under the candles: part of their orange is taken out of the
+    // light it receives (as the eye adapts to a warm room), so it reads as skin, not as copper.
+    float grey = dot(diffuse, vec3(0.299, 0.587, 0.114));
+    diffuse = mix(diffuse, vec3(grey), 0.3 * skin);
     // Cloth: velvet catches the light along its edges, where the eye grazes it.
     vec3 cloth = sheen * pow(1.0 - ndv, 2.5) * (lit + u_ambient) * 0.6 * (base * 0.6 + 0.25);
     // The rim light behind her outlines shoulders, hair and arms.

@@ -273,6 +273,9 @@ bool WebApp::start(std::string& error) {
     attrs.antialias = EM_TRUE;
     // Captures read the frame back after it is drawn, before the browser shows it.
     attrs.preserveDrawingBuffer = EM_FALSE;
+    // Only the extensions the renderers use are turned on (below): turning on all the browser
+    // offers costs the first frame tens of milliseconds.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     gl_context_ = emscripten_webgl_create_context(canvas_selector, &attrs);
     if (gl_context_ <= 0) {
         attrs.antialias = EM_FALSE;
@@ -283,6 +286,7 @@ bool WebApp::start(std::string& error) {
         return false;
     }
     emscripten_webgl_make_context_current(gl_context_);
+    emscripten_webgl_enable_extension(gl_context_, "EXT_texture_filter_anisotropic");  // the cards' sampler
     update_canvas_size();
     if (!front_.start(error)) return false;
 
@@ -395,7 +399,7 @@ EM_BOOL WebApp::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* sel
 void WebApp::draw_now(float particle_seconds) {
     update_canvas_size();
     front_.set_screen(screen_);
-    if (front_.draw(drawable_, particle_seconds)) take_pending_capture();
+    if (front_.draw(drawable_, particle_seconds) == FrameOutcome::drawn) take_pending_capture();
 }
 
 void WebApp::update_canvas_label() {

@@ -23,4 +23,9 @@ float Light::brightness(double seconds) const {
     return intensity * (1.0f - flicker * 0.14f + flicker * wave);
 }
 
+float Light::mean_brightness() const {
+    // The waves above average to nothing.
+    return intensity * (1.0f - flicker * 0.14f);
+}
+
 }  // namespace rt

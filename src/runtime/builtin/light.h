@@ -28,6 +28,8 @@ public:
     bool is_ambient() const { return kind == "ambient"; }
     /// The light's strength at `seconds` of scene time: `intensity` times its flicker.
     float brightness(double seconds) const;
+    /// The flicker's mean over time: what a steady light of the same warmth would give.
+    float mean_brightness() const;
 };
 
 }  // namespace rt

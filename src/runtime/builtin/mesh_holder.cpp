@@ -14,6 +14,7 @@ void MeshHolder::describe(ComponentSchema<MeshHolder>& s) {
             m.shared_ = std::move(shared);
         },
         [](const MeshHolder& m) { return nlohmann::json(m.mesh_name_); });
+    s.field("stacks", &MeshHolder::stacks);
     s.check([](const MeshHolder& m, CheckContext& ctx) {
         if (!m.shared_) ctx.issue(LoadError::unknown_mesh, "mesh_holder.mesh", "no mesh set");
     });

@@ -15,6 +15,10 @@ class MeshHolder : public Component {
 public:
     static void describe(ComponentSchema<MeshHolder>& s);
 
+    /// A thin mesh that lies in piles of its kind, as a card does: the front-end draws the edges
+    /// of a pile of them lying flat, and filters it for the slant at which a table shows it.
+    bool stacks = false;
+
     /// The mesh shared by every holder of it.
     const Mesh& shared_mesh() const { return *shared_; }
     /// This object's own copy, made on first access.
