@@ -22,6 +22,7 @@ Scene::~Scene() = default;
 
 SceneObject& Scene::add_root(std::string name) {
     roots_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    objects_changed();
     return *roots_.back();
 }
 
@@ -46,17 +47,22 @@ SceneObject* Scene::find(std::string_view path) const {
     return current;
 }
 
-std::vector<SceneObject*> Scene::all_objects() const {
-    // Called several times a frame: room for as many objects as last time spares the regrowth.
-    std::vector<SceneObject*> out;
-    out.reserve(last_object_count_);
-    for (const auto& r : roots_) walk(*r, out);
-    last_object_count_ = out.size();
-    return out;
+const std::vector<SceneObject*>& Scene::order() const { return *order_snapshot(); }
+
+std::shared_ptr<const std::vector<SceneObject*>> Scene::order_snapshot() const {
+    if (!order_) {
+        auto out = std::make_shared<std::vector<SceneObject*>>();
+        for (const auto& r : roots_) walk(*r, *out);
+        order_ = std::move(out);
+    }
+    return order_;
 }
 
+std::vector<SceneObject*> Scene::all_objects() const { return order(); }
+
 void Scene::for_each_component(const std::function<void(Component&)>& fn) const {
-    for (SceneObject* o : all_objects())
+    const auto objects = order_snapshot();
+    for (SceneObject* o : *objects)
         for (std::size_t i = 0; i < o->components().size(); ++i) fn(*o->components()[i]);
 }
 
@@ -101,18 +107,23 @@ void Scene::awake_and_start() {
 }
 
 void Scene::update() {
-    for (SceneObject* o : all_objects()) {
+    const auto objects = order_snapshot();
+    for (SceneObject* o : *objects) {
         if (!o->active_in_hierarchy()) continue;
         for (std::size_t i = 0; i < o->components().size(); ++i) o->components()[i]->update();
     }
 }
 
 void Scene::resume_tasks(double now, std::int64_t frame) {
-    for_each_component([&](Component& c) { c.resume_due_tasks(now, frame); });
+    const auto objects = order_snapshot();
+    for (SceneObject* o : *objects)
+        for (std::size_t i = 0; i < o->components().size(); ++i) o->components()[i]->resume_due_tasks(now, frame);
 }
 
 void Scene::advance(float delta_seconds) {
-    for_each_component([&](Component& c) { c.advance(delta_seconds); });
+    const auto objects = order_snapshot();
+    for (SceneObject* o : *objects)
+        for (std::size_t i = 0; i < o->components().size(); ++i) o->components()[i]->advance(delta_seconds);
 }
 
 }  // namespace rt

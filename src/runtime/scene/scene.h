@@ -47,6 +47,8 @@ public:
     std::vector<SceneObject*> all_objects() const;
     /// Calls `fn` for every component of every object in scene order.
     void for_each_component(const std::function<void(Component&)>& fn) const;
+    /// Called by an object when it gains a child: the next walk of the scene sees it.
+    void objects_changed() { order_.reset(); }
 
     /// Delivers a scene message to every component on `target` that answers `message`, in
     /// component order. A handler that is a timed task starts it. A handler that takes an
@@ -70,7 +72,11 @@ private:
     const Clock* clock_;
     std::string name_;
     int build_index_;
-    mutable std::size_t last_object_count_ = 0;  // the size of the last `all_objects`
+    // Every object in scene order, walked again only after an object was added. A frame phase
+    // holds its own reference, so an object added while it runs waits for the next phase.
+    mutable std::shared_ptr<const std::vector<SceneObject*>> order_;
+    const std::vector<SceneObject*>& order() const;
+    std::shared_ptr<const std::vector<SceneObject*>> order_snapshot() const;
     std::uint64_t serial_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> meshes_;

@@ -1,6 +1,7 @@
 #include "runtime/scene/scene_object.h"
 
 #include "runtime/scene/component.h"
+#include "runtime/scene/scene.h"
 #include "runtime/scene/type_info.h"
 
 namespace rt {
@@ -34,6 +35,7 @@ SceneObject& SceneObject::add_child(std::string name) {
     auto child = std::make_unique<SceneObject>(*scene_, std::move(name));
     child->parent_ = this;
     children_.push_back(std::move(child));
+    scene_->objects_changed();
     return *children_.back();
 }
 
