@@ -31,6 +31,16 @@ Scene& Component::scene() const { return object_->scene(); }
 Engine& Component::engine() const { return object_->scene().engine(); }
 const std::string& Component::type_name() const { return type_->name; }
 
+void Component::update() {
+    updates_ = false;
+    if (object_) object_->scene().objects_changed();
+}
+
+void Component::advance(float /*delta_seconds*/) {
+    advances_ = false;
+    if (object_) object_->scene().objects_changed();
+}
+
 void Component::start_task(Task task) {
     if (task.done()) return;
     const Clock& clock = scene().clock();

@@ -47,23 +47,29 @@ SceneObject* Scene::find(std::string_view path) const {
     return current;
 }
 
-const std::vector<SceneObject*>& Scene::order() const { return *order_snapshot(); }
-
-std::shared_ptr<const std::vector<SceneObject*>> Scene::order_snapshot() const {
+std::shared_ptr<const Scene::Order> Scene::order_snapshot() const {
     if (!order_) {
-        auto out = std::make_shared<std::vector<SceneObject*>>();
-        for (const auto& r : roots_) walk(*r, *out);
+        auto out = std::make_shared<Order>();
+        for (const auto& r : roots_) walk(*r, out->objects);
+        for (SceneObject* o : out->objects) {
+            bool updates = false;
+            for (const auto& c : o->components()) {
+                updates = updates || c->updates_;
+                out->components.push_back(c.get());
+                if (c->advances_) out->advancing.push_back(c.get());
+            }
+            if (updates) out->updating.push_back(o);
+        }
         order_ = std::move(out);
     }
     return order_;
 }
 
-std::vector<SceneObject*> Scene::all_objects() const { return order(); }
+std::vector<SceneObject*> Scene::all_objects() const { return order_snapshot()->objects; }
 
 void Scene::for_each_component(const std::function<void(Component&)>& fn) const {
-    const auto objects = order_snapshot();
-    for (SceneObject* o : *objects)
-        for (std::size_t i = 0; i < o->components().size(); ++i) fn(*o->components()[i]);
+    const auto order = order_snapshot();
+    for (Component* c : order->components) fn(*c);
 }
 
 int Scene::send(SceneObject& target, std::string_view message, std::optional<int> argument) {
@@ -107,23 +113,25 @@ void Scene::awake_and_start() {
 }
 
 void Scene::update() {
-    const auto objects = order_snapshot();
-    for (SceneObject* o : *objects) {
+    const auto order = order_snapshot();
+    for (SceneObject* o : order->updating) {
         if (!o->active_in_hierarchy()) continue;
-        for (std::size_t i = 0; i < o->components().size(); ++i) o->components()[i]->update();
+        const auto& components = o->components();
+        for (std::size_t i = 0; i < components.size(); ++i)
+            if (components[i]->updates_) components[i]->update();
     }
 }
 
 void Scene::resume_tasks(double now, std::int64_t frame) {
-    const auto objects = order_snapshot();
-    for (SceneObject* o : *objects)
-        for (std::size_t i = 0; i < o->components().size(); ++i) o->components()[i]->resume_due_tasks(now, frame);
+    const auto order = order_snapshot();
+    for (Component* c : order->components)
+        if (!c->tasks_.empty()) c->resume_due_tasks(now, frame);
 }
 
 void Scene::advance(float delta_seconds) {
-    const auto objects = order_snapshot();
-    for (SceneObject* o : *objects)
-        for (std::size_t i = 0; i < o->components().size(); ++i) o->components()[i]->advance(delta_seconds);
+    const auto order = order_snapshot();
+    for (Component* c : order->advancing)
+        if (c->advances_) c->advance(delta_seconds);
 }
 
 }  // namespace rt

@@ -47,7 +47,8 @@ public:
     std::vector<SceneObject*> all_objects() const;
     /// Calls `fn` for every component of every object in scene order.
     void for_each_component(const std::function<void(Component&)>& fn) const;
-    /// Called by an object when it gains a child: the next walk of the scene sees it.
+    /// Called when an object gains a child or a component, or a component turns out to have no
+    /// `update` or `advance` of its own: the next frame phase walks the scene again.
     void objects_changed() { order_.reset(); }
 
     /// Delivers a scene message to every component on `target` that answers `message`, in
@@ -72,11 +73,16 @@ private:
     const Clock* clock_;
     std::string name_;
     int build_index_;
-    // Every object in scene order, walked again only after an object was added. A frame phase
-    // holds its own reference, so an object added while it runs waits for the next phase.
-    mutable std::shared_ptr<const std::vector<SceneObject*>> order_;
-    const std::vector<SceneObject*>& order() const;
-    std::shared_ptr<const std::vector<SceneObject*>> order_snapshot() const;
+    // What the frame phases walk, in scene order, made again only after `objects_changed`. A
+    // phase holds its own reference, so an object added while it runs waits for the next phase.
+    struct Order {
+        std::vector<SceneObject*> objects;
+        std::vector<SceneObject*> updating;  // objects with a component that has its own `update`
+        std::vector<Component*> components;  // every component
+        std::vector<Component*> advancing;   // components that have their own `advance`
+    };
+    mutable std::shared_ptr<const Order> order_;
+    std::shared_ptr<const Order> order_snapshot() const;
     std::uint64_t serial_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> meshes_;

@@ -54,6 +54,7 @@ Component& SceneObject::add_component(std::unique_ptr<Component> component, cons
     component->object_ = this;
     component->type_ = &type;
     components_.push_back(std::move(component));
+    scene_->objects_changed();
     return *components_.back();
 }
 
