@@ -50,6 +50,9 @@ public:
     /// Called when an object gains a child or a component, or a component turns out to have no
     /// `update` or `advance` of its own: the next frame phase walks the scene again.
     void objects_changed() { order_.reset(); }
+    /// How many times an object's active flag has changed in this scene.
+    std::uint64_t active_changes() const { return active_changes_; }
+    void active_changed() { ++active_changes_; }
 
     /// Delivers a scene message to every component on `target` that answers `message`, in
     /// component order. A handler that is a timed task starts it. A handler that takes an
@@ -84,6 +87,7 @@ private:
     mutable std::shared_ptr<const Order> order_;
     std::shared_ptr<const Order> order_snapshot() const;
     std::uint64_t serial_;
+    std::uint64_t active_changes_ = 0;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> meshes_;
 };

@@ -16,9 +16,22 @@ SceneObject::~SceneObject() {
 }
 
 bool SceneObject::active_in_hierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+    // Asked for every updated object in every frame step, while flags change a few times a
+    // reading: the parents are walked again only after some object's flag changed.
+    const std::uint64_t changes = scene_->active_changes();
+    if (active_checked_at_ != changes) {
+        active_in_hierarchy_ = true;
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (!o->active_) active_in_hierarchy_ = false;
+        active_checked_at_ = changes;
+    }
+    return active_in_hierarchy_;
+}
+
+void SceneObject::set_active(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    scene_->active_changed();
 }
 
 SceneObject* SceneObject::child(std::size_t index) const {
