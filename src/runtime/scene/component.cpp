@@ -45,6 +45,10 @@ void Component::start_task(Task task) {
     if (task.done()) return;
     const Clock& clock = scene().clock();
     tasks_.push_back({std::move(task), clock.time(), clock.frame_count()});
+    if (!holds_tasks_) {
+        holds_tasks_ = true;
+        scene().task_holders_.push_back(this);
+    }
 }
 
 void Component::resume_due_tasks(double now, std::int64_t frame) {

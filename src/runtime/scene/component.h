@@ -80,8 +80,10 @@ private:
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::vector<TaskSlot> tasks_;
-    bool updates_ = true;   // false once the base `update` ran: the type has none of its own
-    bool advances_ = true;  // the same for `advance`
+    std::size_t order_index_ = 0;  // place in the scene's component order, set when it is walked
+    bool holds_tasks_ = false;     // on the scene's list of components with tasks
+    bool updates_ = true;          // false once the base `update` ran: the type has none of its own
+    bool advances_ = true;         // the same for `advance`
 };
 
 }  // namespace rt

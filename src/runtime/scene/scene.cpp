@@ -1,5 +1,7 @@
 #include "runtime/scene/scene.h"
 
+#include <algorithm>
+
 #include "runtime/core/log.h"
 #include "runtime/scene/component.h"
 #include "runtime/scene/scene_object.h"
@@ -54,6 +56,7 @@ std::shared_ptr<const Scene::Order> Scene::order_snapshot() const {
         for (SceneObject* o : out->objects) {
             bool updates = false;
             for (const auto& c : o->components()) {
+                c->order_index_ = out->components.size();
                 updates = updates || c->updates_;
                 out->components.push_back(c.get());
                 if (c->advances_) out->advancing.push_back(c.get());
@@ -123,9 +126,19 @@ void Scene::update() {
 }
 
 void Scene::resume_tasks(double now, std::int64_t frame) {
+    if (task_holders_.empty()) return;
+    // Only components that held tasks when the pass began can have one due: a task started
+    // during the pass waits for a later frame.
     const auto order = order_snapshot();
-    for (Component* c : order->components)
-        if (!c->tasks_.empty()) c->resume_due_tasks(now, frame);
+    due_ = task_holders_;
+    std::sort(due_.begin(), due_.end(),
+              [](const Component* a, const Component* b) { return a->order_index_ < b->order_index_; });
+    for (Component* c : due_) c->resume_due_tasks(now, frame);
+    std::erase_if(task_holders_, [](Component* c) {
+        if (!c->tasks_.empty()) return false;
+        c->holds_tasks_ = false;
+        return true;
+    });
 }
 
 void Scene::advance(float delta_seconds) {

@@ -72,6 +72,8 @@ public:
     void advance(float delta_seconds);
 
 private:
+    friend class Component;
+
     Engine* engine_;
     const Clock* clock_;
     std::string name_;
@@ -85,6 +87,9 @@ private:
         std::vector<Component*> advancing;   // components that have their own `advance`
     };
     mutable std::shared_ptr<const Order> order_;
+    // The components holding tasks, in no order; the task pass sorts a copy into scene order.
+    std::vector<Component*> task_holders_;
+    std::vector<Component*> due_;  // that copy, kept to spare an allocation each frame step
     std::shared_ptr<const Order> order_snapshot() const;
     std::uint64_t serial_;
     std::uint64_t active_changes_ = 0;
