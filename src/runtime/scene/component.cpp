@@ -31,10 +31,24 @@ Scene& Component::scene() const { return object_->scene(); }
 Engine& Component::engine() const { return object_->scene().engine(); }
 const std::string& Component::type_name() const { return type_->name; }
 
+void Component::update() {
+    updates_ = false;
+    if (object_) object_->scene().objects_changed();
+}
+
+void Component::advance(float /*delta_seconds*/) {
+    advances_ = false;
+    if (object_) object_->scene().objects_changed();
+}
+
 void Component::start_task(Task task) {
     if (task.done()) return;
     const Clock& clock = scene().clock();
     tasks_.push_back({std::move(task), clock.time(), clock.frame_count()});
+    if (!holds_tasks_) {
+        holds_tasks_ = true;
+        scene().task_holders_.push_back(this);
+    }
 }
 
 void Component::resume_due_tasks(double now, std::int64_t frame) {

@@ -52,14 +52,16 @@ public:
 
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
+    // The base `update` and `advance` do nothing; the first call of either notes that this type
+    // keeps it, and the scene then leaves the component out of that frame phase.
+    virtual void update();
     /// A tap on this object's collider reached it (input phase of the frame).
     virtual void on_tap() {}
     /// Whether a tap would be taken now (a relay that listens only at times says no otherwise);
     /// the front-end marks a tappable object only while all its components take taps.
     virtual bool takes_taps() const { return true; }
     /// Built-ins advance what they own (animations, particles, sound) after the tasks ran.
-    virtual void advance(float /*delta_seconds*/) {}
+    virtual void advance(float delta_seconds);
     /// Adds state that is not a described field to the runner's `dump` ("text", "playing"...).
     virtual void dump_state(nlohmann::json& /*out*/) const {}
 
@@ -78,6 +80,10 @@ private:
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     std::vector<TaskSlot> tasks_;
+    std::size_t order_index_ = 0;  // place in the scene's component order, set when it is walked
+    bool holds_tasks_ = false;     // on the scene's list of components with tasks
+    bool updates_ = true;          // false once the base `update` ran: the type has none of its own
+    bool advances_ = true;         // the same for `advance`
 };
 
 }  // namespace rt

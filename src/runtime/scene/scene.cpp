@@ -1,5 +1,7 @@
 #include "runtime/scene/scene.h"
 
+#include <algorithm>
+
 #include "runtime/core/log.h"
 #include "runtime/scene/component.h"
 #include "runtime/scene/scene_object.h"
@@ -22,6 +24,7 @@ Scene::~Scene() = default;
 
 SceneObject& Scene::add_root(std::string name) {
     roots_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    objects_changed();
     return *roots_.back();
 }
 
@@ -46,18 +49,30 @@ SceneObject* Scene::find(std::string_view path) const {
     return current;
 }
 
-std::vector<SceneObject*> Scene::all_objects() const {
-    // Called several times a frame: room for as many objects as last time spares the regrowth.
-    std::vector<SceneObject*> out;
-    out.reserve(last_object_count_);
-    for (const auto& r : roots_) walk(*r, out);
-    last_object_count_ = out.size();
-    return out;
+std::shared_ptr<const Scene::Order> Scene::order_snapshot() const {
+    if (!order_) {
+        auto out = std::make_shared<Order>();
+        for (const auto& r : roots_) walk(*r, out->objects);
+        for (SceneObject* o : out->objects) {
+            bool updates = false;
+            for (const auto& c : o->components()) {
+                c->order_index_ = out->components.size();
+                updates = updates || c->updates_;
+                out->components.push_back(c.get());
+                if (c->advances_) out->advancing.push_back(c.get());
+            }
+            if (updates) out->updating.push_back(o);
+        }
+        order_ = std::move(out);
+    }
+    return order_;
 }
 
+std::vector<SceneObject*> Scene::all_objects() const { return order_snapshot()->objects; }
+
 void Scene::for_each_component(const std::function<void(Component&)>& fn) const {
-    for (SceneObject* o : all_objects())
-        for (std::size_t i = 0; i < o->components().size(); ++i) fn(*o->components()[i]);
+    const auto order = order_snapshot();
+    for (Component* c : order->components) fn(*c);
 }
 
 int Scene::send(SceneObject& target, std::string_view message, std::optional<int> argument) {
@@ -101,18 +116,35 @@ void Scene::awake_and_start() {
 }
 
 void Scene::update() {
-    for (SceneObject* o : all_objects()) {
+    const auto order = order_snapshot();
+    for (SceneObject* o : order->updating) {
         if (!o->active_in_hierarchy()) continue;
-        for (std::size_t i = 0; i < o->components().size(); ++i) o->components()[i]->update();
+        const auto& components = o->components();
+        for (std::size_t i = 0; i < components.size(); ++i)
+            if (components[i]->updates_) components[i]->update();
     }
 }
 
 void Scene::resume_tasks(double now, std::int64_t frame) {
-    for_each_component([&](Component& c) { c.resume_due_tasks(now, frame); });
+    if (task_holders_.empty()) return;
+    // Only components that held tasks when the pass began can have one due: a task started
+    // during the pass waits for a later frame.
+    const auto order = order_snapshot();
+    due_ = task_holders_;
+    std::sort(due_.begin(), due_.end(),
+              [](const Component* a, const Component* b) { return a->order_index_ < b->order_index_; });
+    for (Component* c : due_) c->resume_due_tasks(now, frame);
+    std::erase_if(task_holders_, [](Component* c) {
+        if (!c->tasks_.empty()) return false;
+        c->holds_tasks_ = false;
+        return true;
+    });
 }
 
 void Scene::advance(float delta_seconds) {
-    for_each_component([&](Component& c) { c.advance(delta_seconds); });
+    const auto order = order_snapshot();
+    for (Component* c : order->advancing)
+        if (c->advances_) c->advance(delta_seconds);
 }
 
 }  // namespace rt

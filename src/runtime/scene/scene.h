@@ -47,6 +47,12 @@ public:
     std::vector<SceneObject*> all_objects() const;
     /// Calls `fn` for every component of every object in scene order.
     void for_each_component(const std::function<void(Component&)>& fn) const;
+    /// Called when an object gains a child or a component, or a component turns out to have no
+    /// `update` or `advance` of its own: the next frame phase walks the scene again.
+    void objects_changed() { order_.reset(); }
+    /// How many times an object's active flag has changed in this scene.
+    std::uint64_t active_changes() const { return active_changes_; }
+    void active_changed() { ++active_changes_; }
 
     /// Delivers a scene message to every component on `target` that answers `message`, in
     /// component order. A handler that is a timed task starts it. A handler that takes an
@@ -66,12 +72,27 @@ public:
     void advance(float delta_seconds);
 
 private:
+    friend class Component;
+
     Engine* engine_;
     const Clock* clock_;
     std::string name_;
     int build_index_;
-    mutable std::size_t last_object_count_ = 0;  // the size of the last `all_objects`
+    // What the frame phases walk, in scene order, made again only after `objects_changed`. A
+    // phase holds its own reference, so an object added while it runs waits for the next phase.
+    struct Order {
+        std::vector<SceneObject*> objects;
+        std::vector<SceneObject*> updating;  // objects with a component that has its own `update`
+        std::vector<Component*> components;  // every component
+        std::vector<Component*> advancing;   // components that have their own `advance`
+    };
+    mutable std::shared_ptr<const Order> order_;
+    // The components holding tasks, in no order; the task pass sorts a copy into scene order.
+    std::vector<Component*> task_holders_;
+    std::vector<Component*> due_;  // that copy, kept to spare an allocation each frame step
+    std::shared_ptr<const Order> order_snapshot() const;
     std::uint64_t serial_;
+    std::uint64_t active_changes_ = 0;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::pair<std::string, std::shared_ptr<const Mesh>>> meshes_;
 };

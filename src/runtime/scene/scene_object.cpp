@@ -1,6 +1,7 @@
 #include "runtime/scene/scene_object.h"
 
 #include "runtime/scene/component.h"
+#include "runtime/scene/scene.h"
 #include "runtime/scene/type_info.h"
 
 namespace rt {
@@ -15,9 +16,22 @@ SceneObject::~SceneObject() {
 }
 
 bool SceneObject::active_in_hierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+    // Asked for every updated object in every frame step, while flags change a few times a
+    // reading: the parents are walked again only after some object's flag changed.
+    const std::uint64_t changes = scene_->active_changes();
+    if (active_checked_at_ != changes) {
+        active_in_hierarchy_ = true;
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (!o->active_) active_in_hierarchy_ = false;
+        active_checked_at_ = changes;
+    }
+    return active_in_hierarchy_;
+}
+
+void SceneObject::set_active(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    scene_->active_changed();
 }
 
 SceneObject* SceneObject::child(std::size_t index) const {
@@ -34,6 +48,7 @@ SceneObject& SceneObject::add_child(std::string name) {
     auto child = std::make_unique<SceneObject>(*scene_, std::move(name));
     child->parent_ = this;
     children_.push_back(std::move(child));
+    scene_->objects_changed();
     return *children_.back();
 }
 
@@ -52,6 +67,7 @@ Component& SceneObject::add_component(std::unique_ptr<Component> component, cons
     component->object_ = this;
     component->type_ = &type;
     components_.push_back(std::move(component));
+    scene_->objects_changed();
     return *components_.back();
 }
 

@@ -6,6 +6,7 @@
 // and components of the current scene stay valid until the next scene load. Across a load, hold
 // nothing.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ public:
     bool active_self() const { return active_; }
     /// True when this object and all its parents are active: only then it is shown and updated.
     bool active_in_hierarchy() const;
-    void set_active(bool active) { active_ = active; }
+    void set_active(bool active);
 
     SceneObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
@@ -64,6 +65,9 @@ private:
     Scene* scene_;
     std::string name_;
     bool active_ = true;
+    // `active_in_hierarchy` as last found, and the scene's count of active flags changed then.
+    mutable bool active_in_hierarchy_ = true;
+    mutable std::uint64_t active_checked_at_ = ~std::uint64_t{0};
     SceneObject* parent_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<SceneObject>> children_;
