@@ -81,13 +81,8 @@ void OverlayScreen::label_close_control() {
 void OverlayScreen::place(rt::SceneObject* o, glm::vec4 rect, float pad) {
     if (!o) return;
     constexpr glm::vec2 top_left{0.0f, 0.0f};
-    if (auto* image = o->get_component<rt::Image>()) {
-        image->rect = rect;
-        image->anchor = top_left;
-    }
-    if (auto* button = o->get_component<rt::Button>()) {
-        button->rect = rect;
-        button->anchor = top_left;
+    set_rect(o, rect);
+    if (o->get_component<rt::Button>()) {
         for (const auto& child : o->children()) {
             if (auto* label = child->get_component<rt::Text>()) {
                 label->rect = {rect.x + pad, rect.y, std::max(0.0f, rect.z - 2 * pad), rect.w};

@@ -49,6 +49,7 @@
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/image.h"
 #include "runtime/builtin/text.h"
+#include "runtime/core/files.h"
 #include "runtime/core/json_text.h"
 #include "runtime/core/log.h"
 #include "runtime/data/load_issue.h"
@@ -66,19 +67,6 @@ constexpr double slow_pixel_ratio = 2.0;  // the density a slow high-density scr
 constexpr const char* capture_folder = "/captures";
 
 // clang-format off
-// Offers the PNG at `path` (in the module's memory file system) as a download named `name`.
-EM_JS(void, js_download_file, (const char* path, const char* name), {
-    var bytes = FS.readFile(UTF8ToString(path));
-    var url = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
-    var a = document.createElement('a');
-    a.href = url;
-    a.download = UTF8ToString(name);
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
-});
-
 // Keeps the screen on while `awake` (where the browser has the Wake Lock API), again after the
 // page comes back into view, since the browser drops the lock when it is hidden.
 EM_JS(void, js_keep_awake, (int awake), {
@@ -440,8 +428,13 @@ void WebApp::take_pending_capture() {
         rt::log_warning("the screen capture could not be saved: " + error);
         return;
     }
-    js_download_file(path.c_str(), name.c_str());
+    // The capture is offered as a download, as the device offers every file the user keeps.
+    const std::optional<std::string> png = rt::read_whole_file(path);
     std::filesystem::remove(path, ec);
+    if (!png || !platform::device(engine_).save_document(name, *png)) {
+        rt::log_warning("the screen capture could not be offered as a download");
+        return;
+    }
     rt::log("[screen] the screen capture is offered as the download " + name);
     front_.capture_saved();
 }
