@@ -32,9 +32,11 @@
 #include "platform/device/app_folders.h"
 #include "platform/device/desktop_device.h"
 #include "platform/device/device_services.h"
+#include "runtime/builtin/animator.h"
 #include "runtime/builtin/audio_source.h"
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/mesh_holder.h"
+#include "runtime/builtin/particle_effect.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 #include "runtime/runner/exit_codes.h"
@@ -69,6 +71,19 @@ SceneNeeds needs_of(const rt::Scene& scene) {
     }
     return needs;
 }
+// Multisampling smooths the edges of what the 3D view draws: meshes, the figure, particles and a
+// painted backdrop. A scene without any (the launch screen: a colour and its title) is drawn
+// straight into the window, and the multisampled buffers (about 30 MB at 1280 x 720 for 4
+// samples) wait for the first scene that has something with edges to smooth.
+bool draws_3d(const rt::Scene& scene) {
+    for (rt::SceneObject* object : scene.all_objects())
+        if (object->get_component<rt::MeshHolder>() || object->get_component<rt::Animator>() ||
+            object->get_component<rt::ParticleEffect>())
+            return true;
+    rt::Camera* camera = find_active_camera(scene);
+    return camera && !camera->backdrop.empty();
+}
+
 bool env_set(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -193,6 +208,8 @@ private:
     glm::ivec2 window_size_{1280, 720};
     std::optional<std::string> pending_capture_;  // a full path, from the game's capture request
     std::uint64_t prefetched_scene_ = 0;          // serial of the scene whose textures were prefetched
+    std::uint64_t sampled_scene_ = 0;             // serial of the scene last looked at for 3D things
+    bool multisampled_ = false;                   // some scene drew 3D things: frames go through target_
     bool text_input_on_ = true;                   // SDL starts with text input on; the first frame turns it off
 };
 
@@ -433,7 +450,12 @@ bool WindowApp::draw_frame(float particle_seconds, bool shade) {
     refresh_size();
     // A capture reads the back buffer, so the frame it asks for is drawn even when unchanged.
     if (pending_capture_) memory_.shown.force();
-    memory_.target = target_ && target_->ensure(drawable_, samples_wanted_) ? &*target_ : nullptr;
+    // Once made, the multisampled buffers stay: a later flat scene draws into them as any other.
+    if (rt::Scene* scene = engine_.scene(); scene && !multisampled_ && scene->serial() != sampled_scene_) {
+        sampled_scene_ = scene->serial();
+        multisampled_ = draws_3d(*scene);
+    }
+    memory_.target = multisampled_ && target_ && target_->ensure(drawable_, samples_wanted_) ? &*target_ : nullptr;
     FrameOutcome outcome = front_->draw(drawable_, particle_seconds, shade, &memory_);
     if (outcome == FrameOutcome::unchanged) return false;
     ++frames_drawn_;
