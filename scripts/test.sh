@@ -34,8 +34,9 @@ stages_file=$state/stages   # one line a finished stage part: lane, name, wall, 
 # in the lane's shell, not in a subshell of it). Sets `children` to user + system seconds.
 children=0
 children_cpu() {
-  times >"$state/times.$BASHPID"
-  children=$(awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); s += t[1] * 60 + t[2] } printf "%d", s }' "$state/times.$BASHPID")
+  local file=$state/times.$BASHPID
+  times >"$file"
+  children=$(awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); s += t[1] * 60 + t[2] } printf "%d", s }' "$file")
 }
 # stage LANE NAME COMMAND...: runs one part of a stage; a stage may be several commands, whose
 # times add up under its name. A failing part marks the run failed, which stops the other lane
