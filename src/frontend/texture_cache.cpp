@@ -290,6 +290,33 @@ void TextureCache::prefetch(const std::string& path) {
     loading_.emplace(path, std::move(loading));
 }
 
+bool TextureCache::decode_if_small(const std::string& path, std::size_t max_bytes) {
+    if (textures_.count(path) || loading_.count(path) || !rt::is_asset_path(path)) return false;
+    ImageRows file;
+    std::string error;
+    if (!file.open(assets_dir_ + "/" + path, error)) return false;  // its `get` reports it
+    const ImageRows::Header& header = file.header();
+    if (static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height) * 4 > max_bytes) return false;
+    // Read from the file already open, rows bottom first (v = 0 is the bottom row).
+    RgbaImage image;
+    image.width = header.width;
+    image.height = header.height;
+    image.has_alpha = header.has_alpha;
+    image.pixels = PixelBuffer(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height) * 4, 0);
+    const std::size_t stride = static_cast<std::size_t>(header.width) * 4;
+    Loading loading;
+    for (int y = header.height - 1; y >= 0; --y)
+        if (!file.read_row(image.pixels.data() + stride * static_cast<std::size_t>(y), loading.decoded.error)) {
+            loading.decoded.error = assets_dir_ + "/" + path + ": " + loading.decoded.error;
+            loading_.emplace(path, std::move(loading));  // its `get` gives the placeholder and says why
+            return true;
+        }
+    loading.decoded.has_alpha = image.has_alpha;
+    loading.decoded.levels = mip_chain(std::move(image));
+    loading_.emplace(path, std::move(loading));
+    return true;
+}
+
 bool TextureCache::upload_some(std::size_t byte_budget) {
     collect_uploads(nullptr);
     for (auto it = loading_.begin(); it != loading_.end();) {

@@ -50,6 +50,11 @@ public:
     const gl::Texture& get(const std::string& path);
     /// Starts decoding the texture at `path` in the background, unless it is loaded or loading.
     void prefetch(const std::string& path);
+    /// Decodes the texture at `path` on the calling thread when it holds at most `max_bytes` of
+    /// texels, so that the first `get` (or `upload_some`) only uploads it; a larger one is left
+    /// to stream later. Needs no GL context: for the first frame's small textures, read while
+    /// the window opens, when no other thread uses the cache. False when it was left alone.
+    bool decode_if_small(const std::string& path, std::size_t max_bytes);
     /// Uploads prefetched texels whose decoding is done, about `byte_budget` bytes at most (a
     /// whole row at least). True while some prefetched texture is not uploaded yet.
     bool upload_some(std::size_t byte_budget);

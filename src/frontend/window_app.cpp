@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,21 +54,25 @@ constexpr double idle_tick_seconds = 1.0 / 60.0;
 // Texels of prefetched textures uploaded between two frames: about a millisecond of copying for
 // the software rasteriser, so a face atlas goes up over a few frames without a stall.
 constexpr std::size_t upload_bytes_per_frame = 4 * 1024 * 1024;
+// Textures up to this size are decoded while the window opens; larger ones stream in later.
+constexpr std::size_t first_frame_texture_bytes = 1024 * 1024;
 
 // What a scene's objects will ask of the front-end beyond its first frame.
 struct SceneNeeds {
-    std::vector<std::string> textures;  // every texture its meshes name
+    std::vector<std::string> textures;  // every texture its meshes name, each once, in scene order
     bool sound = false;                 // it has an audio source
 };
 
 SceneNeeds needs_of(const rt::Scene& scene) {
     SceneNeeds needs;
+    std::set<std::string> named;
     for (rt::SceneObject* object : scene.all_objects()) {
         if (object->get_component<rt::AudioSource>()) needs.sound = true;
         auto* holder = object->get_component<rt::MeshHolder>();
         if (!holder) continue;
         for (const rt::SubMesh& sub : holder->drawn_mesh().submeshes)
-            if (!sub.material.empty() && sub.material.rfind("color:", 0) != 0) needs.textures.push_back(sub.material);
+            if (!sub.material.empty() && sub.material.rfind("color:", 0) != 0 && named.insert(sub.material).second)
+                needs.textures.push_back(sub.material);
     }
     return needs;
 }
@@ -579,6 +584,11 @@ int WindowApp::run_windowed() {
         if (rt::Scene* scene = engine_.scene()) {
             rt::Camera* camera = find_active_camera(*scene);
             if (camera && !camera->backdrop.empty()) front_->scene_renderer().prepare_backdrops({camera->backdrop});
+            // The first frame's small textures (the card back) and the figure's model are read
+            // here too; a face atlas streams in once the first frame is up.
+            for (const std::string& texture : needs_of(*scene).textures)
+                front_->textures().decode_if_small(texture, first_frame_texture_bytes);
+            front_->scene_renderer().prepare_models(*scene);
         }
         return true;
     };

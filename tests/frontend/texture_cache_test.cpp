@@ -120,6 +120,30 @@ TEST_F(TextureCacheLoading, APrefetchedTextureMatchesOneLoadedOnTheSpot) {
     SDL_GL_DeleteContext(upload_context);
 }
 
+// Decoded ahead with no GL involved (as the loader thread does while the window opens), a small
+// texture needs only its upload later; a larger one than asked for is left alone to stream.
+TEST_F(TextureCacheLoading, ASmallTextureDecodedAheadIsTheSameAndALargeOneIsLeftToStream) {
+    fe::TextureCache on_the_spot(dir_.string());
+    const auto expected = levels_of(on_the_spot.get("t.png"));
+    const std::size_t bytes = 37 * 21 * 4;
+    for (std::size_t limit : {bytes, bytes - 1}) {
+        fe::TextureCache cache(dir_.string());
+        EXPECT_EQ(cache.decode_if_small("t.png", limit), limit >= bytes) << limit;
+        EXPECT_FALSE(cache.decode_if_small("t.png", limit)) << "once is enough";
+        const fe::gl::Texture& texture = cache.get("t.png");
+        ASSERT_TRUE(texture.is_valid()) << limit;
+        EXPECT_TRUE(is_immutable(texture)) << limit;
+        EXPECT_EQ(levels_of(texture), expected) << limit;
+    }
+    std::filesystem::copy_file(dir_ / "t.png", dir_ / "cut.png");
+    std::filesystem::resize_file(dir_ / "cut.png", std::filesystem::file_size(dir_ / "cut.png") * 2 / 3);
+    fe::TextureCache cache(dir_.string());
+    for (const char* bad : {"cut.png", "missing.png", "../t.png"}) {
+        cache.decode_if_small(bad, bytes);
+        EXPECT_EQ(&cache.get(bad), &cache.placeholder()) << bad;
+    }
+}
+
 TEST_F(TextureCacheLoading, AMissingOrDamagedFileEndsAsThePlaceholderWhicheverWayItIsLoaded) {
     // Cut in the middle of its pixels: the header reads, the rows run out part way.
     std::filesystem::copy_file(dir_ / "t.png", dir_ / "cut.png");
