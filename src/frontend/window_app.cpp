@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -573,23 +574,34 @@ int WindowApp::run_windowed() {
     scripted_ = options_.script != nullptr;
     // The first scene loads, and the table room is painted when that scene shows it, while this
     // thread makes the window and the GL context.
-    auto prepare_scene = [this] {
+    // Once the scene's textures are decoded, the loader says whether the scene has any: the
+    // upload context for them is then made on this thread while the loader reads the rest.
+    std::promise<bool> textures_wanted;
+    std::future<bool> needs_upload_context = textures_wanted.get_future();
+    auto prepare_scene = [this, &textures_wanted] {
         if (options_.load_scene) {
             rt::LoadIssues issues = options_.load_scene();
             if (!issues.empty()) {
                 if (options_.load_issues) *options_.load_issues = std::move(issues);
+                textures_wanted.set_value(false);
                 return false;
             }
         }
-        if (rt::Scene* scene = engine_.scene()) {
-            rt::Camera* camera = find_active_camera(*scene);
-            if (camera && !camera->backdrop.empty()) front_->scene_renderer().prepare_backdrops({camera->backdrop});
-            // The first frame's small textures (the card back) and the figure's model are read
-            // here too; a face atlas streams in once the first frame is up.
-            for (const std::string& texture : needs_of(*scene).textures)
-                front_->textures().decode_if_small(texture, first_frame_texture_bytes);
-            front_->scene_renderer().prepare_models(*scene);
+        rt::Scene* scene = engine_.scene();
+        if (!scene) {
+            textures_wanted.set_value(false);
+            return true;
         }
+        rt::Camera* camera = find_active_camera(*scene);
+        if (camera && !camera->backdrop.empty()) front_->scene_renderer().prepare_backdrops({camera->backdrop});
+        // The first frame's small textures (the card back) and the figure's model are read here
+        // too; a face atlas streams in once the first frame is up.
+        const SceneNeeds needs = needs_of(*scene);
+        for (const std::string& texture : needs.textures)
+            front_->textures().decode_if_small(texture, first_frame_texture_bytes);
+        // From here on this thread leaves the texture cache alone.
+        textures_wanted.set_value(!needs.textures.empty());
+        front_->scene_renderer().prepare_models(*scene);
         return true;
     };
     // The loader thread starts only once SDL's video is up: the X library does its one-time
@@ -599,6 +611,9 @@ int WindowApp::run_windowed() {
     bool scene_ready = true;
     std::thread loader([&] { scene_ready = prepare_scene(); });
     window_open = window_open && open_window(error);
+    // Making the upload context takes a few milliseconds, hidden here behind the loader's work
+    // rather than spent on a frame once the scene shows.
+    if (needs_upload_context.get() && window_open) open_upload_context();
     loader.join();
     // A scene that cannot start is the first thing to tell, as it is without a window.
     if (!scene_ready) return rt::exit_code::scene;
