@@ -120,6 +120,25 @@ TEST_F(TextureCacheLoading, APrefetchedTextureMatchesOneLoadedOnTheSpot) {
     SDL_GL_DeleteContext(upload_context);
 }
 
+// A texture too tall to go up in one band of rows: the bands meet exactly, at every level.
+TEST_F(TextureCacheLoading, ATextureOfManyBandsComesOutWhole) {
+    const int width = 1500, height = 203;  // 6000 bytes a row: several bands at the first levels
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i / 6000 * 7 + i % 13);
+    std::string error;
+    ASSERT_TRUE(fe::write_png((dir_ / "tall.png").string(), width, height, rgba.data(), false, error)) << error;
+    fe::RgbaImage image = fe::read_image((dir_ / "tall.png").string(), error);
+    fe::flip_rows(image);
+    std::vector<fe::RgbaImage> chain = fe::mip_chain(std::move(image));
+    fe::TextureCache cache(dir_.string());
+    const auto levels = levels_of(cache.get("tall.png"));
+    ASSERT_EQ(levels.size(), chain.size());
+    for (std::size_t k = 0; k < chain.size(); ++k)
+        EXPECT_EQ(levels[k],
+                  std::vector<std::uint8_t>(chain[k].pixels.data(), chain[k].pixels.data() + chain[k].pixels.size()))
+            << "level " << k;
+}
+
 // Decoded ahead with no GL involved (as the loader thread does while the window opens), a small
 // texture needs only its upload later; a larger one than asked for is left alone to stream.
 TEST_F(TextureCacheLoading, ASmallTextureDecodedAheadIsTheSameAndALargeOneIsLeftToStream) {
