@@ -463,6 +463,12 @@ bool WindowApp::draw_frame(float particle_seconds, bool shade) {
     }
     memory_.target = multisampled_ && target_ && target_->ensure(drawable_, samples_wanted_) ? &*target_ : nullptr;
     FrameOutcome outcome = front_->draw(drawable_, particle_seconds, shade, &memory_);
+    // Something 3D that came into a flat scene after it loaded: the next frame is drawn again,
+    // whole, into the multisampled buffers.
+    if (!multisampled_ && outcome == FrameOutcome::drawn && front_->scene_renderer().last_draw_calls() > 0) {
+        multisampled_ = true;
+        memory_.shown.force();
+    }
     if (outcome == FrameOutcome::unchanged) return false;
     ++frames_drawn_;
     if (outcome == FrameOutcome::drawn) take_pending_capture();
