@@ -19,7 +19,8 @@
 // while they can be chosen, and the hidden mirror's buttons play a reading whose card the live
 // region reads out. Frames that show nothing new are not drawn: a still screen draws next to no
 // frame over a second, a key draws again, and what the canvas shows after undrawn frames, after
-// frames drawn only where they changed and after a resize is exactly the frame drawn whole.
+// frames drawn only where they changed, after a resize and after the page was hidden is exactly
+// the frame drawn whole; a WebGL context lost and given back starts the page again.
 // `--only desktop|touch|frames|french` runs one part.
 
 import {execFileSync} from 'node:child_process';
@@ -538,8 +539,8 @@ if (want('frames')) {
     // What the canvas shows now is what it shows after a frame drawn whole.
     const sameAsWhole = async (what) => {
       const shown = await shot();
-      await ask(page, 'redraw');
       const before = await drawing();
+      await ask(page, 'redraw');
       const whole = await shot();
       const after = await drawing();
       const d = await pixelDifference(page, shown, whole);
@@ -589,6 +590,33 @@ if (want('frames')) {
     await page.setViewport({width: 800, height: 600});
     await ask(page, 'frames 1');
     await sameAsWhole('a resized canvas');
+
+    // A page hidden behind another tab and shown again draws its frame whole.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const hidden = await page.evaluate(() => document.visibilityState);
+    before = await drawing();
+    await page.bringToFront();
+    await animationFrames(3);
+    after = await drawing();
+    check(hidden === 'hidden' && after.drawn_frames > before.drawn_frames,
+      `a page shown again draws its frame (${hidden}, ${after.drawn_frames - before.drawn_frames} drawn)`);
+    await sameAsWhole('a page shown again');
+    await other.close();
+
+    // A lost WebGL context, once the browser gives it back, starts the page again.
+    const reloaded = page.waitForNavigation({timeout: 120000});
+    await page.evaluate(() => {
+      const lose = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      lose.loseContext();
+      setTimeout(() => lose.restoreContext(), 200);
+    });
+    await reloaded;
+    await page.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000});
+    const again = await sceneAfter(page, 'launch');
+    await ask(page, 'frames 2');
+    await animationFrames(3);
+    check(again !== 'launch' && (await drawing()).drawn_frames > 0, `a restored context starts the page again (${again})`);
     await page.close();
   } finally {
     await browser.close();

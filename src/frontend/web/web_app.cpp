@@ -49,6 +49,7 @@
 #include "frontend/gl/frame_target.h"
 #include "frontend/gl/gl_api.h"
 #include "frontend/picking.h"
+#include "frontend/slow_frames.h"
 #include "frontend/view_camera.h"
 #include "frontend/web/key_names.h"
 #include "frontend/web/web_audio.h"
@@ -234,7 +235,7 @@ private:
     void stop_for_good();
     void update_mirror();
     void update_canvas_label();
-    void watch_frame_rate(double dt);
+    void watch_frame_rate(double dt, bool after_drawn);
     /// The next frame is drawn whole (what the canvas shows may be gone).
     void redraw_whole() { memory_.shown.force(); }
 
@@ -263,12 +264,11 @@ private:
     Screen screen_;  // drawable pixels per CSS pixel, and whether the page takes touches
     bool note_open_ = false;
     std::string note_value_;
-    std::optional<std::string> pending_capture_;  // the file name the game asked for
-    std::string canvas_label_;                    // the canvas's accessible name as last set
-    double pixel_ratio_cap_ = 1e9;                // the most pixels per CSS pixel drawn
-    double mean_frame_seconds_ = 0;
-    int frames_watched_ = 0;
-    std::string mirrored_;  // what the mirror shows now, as sent to the page
+    std::optional<std::string> pending_capture_;           // the file name the game asked for
+    std::string canvas_label_;                             // the canvas's accessible name as last set
+    double pixel_ratio_cap_ = 1e9;                         // the most pixels per CSS pixel drawn
+    SlowFrames slow_frames_{1.0 / 30, max_frame_seconds};  // 30 fps, a hidden tab's pause left out
+    std::string mirrored_;                                 // what the mirror shows now, as sent to the page
 
     // What the canvas shows, so that an animation frame with nothing new draws nothing (the
     // canvas keeps showing its last picture) and one with a little new draws only that, into
@@ -276,7 +276,8 @@ private:
     FrameMemory memory_;
     gl::FrameTarget target_;
     bool context_lost_ = false;
-    bool drew_last_ = false;  // the last animation frame drew (so its interval was a drawn frame's)
+    bool target_refused_ = false;  // said once
+    bool drew_last_ = false;       // the last animation frame drew (so its interval was a drawn frame's)
     std::int64_t frames_drawn_ = 0;
     std::int64_t animation_frames_ = 0;
 };
@@ -455,6 +456,11 @@ void WebApp::draw_now(float particle_seconds) {
     if (pending_capture_) redraw_whole();
     if (context_lost_) return;
     memory_.target = target_.ensure(drawable_, frame_samples, GL_RGB8) ? &target_ : nullptr;
+    if (!memory_.target && !target_refused_) {
+        target_refused_ = true;
+        rt::log_warning(
+            "the page's frame buffers cannot be made: frames go straight to the canvas, without depth or smoothing");
+    }
     const FrameOutcome outcome = front_.draw(drawable_, particle_seconds, true, &memory_);
     if (outcome == FrameOutcome::unchanged) return;
     drew_last_ = true;
@@ -474,15 +480,13 @@ void WebApp::update_canvas_label() {
     }
 }
 
-void WebApp::watch_frame_rate(double dt) {
-    // A screen of more than two pixels per CSS pixel that cannot keep 30 frames a second is drawn
-    // at two: a third as many pixels, and at a phone's distance it looks the same.
+void WebApp::watch_frame_rate(double dt, bool after_drawn) {
+    // A screen of more than two pixels per CSS pixel whose drawn frames cannot keep 30 a second
+    // is drawn at two: a third as many pixels, and at a phone's distance it looks the same.
     if (pixel_ratio_cap_ <= slow_pixel_ratio || emscripten_get_device_pixel_ratio() <= slow_pixel_ratio) return;
-    if (dt <= 0 || dt >= max_frame_seconds) return;  // a hidden tab's pause says nothing
-    mean_frame_seconds_ = mean_frame_seconds_ > 0 ? mean_frame_seconds_ * 0.95 + dt * 0.05 : dt;
-    if (++frames_watched_ >= 60 && mean_frame_seconds_ > 1.0 / 30) {
+    if (slow_frames_.watch(dt, after_drawn)) {
         pixel_ratio_cap_ = slow_pixel_ratio;
-        rt::log("[screen] frames take " + std::to_string(static_cast<int>(mean_frame_seconds_ * 1000)) +
+        rt::log("[screen] frames take " + std::to_string(static_cast<int>(slow_frames_.mean_seconds() * 1000)) +
                 " ms: drawn at 2 pixels per CSS pixel from now on");
     }
 }
@@ -614,8 +618,7 @@ void WebApp::animation_frame() {
     if (stopped_) return;
     const double now_ms = emscripten_get_now();
     ++animation_frames_;
-    // Only an interval that follows a drawn frame tells what drawing costs: a frame with
-    // nothing to draw is quick whatever the screen's density.
+    // Only an interval that follows a drawn frame tells what drawing costs (slow_frames.h).
     const bool after_drawn = drew_last_;
     drew_last_ = false;
     if (scripted_) {
@@ -623,7 +626,7 @@ void WebApp::animation_frame() {
     } else {
         double dt = last_frame_ms_ > 0 ? (now_ms - last_frame_ms_) / 1000.0 : scripted_step_seconds;
         run_frame(std::clamp(dt, 0.0, max_frame_seconds));
-        if (after_drawn) watch_frame_rate(dt);
+        watch_frame_rate(dt, after_drawn);
     }
     last_frame_ms_ = now_ms;
     if (engine_.quit_requested() || engine_.failed()) stop_for_good();
