@@ -1,6 +1,7 @@
 // What a frame of the page costs the browser: CPU time of all its processes (the page's, the GPU
 // process's with software WebGL, the browser's) per animation frame, in headless chromium with
-// SwiftShader, on the consent screen, the table's home screen, the sheet and a still screen.
+// SwiftShader, on the consent screen, the table's home screen, the shuffle and deal, the sheet
+// and a still screen.
 //
 //   node bench/web/frame_cost.mjs [--page build/web] [--frames 180] [--width 1280 --height 720]
 //        [--query partial=0]
@@ -114,6 +115,8 @@ try {
   await run(page, 'home', false);
   await run(page, 'still home', true);
   await ask(page, 'press ui/home/day');
+  await ask(page, 'wait 1');
+  await run(page, 'shuffle and deal', false);
   await ask(page, 'wait 6');
   await ask(page, 'tap piles/pile_1');
   await ask(page, 'wait 8');
