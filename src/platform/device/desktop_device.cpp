@@ -6,7 +6,6 @@
 #include <sstream>
 #include <thread>
 
-#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <unicode/ustring.h>
 #include <unicode/uvernum.h>
 
+#include "runtime/core/late_library.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 
@@ -74,31 +74,19 @@ struct IcuDates {
     decltype(&u_strToUTF8) to_utf8 = nullptr;
 };
 
-template <class F>
-bool bind_symbol(void* library, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(library, name));
-    return out != nullptr;
-}
-
 // The library, opened once for the run and kept; null when it cannot be loaded (logged once).
 const IcuDates* icu_dates() {
     static IcuDates api;
     static bool usable = false;
     static std::once_flag once;
     std::call_once(once, [] {
-        const char* name = "libicui18n.so." ORVANTHE_SPELLED(U_ICU_VERSION_MAJOR_NUM);
-        void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* reason = dlerror();
-            rt::log_error(std::string("[device] dates cannot be written: ") + (reason ? reason : name));
-            return;
-        }
+        rt::LateLibrary library("libicui18n.so." ORVANTHE_SPELLED(U_ICU_VERSION_MAJOR_NUM));
         // u_strToUTF8 is in the common library, which the i18n one loads and dlsym searches.
-        usable = bind_symbol(library, ORVANTHE_SPELLED(udat_open), api.open) &&
-                 bind_symbol(library, ORVANTHE_SPELLED(udat_format), api.format) &&
-                 bind_symbol(library, ORVANTHE_SPELLED(udat_close), api.close) &&
-                 bind_symbol(library, ORVANTHE_SPELLED(u_strToUTF8), api.to_utf8);
-        if (!usable) rt::log_error(std::string("[device] dates cannot be written: ") + name + " lacks a function");
+        usable = library.bind(ORVANTHE_SPELLED(udat_open), api.open) &&
+                 library.bind(ORVANTHE_SPELLED(udat_format), api.format) &&
+                 library.bind(ORVANTHE_SPELLED(udat_close), api.close) &&
+                 library.bind(ORVANTHE_SPELLED(u_strToUTF8), api.to_utf8);
+        if (!usable) rt::log_error("[device] dates cannot be written: " + library.error());
     });
     return usable ? &api : nullptr;
 }

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include "platform/device/app_folders.h"
+#include "runtime/core/late_library.h"
 #include "runtime/core/log.h"
 
 namespace platform {
@@ -49,12 +49,6 @@ struct SqliteApi {
     decltype(&::sqlite3_step) step = nullptr;
 };
 
-template <class F>
-bool bind_symbol(void* library, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(library, name));
-    return out != nullptr;
-}
-
 SqliteApi sqlite_api;
 
 // Loads the library once for the run; false, with the reason, when it cannot be.
@@ -63,33 +57,23 @@ bool load_sqlite(std::string& why) {
     static std::string failure;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* reason = dlerror();
-            failure = std::string("SQLite cannot be loaded: ") + (reason ? reason : "libsqlite3.so.0");
-            return;
-        }
+        rt::LateLibrary library("libsqlite3.so.0");
         SqliteApi& api = sqlite_api;
-        loaded = bind_symbol(library, "sqlite3_bind_int64", api.bind_int64) &&
-                 bind_symbol(library, "sqlite3_bind_text", api.bind_text) &&
-                 bind_symbol(library, "sqlite3_busy_timeout", api.busy_timeout) &&
-                 bind_symbol(library, "sqlite3_changes", api.changes) &&
-                 bind_symbol(library, "sqlite3_clear_bindings", api.clear_bindings) &&
-                 bind_symbol(library, "sqlite3_close", api.close) &&
-                 bind_symbol(library, "sqlite3_column_int64", api.column_int64) &&
-                 bind_symbol(library, "sqlite3_column_text", api.column_text) &&
-                 bind_symbol(library, "sqlite3_db_config", api.db_config) &&
-                 bind_symbol(library, "sqlite3_db_readonly", api.db_readonly) &&
-                 bind_symbol(library, "sqlite3_errmsg", api.errmsg) &&
-                 bind_symbol(library, "sqlite3_errstr", api.errstr) && bind_symbol(library, "sqlite3_exec", api.exec) &&
-                 bind_symbol(library, "sqlite3_extended_result_codes", api.extended_result_codes) &&
-                 bind_symbol(library, "sqlite3_finalize", api.finalize) &&
-                 bind_symbol(library, "sqlite3_get_autocommit", api.get_autocommit) &&
-                 bind_symbol(library, "sqlite3_last_insert_rowid", api.last_insert_rowid) &&
-                 bind_symbol(library, "sqlite3_open_v2", api.open_v2) &&
-                 bind_symbol(library, "sqlite3_prepare_v2", api.prepare_v2) &&
-                 bind_symbol(library, "sqlite3_reset", api.reset) && bind_symbol(library, "sqlite3_step", api.step);
-        if (!loaded) failure = "SQLite cannot be loaded: libsqlite3.so.0 lacks a function";
+        loaded =
+            library.bind("sqlite3_bind_int64", api.bind_int64) && library.bind("sqlite3_bind_text", api.bind_text) &&
+            library.bind("sqlite3_busy_timeout", api.busy_timeout) && library.bind("sqlite3_changes", api.changes) &&
+            library.bind("sqlite3_clear_bindings", api.clear_bindings) && library.bind("sqlite3_close", api.close) &&
+            library.bind("sqlite3_column_int64", api.column_int64) &&
+            library.bind("sqlite3_column_text", api.column_text) && library.bind("sqlite3_db_config", api.db_config) &&
+            library.bind("sqlite3_db_readonly", api.db_readonly) && library.bind("sqlite3_errmsg", api.errmsg) &&
+            library.bind("sqlite3_errstr", api.errstr) && library.bind("sqlite3_exec", api.exec) &&
+            library.bind("sqlite3_extended_result_codes", api.extended_result_codes) &&
+            library.bind("sqlite3_finalize", api.finalize) &&
+            library.bind("sqlite3_get_autocommit", api.get_autocommit) &&
+            library.bind("sqlite3_last_insert_rowid", api.last_insert_rowid) &&
+            library.bind("sqlite3_open_v2", api.open_v2) && library.bind("sqlite3_prepare_v2", api.prepare_v2) &&
+            library.bind("sqlite3_reset", api.reset) && library.bind("sqlite3_step", api.step);
+        if (!loaded) failure = "SQLite cannot be loaded: " + library.error();
     });
     why = failure;
     return loaded;
