@@ -36,8 +36,9 @@
     }
   }
 
-  // The state a test can wait for: loading, running, quit, failed or no-webgl2.
-  const api = {state: 'loading', log: []};
+  // The state a test can wait for: loading, running, quit, failed or no-webgl2; and whether
+  // the assets are all there ('complete') or only the first package ('first').
+  const api = {state: 'loading', log: [], get assets() { return window.Module && Module.orvantheAssets.complete ? 'complete' : 'first'; }};
   window.orvanthe = api;
 
   // A browser that has never heard of WebGL 2 downloads nothing.
@@ -49,10 +50,14 @@
 
   // The module and its data start downloading, and the module compiling as its bytes arrive,
   // before anything else: the first WebGL context a browser makes can take a second on a slow
-  // device, and it is made below while they come.
+  // device, and it is made below while they come. The data is in two packages: what the first
+  // scenes read, before `main`, and the rest (the table, the cards, the music), fetched beside
+  // it at a lower priority and mounted while the first scenes play (pre.js).
   const data = fetchWithProgress('orvanthe.data');
+  const rest = fetchWithRetries('orvanthe_rest.data');
   const compiled = compileModule('orvanthe.wasm');
   data.catch(() => {});
+  rest.catch(() => {});
   compiled.catch(() => {});
 
   // WebGL 2 on the page's own canvas, asked for as the game asks for it: the game's context is
@@ -108,6 +113,12 @@
     arguments: args,
     canvas: $('canvas'),
     orvantheEnv: env,
+    // A page that starts at a scene of its own waits for all the assets: that scene may be the table.
+    orvantheAssets: {first: data, rest, waitForAll: query.get('scene') !== null, complete: false, onFailed: (e) => {
+      console.error('orvanthe: the data cannot be downloaded: ' + e);
+      api.state = 'failed';
+      show(words.failed, words.again);
+    }},
     // The log's lines by their level: only warnings and errors show above the console's info.
     print: (text) => { api.log.push(text); console.debug(text); },
     printErr: (text) => {
@@ -116,16 +127,15 @@
       else if (text.startsWith('warning: ')) console.warn(text);
       else console.info(text);
     },
-    // The data file reports "Downloading data... (done/total)"; the module follows it.
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
-      if (m) $('progress').style.width = Math.round(100 * Number(m[1]) / Number(m[2])) + '%';
-      else if (!text) $('progress').style.width = '100%';
-    },
+    // The bar follows the first package as it downloads (below); the module says "" once all it
+    // waits for before `main` is there.
+    setStatus: (text) => { if (!text) $('progress').style.width = '100%'; },
     onOrvanthe: (what) => {
       api.state = what === 'started' ? 'running' : what;
       if (what === 'started') {
-        keepOffline();
+        // Once the rest is here too: the worker's copy then finds every file in the browser's
+        // cache instead of downloading the rest a second time beside the first.
+        rest.then(keepOffline, () => {});
         $('loader').hidden = true;
         $('canvas').focus();
         history.pushState({orvanthe: true}, '');
@@ -172,7 +182,7 @@
   // Runs one runner command line in a scripted page (script=1): {ok, output}.
   api.command = (line) => JSON.parse(Module.ccall('orvanthe_command', 'string', ['string'], [line]));
 
-  // The offline copy is made once the table runs: its files are then in the browser's cache, so
+  // The offline copy is made once the page runs and its files are in the browser's cache, so
   // the worker's copy confirms them instead of downloading them a second time beside the first.
   function keepOffline() {
     if ('serviceWorker' in navigator && query.get('offline') !== '0') {
@@ -200,6 +210,19 @@
     });
   }
 
+  // The second package: a download cut short is tried again, three times, a little later each
+  // time; the first scenes play meanwhile, and only a package that never comes stops the page.
+  function fetchWithRetries(url) {
+    const attempt = (n) => fetch(url, {priority: 'low'}).then((response) => {
+      if (!response.ok) throw new Error(url + ': ' + response.status);
+      return response.arrayBuffer();
+    }).catch((e) => {
+      if (n >= 3) throw e;
+      return new Promise((resolve) => setTimeout(resolve, 1000 * 2 ** n)).then(() => attempt(n + 1));
+    });
+    return attempt(0);
+  }
+
   // The module compiled while it streams in (a host that does not serve it as application/wasm
   // gets it compiled once it is all there).
   function compileModule(url) {
@@ -214,16 +237,9 @@
     return {};   // the exports come through `receive`
   };
 
-  // The module's own loader takes the data already downloaded.
-  data.then((bytes) => {
-    Module.getPreloadedPackage = () => bytes;
-    const script = document.createElement('script');
-    script.src = 'orvanthe.js';
-    script.onerror = () => { api.state = 'failed'; show(words.failed, words.again); };
-    document.body.appendChild(script);
-  }, (e) => {
-    console.error('orvanthe: the data cannot be downloaded: ' + e);
-    api.state = 'failed';
-    show(words.failed, words.again);
-  });
+  // The module's script at once: it waits for the first package itself (pre.js).
+  const script = document.createElement('script');
+  script.src = 'orvanthe.js';
+  script.onerror = () => { api.state = 'failed'; show(words.failed, words.again); };
+  document.body.appendChild(script);
 })();

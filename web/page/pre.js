@@ -80,3 +80,46 @@ Module.preRun.push(function () {
     };
   };
 });
+
+// The assets come in two packages the page fetches side by side (Module.orvantheAssets, see
+// web/package_assets.py for their form): the first, what the first scenes read, is in the file
+// system before `main`; the second is mounted when it arrives, and `complete` then tells the
+// game that the scenes it held back may load (src/app/web/web_startup.cpp). A page that starts
+// at a scene of its own choosing (the `scene` setting) waits for both before `main`.
+Module.preRun.push(function () {
+  var assets = Module.orvantheAssets;
+  if (!assets) return;   // a run without the page reads the host's files
+  function mount(buffer) {
+    var bytes = new Uint8Array(buffer);
+    var magic = 'ORVPACK1';
+    for (var i = 0; i < magic.length; i++) {
+      if (bytes[i] !== magic.charCodeAt(i)) throw new Error('not an asset package');
+    }
+    var length = new DataView(buffer).getUint32(magic.length, true);
+    var start = magic.length + 4;
+    var index = JSON.parse(new TextDecoder().decode(bytes.subarray(start, start + length)));
+    var body = start + length;
+    index.forEach(function (entry) {
+      var path = '/assets/' + entry.path;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      // The file's bytes are the package's own, not a copy.
+      FS.writeFile(path, bytes.subarray(body + entry.start, body + entry.end), {canOwn: true});
+    });
+  }
+  function mountRest(buffer) {
+    mount(buffer);
+    assets.complete = true;
+  }
+  function failed(e) {
+    if (assets.onFailed) assets.onFailed(e);
+  }
+  addRunDependency('orvanthe-assets');
+  var ready = assets.waitForAll ? Promise.all([assets.first, assets.rest]).then(function (both) {
+    mount(both[0]);
+    mountRest(both[1]);
+  }) : assets.first.then(function (first) {
+    mount(first);
+    assets.rest.then(mountRest).catch(failed);
+  });
+  ready.then(function () { removeRunDependency('orvanthe-assets'); }, failed);
+});

@@ -93,6 +93,13 @@ public:
     /// task may `co_await rt::wait_for_load(op)` (the old scene's tasks never see it finish).
     std::shared_ptr<LoadOperation> load_async(const std::string& name);
     std::shared_ptr<LoadOperation> load_async(int build_index);
+    /// Holds requested loads back while `ready` answers false for the scene's name: the request
+    /// (and its operations) stays pending and is tried again at the end of each frame, while the
+    /// current scene goes on. A page whose assets arrive in parts holds back the scenes that read
+    /// files not there yet. An empty function lets every load through (the default).
+    void hold_loads_until(std::function<bool(const std::string& scene)> ready) { load_ready_ = std::move(ready); }
+    /// True while a requested load is held back.
+    bool load_held() const { return pending_.has_value() && !pending_ready(); }
 
     Scene* scene() const { return scene_.get(); }
 
@@ -112,6 +119,7 @@ private:
     using SceneRef = std::variant<std::string, int>;
     LoadIssues load_scene(const SceneRef& ref);
     void apply_pending_load();
+    bool pending_ready() const;
 
     EngineConfig config_;
     ComponentRegistry registry_;
@@ -127,6 +135,7 @@ private:
     std::uint64_t next_serial_ = 1;
     std::optional<SceneRef> pending_;
     std::vector<std::shared_ptr<LoadOperation>> pending_ops_;
+    std::function<bool(const std::string&)> load_ready_;
     bool quit_requested_ = false;
     LoadIssues failure_;
     glm::vec2 canvas_size_{canvas_width, canvas_height};
