@@ -56,8 +56,10 @@ function listen(handler) {
   });
 }
 
-// The page, and the consent endpoint on the same origin.
-const pageServer = await listen((req, res) => {
+// The page, and the consent endpoint on the same origin. The second asset package can be held
+// back a while, as a slow network would.
+let restDelayMs = 0;
+const pageServer = await listen(async (req, res) => {
   const url = new URL(req.url, 'http://127.0.0.1');
   if (url.pathname === '/getconfig/pubvendors') {
     res.writeHead(200, {'Content-Type': 'application/json'});
@@ -69,6 +71,7 @@ const pageServer = await listen((req, res) => {
     res.writeHead(404);
     return res.end();
   }
+  if (url.pathname === '/orvanthe_rest.data' && restDelayMs > 0) await new Promise((r) => setTimeout(r, restDelayMs));
   res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
   fs.createReadStream(file).pipe(res);
 });
@@ -279,6 +282,30 @@ if (want('desktop')) {
       await fresh.close();
     }
 
+    // On a slow network the rest of the assets comes after the splash's time is up: the splash
+    // stays, drawn and without an error, until they are mounted, and the table opens then.
+    {
+      restDelayMs = 8000;
+      const slow = await browser.createBrowserContext();
+      const p = await openPage(slow, `script=1&offline=0&consent=${encodeURIComponent(origin)}`);
+      const errors = [];
+      p.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+      check((await sceneAfter(p, 'launch')) === 'brumedal', 'a slow network: the splash opens with the first package');
+      await ask(p, 'wait 4');   // past the splash's two and a half seconds
+      const waiting = [await sceneName(p), await p.evaluate(() => window.orvanthe.assets)];
+      const studio = await askJson(p, 'locate studio');
+      const m = await measure(p, 'splash_waiting', [inkIn([440, 100, 400, 330]), inkIn(studio.rect)]);
+      check(waiting[0] === 'brumedal' && waiting[1] === 'first' && m.every((r) => r.pass),
+        `the splash waits, still drawn, for the rest of the assets (${waiting}) ${JSON.stringify(m)}`);
+      await p.waitForFunction(() => window.orvanthe.assets === 'complete', {timeout: 60000});
+      const next = await sceneAfter(p, 'brumedal', 10);
+      const logged = await p.evaluate(() => window.orvanthe.log.filter((l) => l.startsWith('error: ')));
+      check(next === 'main' && logged.length === 0 && errors.length === 0 && await p.evaluate(() => window.orvanthe.state) === 'running',
+        `once they are mounted the table opens, with no error on the way (${next}, ${JSON.stringify([...logged, ...errors])})`);
+      restDelayMs = 0;
+      await slow.close();
+    }
+
     // After a first visit the service worker keeps the page: it starts again with no network.
     {
       const visit = await browser.createBrowserContext();
@@ -295,6 +322,8 @@ if (want('desktop')) {
       try {
         await p.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 60000});
         offline = (await sceneAfter(p, 'launch')) !== 'launch';
+        // The rest of the assets is in the offline copy too: the table can open.
+        await p.waitForFunction(() => window.orvanthe.assets === 'complete', {timeout: 30000});
       } catch (e) {
         console.log(`offline start: ${e.message}`);
       }

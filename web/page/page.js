@@ -60,6 +60,8 @@
   rest.catch(() => {});
   compiled.catch(() => {});
 
+  const journal = openJournal();
+
   // WebGL 2 on the page's own canvas, asked for as the game asks for it: the game's context is
   // then this one, made once.
   const attributes = {alpha: false, depth: true, stencil: true, antialias: true, preserveDrawingBuffer: false};
@@ -113,6 +115,7 @@
     arguments: args,
     canvas: $('canvas'),
     orvantheEnv: env,
+    orvantheJournalOpening: journal,
     // A page that starts at a scene of its own waits for all the assets: that scene may be the table.
     orvantheAssets: {first: data, rest, waitForAll: query.get('scene') !== null, complete: false, onFailed: (e) => {
       console.error('orvanthe: the data cannot be downloaded: ' + e);
@@ -207,6 +210,58 @@
         return pump();
       });
       return pump();
+    });
+  }
+
+  // The journal of readings in IndexedDB, opened and read whole while the page starts: the
+  // journal (`db`, `records`, and `kept`: what the browser keeps, 'lasting', 'may_clear' or, with
+  // no storage, 'visit') once read; pre.js hands it to the game. The page also asks the browser
+  // to keep its storage; what the browser grants is what the journal screen promises.
+  function openJournal() {
+    return new Promise((resolve) => {
+      const journal = {db: null, kept: 'visit', records: []};
+      let idb = null;
+      try { idb = window.indexedDB; } catch (e) { /* storage is turned off */ }
+      if (!idb) return resolve(journal);
+      let done = false;
+      const finish = (kept) => {
+        if (done) return;
+        done = true;
+        journal.kept = kept;
+        resolve(journal);
+      };
+      // Whether the browser keeps the page's storage: asked at once (persisted() answers without
+      // a question to the user), while the request for it goes on; a grant that comes later (a
+      // browser that asks the user) is taken when it comes.
+      const storage = navigator.storage;
+      const persisted = storage && storage.persisted ? storage.persisted().catch(() => false) : Promise.resolve(false);
+      if (storage && storage.persist) {
+        storage.persist().then((granted) => { if (granted && journal.db) journal.kept = 'lasting'; }, () => {});
+      }
+      // A database that never answers (another tab holding an old version open) does not hold the
+      // page back: after a few seconds the journal lasts for this visit.
+      setTimeout(() => finish('visit'), 4000);
+      let request;
+      try { request = idb.open('orvanthe', 1); } catch (e) { return finish('visit'); }
+      request.onupgradeneeded = () => request.result.createObjectStore('readings', {keyPath: 'id'});
+      request.onerror = () => {
+        console.warn('[journal] the browser gives no storage for the journal: ' + request.error);
+        finish('visit');
+      };
+      request.onsuccess = () => {
+        const db = request.result;
+        let all;
+        try { all = db.transaction('readings', 'readonly').objectStore('readings').getAll(); } catch (e) { return finish('visit'); }
+        all.onerror = () => finish('visit');
+        all.onsuccess = () => {
+          persisted.then((granted) => {
+            if (done) return;
+            journal.db = db;
+            journal.records = all.result;
+            finish(granted ? 'lasting' : 'may_clear');
+          });
+        };
+      };
     });
   }
 
