@@ -62,18 +62,24 @@
 
   const journal = openJournal();
 
-  // WebGL 2 on the page's own canvas, asked for as the game asks for it: the game's context is
-  // then this one, made once.
-  const attributes = {alpha: false, depth: true, stencil: true, antialias: true, preserveDrawingBuffer: false};
+  // The canvas at its size on screen already: a drawing buffer resized after the context is
+  // made costs the first frame as much again.
   const canvas = $('canvas');
-  // At its size on screen already: a drawing buffer resized after the context is made costs
-  // the first frame as much again.
   canvas.width = Math.max(1, Math.round(canvas.clientWidth * devicePixelRatio));
   canvas.height = Math.max(1, Math.round(canvas.clientHeight * devicePixelRatio));
-  if (!canvas.getContext('webgl2', attributes) && !canvas.getContext('webgl2', {...attributes, antialias: false})) {
-    api.state = 'no-webgl2';
-    show(words.webgl);
-    return;
+  // The browser's first WebGL context costs most of a second (its GPU process and driver start
+  // up), and the page can do nothing else while it is made. A throwaway context in a worker pays
+  // that beside the page's own start (the module's script, `main` reading its scenes and fonts);
+  // the game's context, made when it starts to draw, then comes at once. A browser that cannot
+  // make one in a worker makes the game's context here, as the game asks for it, before the rest.
+  const warmUp = warmGraphics();
+  if (!warmUp) {
+    const attributes = {alpha: false, depth: true, stencil: true, antialias: true, preserveDrawingBuffer: false};
+    if (!canvas.getContext('webgl2', attributes) && !canvas.getContext('webgl2', {...attributes, antialias: false})) {
+      api.state = 'no-webgl2';
+      show(words.webgl);
+      return;
+    }
   }
 
   // The command line, from the settings the query may give. Each value is checked against what
@@ -135,6 +141,7 @@
     setStatus: (text) => { if (!text) $('progress').style.width = '100%'; },
     onOrvanthe: (what) => {
       api.state = what === 'started' ? 'running' : what;
+      if (warmUp) warmUp.terminate();   // the game's context is made (or cannot be) by now
       if (what === 'started') {
         // Once the rest is here too: the worker's copy then finds every file in the browser's
         // cache instead of downloading the rest a second time beside the first.
@@ -211,6 +218,13 @@
       });
       return pump();
     });
+  }
+
+  // A worker that makes a WebGL 2 context of its own and keeps it until it is ended, started by
+  // the page's first lines (index.html) so that it begins before the page's files are read;
+  // null where workers cannot draw.
+  function warmGraphics() {
+    return window.orvantheWarmUp || null;
   }
 
   // The journal of readings in IndexedDB, opened and read whole while the page starts: the
