@@ -373,11 +373,10 @@ async function controlsInside(page, size, where) {
   check(outside.length === 0, `${where}: every control is inside the canvas ${outside.join('; ')}`);
 }
 
-// Sized for a finger: every control on screen answers over at least 44 x 44 CSS pixels and no
-// text is under 14 CSS pixels. Where a layout puts two controls closer than a finger, their
-// grown areas meet: a touch on a drawn control always reaches it, and between them the nearer
-// control takes it (the picking's unit tests); those places are logged, to be spaced out by
-// the screens' layouts. The smallest hit area and type, for the log.
+// Sized for a finger: every control on screen answers over at least 44 x 44 CSS pixels, no two
+// controls' touch areas meet (the screens' layouts keep them a finger apart, so a touch between
+// two never lands on the wrong one), and no text is under 14 CSS pixels. The smallest hit area
+// and type, for the log.
 async function fingerSized(page, where) {
   const ui = await askJson(page, 'interface');
   const small = ui.buttons.filter((b) => b.hit[2] < 43.9 || b.hit[3] < 43.9).map((b) => `${b.path} ${b.hit.map(Math.round)}`);
@@ -388,7 +387,7 @@ async function fingerSized(page, where) {
   ui.buttons.forEach((a, i) => ui.buttons.slice(i + 1).forEach((b) => {
     if (meet(a.hit, b.hit)) sharing.push(`${a.path} and ${b.path}`);
   }));
-  if (sharing.length) console.log(`     ${where}: closer than a finger, the nearer control takes the touch: ${sharing.join('; ')}`);
+  check(sharing.length === 0, `${where}: no two controls' touch areas meet ${sharing.join('; ')}`);
   const tiny = ui.texts.filter((t) => t.type_px < 13.95).map((t) => `${t.path} ${t.type_px.toFixed(1)}`);
   check(ui.texts.length > 0 && tiny.length === 0, `${where}: no text is under 14 CSS px ${tiny.join('; ')}`);
   return {hit: [Math.min(...ui.buttons.map((b) => b.hit[2])), Math.min(...ui.buttons.map((b) => b.hit[3]))].map(Math.round),
@@ -413,6 +412,15 @@ if (want('touch')) {
       await ask(page, 'wait 6');
       await controlsInside(page, [width, height], `${where}, home`);
       const home = await fingerSized(page, `${where}, home`);
+      // The consent screen at this size, in a page of its own (no consent host: it shows).
+      {
+        const consent = await openPage(context, 'script=1&offline=0', {width, height, scale, touch: true});
+        check((await sceneAfter(consent, 'launch')) === 'GDPR', `${where}: the consent screen opens`);
+        await controlsInside(consent, [width, height], `${where}, consent`);
+        await fingerSized(consent, `${where}, consent`);
+        await consent.screenshot({path: path.join(opt.out, `${where.replaceAll(' ', '_')}_consent.png`)});
+        await consent.close();
+      }
       await page.screenshot({path: path.join(opt.out, `${where.replaceAll(' ', '_')}_home.png`)});
       // The card of the day, by touch from the home screen to the home screen.
       await touch(page, 'ui/home/day');
@@ -427,6 +435,12 @@ if (want('touch')) {
       await ask(page, 'wait 9');
       const entries = (await ask(page, 'journal')).trim().split('\n').filter((l) => l);
       check(entries.length === 1, `${where}: the reading played by touch is in the journal (${entries.length})`);
+      if (where !== 'upright phone') {   // the upright phone goes on to its note below
+        await touch(page, 'ui/home/journal');
+        await controlsInside(page, [width, height], `${where}, journal`);
+        await fingerSized(page, `${where}, journal`);
+        await page.screenshot({path: path.join(opt.out, `${where.replaceAll(' ', '_')}_journal.png`)});
+      }
       console.log(`     ${where}: smallest hit area ${home.hit} CSS px and type ${home.type} px at home, ${sheet.hit} and ${sheet.type} on the sheet`);
       if (where === 'upright phone') {
         // A note typed in the page's own text box (where a phone's keyboard types), saved by touch.

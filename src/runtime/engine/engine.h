@@ -68,10 +68,15 @@ public:
     /// The smallest type (canvas units) the window draws at the size asked; smaller type is
     /// drawn this large, so a layout that sizes boxes for its texts reckons with it.
     float min_type_size() const { return min_type_size_; }
+    /// The smallest hit area (canvas units, each way) of a control on a touch screen, 0 without
+    /// touch: a smaller control answers over that much about its centre, so layouts that put
+    /// controls near each other keep them that far apart.
+    float min_touch_size() const { return min_touch_size_; }
     /// Set by the front-end before each frame from the drawable it really has.
-    void set_canvas_size(glm::vec2 size, float min_type_size = 0.0f) {
+    void set_canvas_size(glm::vec2 size, float min_type_size = 0.0f, float min_touch_size = 0.0f) {
         canvas_size_ = size;
         min_type_size_ = min_type_size;
+        min_touch_size_ = min_touch_size;
     }
 
     /// Reads assets/scenes/build.json ({"scenes": ["launch", ...]}); issues on failure.
@@ -140,6 +145,7 @@ private:
     LoadIssues failure_;
     glm::vec2 canvas_size_{canvas_width, canvas_height};
     float min_type_size_ = 0.0f;
+    float min_touch_size_ = 0.0f;
 };
 
 }  // namespace rt
