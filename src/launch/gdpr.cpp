@@ -76,6 +76,8 @@ void GDPR::start() {
     set_text(mainText, t.body);
     set_text(tex_yex, t.yes_label);
     set_text(tex_no, t.no_label);
+    // Laid out for the canvas the scene before last drew on, so the first frame shows it right.
+    update();
 }
 
 void GDPR::update() {

@@ -46,7 +46,7 @@ public:
     /// Spanish texts for the language code "es", English for any other ("" included).
     static const ConsentTexts& texts_for(std::string_view language);
 
-    /// Fills the heading, the body and the two labels.
+    /// Fills the heading, the body and the two labels, and lays the screen out (see `update`).
     void start() override;
     /// Lays the screen out again whenever the canvas, its smallest type or the touch size of its
     /// controls change: the scene's own layout where neither type nor touch asks for more (the

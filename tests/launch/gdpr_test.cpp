@@ -219,12 +219,14 @@ protected:
 
 TEST_P(ConsentScreenLayout, KeepsControlsInsideAndATouchApart) {
     const LayoutCase& c = GetParam();
-    engine_.load("GDPR");
     const char* controls[] = {"consent/yesPanel", "consent/noPanel", "consent/privacy_link", "consent/close"};
+    engine_.load("GDPR");
     std::vector<glm::vec4> before;
     for (const char* p : controls) before.push_back(control(p, c.size));
+    // The canvas as the scene before drew on it: the screen is laid out for it as it starts,
+    // before any frame.
     app().set_canvas_size(c.size, c.min_type, c.reach);
-    engine_.frames(1);
+    engine_.load("GDPR");
 
     std::vector<glm::vec4> hits;
     for (std::size_t i = 0; i < std::size(controls); ++i) {
