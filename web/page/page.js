@@ -49,8 +49,7 @@
   }
 
   // The module and its data start downloading, and the module compiling as its bytes arrive,
-  // before anything else: the first WebGL context a browser makes can take a second on a slow
-  // device, and it is made below while they come. The data is in two packages: what the first
+  // before anything else, while the graphics start up (below). The data is in two packages: what the first
   // scenes read, before `main`, and the rest (the table, the cards, the music), fetched beside
   // it at a lower priority and mounted while the first scenes play (pre.js).
   const data = fetchWithProgress('orvanthe.data');
