@@ -49,9 +49,9 @@
   }
 
   // The module and its data start downloading, and the module compiling as its bytes arrive,
-  // before anything else, while the graphics start up (below). The data is in two packages: what the first
-  // scenes read, before `main`, and the rest (the table, the cards, the music), fetched beside
-  // it at a lower priority and mounted while the first scenes play (pre.js).
+  // before anything else, while the graphics start up (below). The data is in two packages:
+  // what the first scenes read, before `main`, and the rest (the table, the cards, the music),
+  // fetched beside it at a lower priority and mounted while the first scenes play (pre.js).
   const data = fetchWithProgress('orvanthe.data');
   const rest = fetchWithRetries('orvanthe_rest.data');
   const compiled = compileModule('orvanthe.wasm');
@@ -73,8 +73,10 @@
   // make one in a worker makes the game's context here, as the game asks for it, before the rest.
   const warmUp = warmGraphics();
   if (!warmUp) {
-    const attributes = {alpha: false, depth: true, stencil: true, antialias: true, preserveDrawingBuffer: false};
-    if (!canvas.getContext('webgl2', attributes) && !canvas.getContext('webgl2', {...attributes, antialias: false})) {
+    // The game draws into multisampled buffers of its own (with depth and stencil) and copies
+    // each frame to the canvas, which therefore needs neither.
+    const attributes = {alpha: false, depth: false, stencil: false, antialias: false, preserveDrawingBuffer: false};
+    if (!canvas.getContext('webgl2', attributes)) {
       api.state = 'no-webgl2';
       show(words.webgl);
       return;
@@ -115,6 +117,8 @@
     } catch (e) { /* not an address: the shipped page stays */ }
   }
   env.ORVANTHE_PRIVACY_URL = privacy;
+  // partial=0 draws every changed frame whole (to compare, or to rule partial frames out).
+  if (query.get('partial') === '0') env.ORVANTHE_PARTIAL_REDRAW = '0';
 
   window.Module = {
     arguments: args,
