@@ -146,6 +146,40 @@ void GDPR::lay_out() {
         return upper_bottom + std::max(0.0f, reach - lower_height) * 0.5f + 1.0f;
     };
 
+    if (size.y <= size.x && growth > 1.0f) {
+        // Held sideways with larger type: the scene's rows, on a panel widened with the type (as
+        // far as the canvas allows) so that the body wraps to as many lines as it does at the
+        // scene's size and fits between the emblem and the privacy link; the yes and no controls
+        // below, as far apart as their touch areas need.
+        const glm::vec4 scene_panel = rect_of(mainPanel), scene_title = rect_of(titulo);
+        const glm::vec4 scene_mark = rect_of(emblem), scene_body = rect_of(mainText);
+        const glm::vec4 scene_yes = rect_of(yesPanel), scene_close = rect_of(close);
+        const float panel_width = std::min(size.x - 40.0f, scene_panel.z * growth);
+        const float x = (size.x - panel_width) * 0.5f, inner = panel_width - 60.0f, inner_x = x + 30.0f;
+        const float top = scene_panel.y;
+        const glm::vec4 mark{size.x * 0.5f - scene_mark.z * 0.5f, scene_mark.y, scene_mark.z, scene_mark.w};
+        const float body_top = mark.y + mark.w + 8.0f, body_bottom = scene_body.y + scene_body.w;
+        const float link_lines = growth * scene_body.z > inner ? 2.0f : 1.0f;
+        const float link_h = 24.0f * growth * link_lines;
+        const glm::vec4 body{inner_x, body_top, inner, body_bottom - body_top};
+        const glm::vec4 privacy{inner_x, body_bottom - link_h, inner, link_h};
+        const float control_h = std::max(scene_yes.w, reach);
+        const float control_w = std::min(inner, scene_yes.z * growth);
+        const float control_x = (size.x - control_w) * 0.5f;
+        const glm::vec4 yes{control_x, std::max(scene_yes.y, below(privacy, control_h)), control_w, control_h};
+        const glm::vec4 no{control_x, std::max(yes.y + control_h + 20.0f, below(yes, control_h)), control_w, control_h};
+        const float panel_h = std::max(scene_panel.w, no.y + control_h + 28.0f - top);
+        put(mainPanel, {x, top, panel_width, panel_h});
+        put(titulo, {inner_x, scene_title.y, inner, scene_title.w});
+        put(emblem, mark);
+        put(mainText, body);
+        put(mainText2, {inner_x, body_bottom, inner, 24.0f * growth});
+        put(link, privacy);
+        put(yesPanel, yes);
+        put(noPanel, no);
+        put(close, {x + panel_width - 64.0f, scene_close.y, scene_close.z, scene_close.w});
+        return;
+    }
     if (size.y <= size.x) {
         // Held sideways: the scene's layout, with the yes and no controls moved down as far as
         // their touch areas need to clear the privacy link and each other (the panel follows).

@@ -1,5 +1,6 @@
 #include "launch/gdpr.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -249,8 +250,14 @@ TEST_P(ConsentScreenLayout, KeepsControlsInsideAndATouchApart) {
     const auto* emblem = engine_.find("consent/emblem").get_component<rt::Image>();
     const glm::vec4 mark = placed(emblem->rect, emblem->anchor, c.size);
     EXPECT_LE(body.y + body.w, yes.y + 0.5f);
-    if (c.size.y > c.size.x) {
-        EXPECT_GE(body.y, mark.y + mark.w);  // upright: the body under the emblem
+    const float growth = std::max(1.0f, c.min_type / 19.0f);
+    if (c.size.y > c.size.x || growth > 1.0f) {
+        EXPECT_GE(body.y, mark.y + mark.w);  // the body under the emblem, not behind it
+    }
+    if (c.size.y <= c.size.x && growth > 1.0f) {
+        // Sideways, the body is as wide for its type as the scene's, so that it wraps to no more
+        // lines than there and the shorter rect under the emblem still holds it.
+        EXPECT_GE(body.z, 840.0f * growth - 0.5f);
     }
 }
 
