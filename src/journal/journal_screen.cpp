@@ -356,13 +356,45 @@ void JournalScreen::lay_out_slots(int spread, std::size_t count) {
 void JournalScreen::lay_out_content() {
     const glm::vec4 area = content_area();
     const float bottom = area.y + area.w;
-    // The list: as many rows as the height takes, the clear control under them. On a touch
-    // screen each row is a finger's height at least, the rows that far apart, and the list ends
-    // where the touch area of the controls under it begins, so that no two touch areas meet.
-    constexpr float control_height = 52.0f;
+    constexpr float control_height = 52.0f, control_gap = 10.0f;
     const float reach = engine().min_touch_size();
+    // The controls under the list: clear at the left; statistics, export and import at the right
+    // end of the row, whatever the height; while filtered, the bar that says so (and undoes it)
+    // takes the row's left part, where "clear" stands. Where the type is drawn larger than the
+    // scene's, each control is as much wider as its label's type, so that its words take no
+    // more room than they do at the scene's size; where the two groups then do not fit side by
+    // side, clear (or the bar) takes a row of its own above the others.
+    const float min_type = engine().min_type_size();
+    auto grown = [min_type](rt::SceneObject* label, float width) {
+        const auto* t = label ? label->get_component<rt::Text>() : nullptr;
+        return t && min_type > t->size ? width * min_type / t->size : width;
+    };
+    struct Control {
+        rt::SceneObject* label;
+        float width;
+    };
+    Control right_group[] = {{import_label, grown(import_label, 125.0f)},
+                             {export_label, grown(export_label, 125.0f)},
+                             {stats_label, grown(stats_label, 170.0f)}};
+    float right_width = 0.0f;
+    for (const Control& c : right_group) right_width += c.width + control_gap;
+    if (right_width - control_gap > area.z) {  // narrower than that: they share what there is
+        const float scale = (area.z - 2.0f * control_gap) / (right_width - 3.0f * control_gap);
+        for (Control& c : right_group) c.width *= scale;
+        right_width = area.z + control_gap;
+    }
+    const float clear_width = std::min(area.z, grown(clear_label, std::min(340.0f, area.z)));
+    const float show_all_width = std::min(area.z * 0.5f, grown(show_all_label, 200.0f));
+    const bool two_rows = clear_width + right_width > area.z;
+    const float row_y = bottom - control_height;
+    // The upper row as far above as the touch areas need to keep apart.
+    const float upper_y = two_rows ? row_y - std::max(control_height + 12.0f, reach + 1.0f) : row_y;
+
+    // The list: as many rows as the height takes, the controls under them. On a touch screen
+    // each row is a finger's height at least, the rows that far apart, and the list ends where
+    // the touch area of the controls under it begins, so that no two touch areas meet.
     const float row_height = std::max(54.0f, reach), row_step = row_height + 8.0f;
-    const float list_height = area.w - control_height - 12.0f - std::max(0.0f, reach - control_height) * 0.5f;
+    const float list_height = upper_y - area.y - 12.0f - std::max(0.0f, reach - control_height) * 0.5f;
     visible_rows_ = std::clamp(static_cast<int>((list_height + row_step - row_height) / row_step), 1,
                                static_cast<int>(rows.size()));
     const float when_width = std::min(380.0f, area.z * 0.36f);
@@ -373,23 +405,21 @@ void JournalScreen::lay_out_content() {
         place(row_what[r], {area.x + 30.0f + when_width, y, area.z - 50.0f - when_width, row_height});
     }
     place(empty_note, {area.x + 40.0f, area.y + area.w * 0.3f, area.z - 80.0f, 120.0f});
-    place(clear_control, {area.x, bottom - control_height, std::min(340.0f, area.z), control_height});
-    // Statistics, export and import keep to the right end of that row, whatever the height;
-    // while filtered, the bar that says so takes the row's left part, where "clear" stands.
+    place(clear_control, {area.x, upper_y, clear_width, control_height});
     {
-        constexpr float gap = 10.0f;
-        const float y = bottom - control_height;
         float x = area.x + area.z;
-        for (auto [label, width] : {std::pair{import_label, 125.0f}, {export_label, 125.0f}, {stats_label, 170.0f}}) {
-            x -= width;
-            if (label && label->parent()) place(label->parent(), {x, y, width, control_height});
-            x -= gap;
+        for (const Control& c : right_group) {
+            x -= c.width;
+            if (c.label && c.label->parent()) place(c.label->parent(), {x, row_y, c.width, control_height});
+            x -= control_gap;
         }
+        if (two_rows) x = area.x + area.z;
         if (filter_text && show_all_label && show_all_label->parent()) {
-            constexpr float show_all_width = 200.0f;
-            const float text_width = std::clamp(x - area.x - show_all_width - gap, 0.0f, 330.0f);
-            place(filter_text, {area.x, y, text_width, control_height});
-            place(show_all_label->parent(), {area.x + text_width + gap, y, show_all_width, control_height});
+            const float text_width =
+                std::clamp(x - area.x - show_all_width - control_gap, 0.0f, two_rows ? area.z : 330.0f);
+            place(filter_text, {area.x, upper_y, text_width, control_height});
+            place(show_all_label->parent(),
+                  {area.x + text_width + control_gap, upper_y, show_all_width, control_height});
         }
     }
 

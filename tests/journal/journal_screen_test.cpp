@@ -616,3 +616,73 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ListFillsTheHeight,
                                            glm::vec2{1000, 2333.3f}));
 
 }  // namespace
+
+namespace {
+
+// The controls under the list on screens whose type is drawn larger than the scene's: each is at
+// least as wide for its label's type as on the desktop, so that a label that takes one line there
+// never breaks inside a word; they keep inside the canvas, under the list and clear of each other.
+struct TypeShape {
+    const char* name;
+    glm::vec2 size;
+    float min_type, reach;  // canvas units
+};
+void PrintTo(const TypeShape& c, std::ostream* os) { *os << c.name; }
+class BottomControls : public JournalScreenTest, public ::testing::WithParamInterface<TypeShape> {};
+
+TEST_P(BottomControls, AreAsWideForTheirTypeAsOnTheDesktop) {
+    for (int n = 0; n < 30; ++n) store.add(day_reading(n % 78));
+    start();
+    until_home();
+    const char* names[] = {"clear", "stats", "export", "import"};
+    auto rect_of = [&](const char* name) {
+        return t.find(std::string("ui/journal/panel/list/") + name).get_component<rt::Button>()->rect;
+    };
+    auto type_of = [&](const char* name, float min_type) {
+        const auto* label = t.find(std::string("ui/journal/panel/list/") + name + "/label").get_component<rt::Text>();
+        return std::max(label->size, min_type);
+    };
+    t.engine().set_canvas_size({1280.0f, 720.0f}, 14.0f, 0.0f);
+    t.scene().send(t.find("ui/journal"), "open");
+    t.frames(1);
+    std::vector<float> desktop_width_per_type;
+    for (const char* name : names) desktop_width_per_type.push_back(rect_of(name).z / type_of(name, 14.0f));
+
+    const TypeShape& c = GetParam();
+    t.engine().set_canvas_size(c.size, c.min_type, c.reach);
+    t.frames(1);
+    std::vector<glm::vec4> hits;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const glm::vec4 r = rect_of(names[i]);
+        EXPECT_GE(r.z / type_of(names[i], c.min_type), desktop_width_per_type[i] - 0.01f) << names[i];
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.z <= c.size.x && r.y + r.w <= c.size.y) << names[i];
+        const glm::vec2 grown = glm::max(glm::vec2(r.z, r.w), glm::vec2(c.reach));
+        hits.emplace_back(glm::vec2(r) + glm::vec2(r.z, r.w) * 0.5f - grown * 0.5f, grown.x, grown.y);
+    }
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        for (std::size_t j = i + 1; j < hits.size(); ++j) {
+            const glm::vec4 a = hits[i], b = hits[j];
+            EXPECT_FALSE(a.x + a.z > b.x + 0.5f && b.x + b.z > a.x + 0.5f && a.y + a.w > b.y + 0.5f &&
+                         b.y + b.w > a.y + 0.5f)
+                << names[i] << " and " << names[j];
+        }
+    float lowest = 0.0f;
+    for (int r = 0;; ++r) {
+        const rt::SceneObject* row = t.scene().find("ui/journal/panel/list/row_" + std::to_string(r));
+        if (!row || !row->active_self()) break;
+        const glm::vec4 rect = row->get_component<rt::Button>()->rect;
+        lowest = rect.y + rect.w;
+    }
+    ASSERT_GT(lowest, 0.0f);
+    for (const char* name : names) EXPECT_GE(rect_of(name).y, lowest) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BottomControls,
+                         ::testing::Values(TypeShape{"DesktopUpright", {1000.0f, 1777.8f}, 19.4f, 0.0f},
+                                           TypeShape{"PhoneSideways", {1558.2f, 720.0f}, 25.8f, 81.2f},
+                                           TypeShape{"PhoneUpright", {1000.0f, 2164.1f}, 35.9f, 112.8f},
+                                           TypeShape{"TabletSideways", {1036.1f, 720.0f}, 12.3f, 38.6f},
+                                           TypeShape{"TabletUpright", {1000.0f, 1439.0f}, 17.1f, 53.7f}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
