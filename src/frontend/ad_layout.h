@@ -5,6 +5,10 @@
 // The UI renderer draws from this layout, the input router hit-tests the close control with it
 // and the runner's `ad_view` reports it.
 
+#include <optional>
+
+#include <glm/glm.hpp>
+
 #include "frontend/canvas.h"
 
 namespace fe {
@@ -22,6 +26,20 @@ struct AdLayout {
 
 /// The layout everything uses (it depends on nothing but the canvas).
 const AdLayout& ad_layout();
+
+/// The banner's picture and its caption line, in pixels.
+struct BannerParts {
+    glm::vec4 picture{0.0f};
+    std::optional<glm::vec4> caption;  // none: the banner shows its picture alone
+};
+
+/// Splits the banner (`banner`, pixels; `scale` pixels per canvas unit) between its picture and
+/// the caption under it, for a line `line_width` pixels wide in type `type` pixels tall, which the
+/// caption's own size gives as `design_type` pixels. Where a small screen draws the line larger
+/// than that and it no longer fits the banner's width on one line, it would spill over what
+/// stands beside the banner, so the picture takes the whole banner instead. A caption line is
+/// never lower than its type.
+BannerParts banner_parts(glm::vec4 banner, float scale, float line_width, float type, float design_type);
 
 /// The whole seconds shown for a countdown of `seconds_left` (5 for 4.2 s; 0 when none runs).
 int countdown_whole_seconds(double seconds_left);

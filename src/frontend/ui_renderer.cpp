@@ -259,13 +259,14 @@ void UiRenderer::draw_ads(const platform::AdDisplay::View& ads, const Canvas& ca
     if (ads.banner_visible && !ads.full_screen) {
         glm::vec4 r = canvas.rect_to_pixels(layout.banner);
         quad(r, Fill::of(colours::banner_panel).rounded(4.0f * canvas.scale()));
-        // The picture above, the line (in the user's language) as a caption under it.
-        float caption = ads.banner_line.empty() ? 0.0f : layout.banner_caption_height * canvas.scale();
-        glm::vec4 picture{r.x, r.y, r.z, r.w - caption};
-        if (!ads.banner_image.empty()) image_in(ads.banner_image, picture, canvas, Fit::keep_aspect);
-        if (!ads.banner_line.empty())
-            text(ads.banner_line, {r.x + 6 * canvas.scale(), r.y + picture.w, r.z - 12 * canvas.scale(), caption},
-                 banner_caption, canvas);
+        // The picture above, the line (in the user's language) as a caption under it unless a
+        // small screen draws it too large for the banner's width.
+        const float line_width =
+            ads.banner_line.empty() ? 0.0f : text_width(ads.banner_line, banner_caption.size, canvas);
+        const BannerParts parts = banner_parts(r, canvas.scale(), line_width, type_pixels(banner_caption.size, canvas),
+                                               banner_caption.size * canvas.scale());
+        if (!ads.banner_image.empty()) image_in(ads.banner_image, parts.picture, canvas, Fit::keep_aspect);
+        if (parts.caption) text(ads.banner_line, *parts.caption, banner_caption, canvas);
     }
     if (ads.full_screen) {
         glm::vec2 px = glm::vec2(canvas.pixels());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "frontend/ad_layout.h"
 #include "frontend/canvas.h"
 #include "frontend/picking.h"
 #include "frontend/view_camera.h"
@@ -106,6 +107,56 @@ TEST(Canvas, ScalesByPhysicalSizeOnTouchScreens) {
         EXPECT_NEAR(hit.w, std::max(80.0f, least), 1e-3f);
         EXPECT_NEAR(hit.x + hit.z / 2, 110.0f, 1e-3f);  // about the same centre
     }
+}
+
+// The banner's caption keeps inside the banner: at its own size it shows as designed; where a
+// screen draws it larger and it no longer fits the banner's width on one line, the picture takes
+// the whole banner rather than let the line run over the controls and titles beside it.
+TEST(Canvas, TheBannerCaptionNeverRunsPastTheBanner) {
+    struct Case {
+        const char* what;
+        glm::ivec2 css;
+        fe::Screen screen;
+    };
+    const Case cases[] = {
+        {"desktop window", {1280, 720}, {1, false}}, {"phone held sideways", {844, 390}, {3, true}},
+        {"upright phone", {390, 844}, {3, true}},    {"tablet held sideways", {1180, 820}, {2, true}},
+        {"upright tablet", {820, 1180}, {2, true}},
+    };
+    const fe::AdLayout& layout = fe::ad_layout();
+    constexpr float caption_size = 15.0f;  // canvas units, as the renderer draws it
+    constexpr float chars = 54.0f, em_per_char = 0.55f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fe::Canvas canvas(glm::ivec2(glm::vec2(c.css) * c.screen.density), c.screen);
+        const glm::vec4 banner = canvas.rect_to_pixels(layout.banner);
+        const float design = caption_size * canvas.scale();
+        const float type = std::max(design, canvas.min_type_pixels());
+        const float width = chars * em_per_char * type;
+        const fe::BannerParts parts = fe::banner_parts(banner, canvas.scale(), width, type, design);
+        auto inside = [&](glm::vec4 r) {
+            return r.x >= banner.x - 1e-3f && r.y >= banner.y - 1e-3f && r.x + r.z <= banner.x + banner.z + 1e-3f &&
+                   r.y + r.w <= banner.y + banner.w + 1e-3f;
+        };
+        EXPECT_TRUE(inside(parts.picture));
+        if (!parts.caption) {
+            EXPECT_EQ(parts.picture, banner);
+            EXPECT_GT(type, design);  // only a line drawn larger than its own size is left out
+            continue;
+        }
+        const glm::vec4 line = *parts.caption;
+        EXPECT_TRUE(inside(line));
+        EXPECT_LE(parts.picture.y + parts.picture.w, line.y + 1e-3f);  // the picture above it
+        EXPECT_GE(line.w, type);
+        if (type > design) EXPECT_GE(line.z, width);
+        else EXPECT_NEAR(line.w, layout.banner_caption_height * canvas.scale(), 1e-3f);  // as designed
+    }
+    // The upright phone's banner is far narrower than the line at the smallest type.
+    fe::Canvas phone(glm::ivec2(390 * 3, 844 * 3), {3, true});
+    const float type = phone.min_type_pixels();
+    EXPECT_FALSE(fe::banner_parts(phone.rect_to_pixels(layout.banner), phone.scale(), chars * em_per_char * type, type,
+                                  caption_size * phone.scale())
+                     .caption);
 }
 
 TEST(Canvas, RectContainsItsTopLeftEdgesOnly) {
