@@ -4,6 +4,8 @@
 // keeps the window's back buffer. The front-end's `draw` reads and updates it.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,12 +24,31 @@ class FrameTarget;
 /// differs in a few places can be drawn only there.
 class ShownFrame {
 public:
+    /// Slow parts are drawn again at most this often (scene seconds) while nothing else changes.
+    static constexpr double slow_parts_period = 1.0 / 30.0;
+
     /// Notes `now` as the frame about to be drawn and says where it differs from the one shown:
     /// nowhere (empty), in these rectangles, or everywhere (none). A forgotten or forced frame
-    /// differs everywhere.
-    std::optional<std::vector<glm::ivec4>> update(FrameParts now) {
+    /// differs everywhere. Given the scene time `seconds`, within `slow_parts_period` of the last
+    /// frame that drew slow parts, their changes wait: the frame is drawn only where other parts
+    /// changed, as long as none of those places meets a slow part (so no place shows a slow part
+    /// half old, half new), and the slow parts shown stay noted as they were.
+    std::optional<std::vector<glm::ivec4>> update(FrameParts now, std::optional<double> seconds = std::nullopt) {
         std::optional<std::vector<glm::ivec4>> rects;
-        if (known_ && !forced_) rects = damage_between(shown_, now);
+        if (known_ && !forced_) {
+            // A little under the period, so that 60 frames a second draw them every other frame.
+            if (seconds && slow_seconds_ && *seconds >= *slow_seconds_ &&
+                *seconds - *slow_seconds_ < slow_parts_period * 0.9) {
+                rects = damage_between(shown_, now, 2, 0.6f, true);
+                if (rects && apart_from_slow_parts(*rects, now)) {
+                    keep_slow_parts(now);
+                    shown_ = std::move(now);
+                    return rects;
+                }
+            }
+            rects = damage_between(shown_, now);
+        }
+        if (!rects || !rects->empty()) slow_seconds_ = seconds;
         shown_ = std::move(now);
         known_ = true;
         forced_ = false;
@@ -39,7 +60,26 @@ public:
     void forget() { known_ = false; }
 
 private:
+    static bool meets(const glm::ivec4& r, const glm::vec4& part) {
+        return part.x < static_cast<float>(r.z) && static_cast<float>(r.x) < part.z &&
+               part.y < static_cast<float>(r.w) && static_cast<float>(r.y) < part.w;
+    }
+    bool apart_from_slow_parts(const std::vector<glm::ivec4>& rects, const FrameParts& now) const {
+        for (const glm::ivec4& r : rects)
+            for (const FrameParts* frame : {&shown_, &now})
+                for (const ScreenPart& part : frame->parts)
+                    if (part.slow && meets(r, part.rect)) return false;
+        return true;
+    }
+    /// `now`'s slow parts give way to those shown, which stay on screen.
+    void keep_slow_parts(FrameParts& now) const {
+        std::erase_if(now.parts, [](const ScreenPart& p) { return p.slow; });
+        for (const ScreenPart& part : shown_.parts)
+            if (part.slow) now.parts.push_back(part);
+    }
+
     FrameParts shown_;
+    std::optional<double> slow_seconds_;  // the scene time of the last frame that drew slow parts
     bool known_ = false;
     bool forced_ = false;
 };

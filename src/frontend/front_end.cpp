@@ -82,7 +82,8 @@ FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shad
         scene_renderer_.add_to(whole, now.parts);
         ui_renderer_.add_to(whole, now.parts);
         now.whole = whole.value();
-        rects = memory->shown.update(std::move(now));
+        // Her slow motion (a breath, a glance) is drawn at half rate when nothing else moves.
+        rects = memory->shown.update(std::move(now), engine_.clock().time());
         if (rects && rects->empty()) return FrameOutcome::unchanged;
         // Drawing over part of a frame needs buffers that still hold the rest of it.
         if (memory->whole_frames || (target ? target->is_fresh() : !memory->back_buffer_kept)) rects.reset();

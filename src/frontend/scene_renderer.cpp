@@ -599,9 +599,12 @@ void SceneRenderer::collect_shadows(const rt::Scene& scene) {
         auto pose = model ? pose_of(*animator) : std::nullopt;
         if (!pose) continue;
         const glm::mat4 world = object->transform().local_to_world();
+        // They move with her, as slowly.
+        slow_quads_ = true;
         for (const ShadowBlob& blob : figure_shadow(*model, model->bone_matrices(*pose, world), table))
             push_quad(blob.centre + glm::vec3(0.0f, 0.0004f, 0.0f), blob.half_a, blob.half_b,
                       glm::vec3(0.0f, 1.0f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, blob.alpha));
+        slow_quads_ = false;
     }
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("shadow", paint_shadow, 64, false);
@@ -619,7 +622,7 @@ void SceneRenderer::push_quad(glm::vec3 centre, glm::vec3 half_a, glm::vec3 half
     unsigned i2 = push_vertex(centre + half_a + half_b, normal, {1, 1}, color);
     unsigned i3 = push_vertex(centre - half_a + half_b, normal, {0, 1}, color);
     indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
-    note_part(i0, quad_part ^ (static_cast<std::uint64_t>(quad_kind_) << 8));
+    note_part(i0, quad_part ^ (static_cast<std::uint64_t>(quad_kind_) << 8), slow_quads_);
 }
 
 void SceneRenderer::collect_effect_glows(const rt::Scene& scene, const ViewCamera& view) {
@@ -663,6 +666,8 @@ void SceneRenderer::collect_particles(const ViewCamera& view) {
         add_billboard(view, centre, {half, half}, color);
     }
     // A flame: a faint glow, the flame itself growing and shrinking with the light, a steady core.
+    // Its flicker reads the same at half the frame rate (the flames are slow parts).
+    slow_quads_ = true;
     for (const Flame& flame : lights_.flames) {
         float f = flame.brightness;
         add_billboard(view, flame.position, glm::vec2(0.05f, 0.05f) * f, {1.0f, 0.55f, 0.22f, 0.22f});
@@ -670,6 +675,7 @@ void SceneRenderer::collect_particles(const ViewCamera& view) {
         add_billboard(view, flame.position - glm::vec3(0, 0.004f, 0), glm::vec2(0.004f, 0.007f),
                       {1.0f, 1.0f, 0.9f, 0.9f});
     }
+    slow_quads_ = false;
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("spark", paint_spark, 32, false);
         commands_.push_back({texture, glm::vec4(1.0f), Command::Pass::additive, first, indices_.size() - first});
@@ -812,7 +818,7 @@ glm::vec4 SceneRenderer::screen_rect(const glm::vec3* points, std::size_t count)
     return {lo.x, lo.y, hi.x, hi.y};
 }
 
-void SceneRenderer::note_part(std::size_t first_vertex, std::uint64_t extra) {
+void SceneRenderer::note_part(std::size_t first_vertex, std::uint64_t extra, bool slow) {
     if (!prepared_view_ || first_vertex >= vertices_.size()) return;
     FrameDigest digest;
     digest.add(extra);
@@ -820,7 +826,7 @@ void SceneRenderer::note_part(std::size_t first_vertex, std::uint64_t extra) {
     std::vector<glm::vec3> points;
     points.reserve(vertices_.size() - first_vertex);
     for (std::size_t i = first_vertex; i < vertices_.size(); ++i) points.push_back(vertices_[i].position);
-    parts_.push_back({digest.value(), screen_rect(points.data(), points.size())});
+    parts_.push_back({digest.value(), screen_rect(points.data(), points.size()), slow});
 }
 
 const std::vector<SceneRenderer::SkinGroup>& SceneRenderer::skin_groups(const FigureModel& model) {
@@ -890,7 +896,7 @@ void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
             }
             known = skin_rects_.emplace(key, screen_rect(corners.data(), corners.size())).first;
         }
-        parts_.push_back({key, known->second});
+        parts_.push_back({key, known->second, true});
         next_skin_rects_.emplace(key, known->second);
         glm::vec4& all = skinned_rects_.back();
         all = {std::min(all.x, known->second.x), std::min(all.y, known->second.y), std::max(all.z, known->second.z),

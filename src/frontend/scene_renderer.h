@@ -158,8 +158,8 @@ private:
     /// False when a scissor rectangle is set and `rect` lies wholly outside it.
     static bool meets(const PassFrame& frame, const glm::vec4& rect);
     /// Notes the vertices pushed since `first_vertex` as one part of the frame; `extra` is what
-    /// else its look depends on.
-    void note_part(std::size_t first_vertex, std::uint64_t extra);
+    /// else its look depends on; `slow` marks it as moving slowly (frame_damage.h).
+    void note_part(std::size_t first_vertex, std::uint64_t extra, bool slow = false);
     void note_skinned_part(const FigureRenderer::Figure& figure);
     /// The pixel rectangle (y down) around world points as the prepared view sees them.
     glm::vec4 screen_rect(const glm::vec3* points, std::size_t count) const;
@@ -228,6 +228,7 @@ private:
     std::optional<ViewCamera> prepared_view_;            // what the last `prepare` saw through
     std::vector<ScreenPart> parts_;                      // what the last `prepare` gathered, part by part
     Command::Pass quad_kind_ = Command::Pass::additive;  // what the quads pushed now are drawn as
+    bool slow_quads_ = false;                            // the quads pushed now move slowly
     /// Triangles of a skinned mesh that move with the same bones: their corners and those bones.
     struct SkinGroup {
         std::vector<std::uint32_t> vertices;

@@ -7,9 +7,10 @@ The consent screen holds still: its frames after the first are not drawn at all,
 moves the keyboard focus (its ring shows) draws again, and then it is still again. A screenshot
 of the still screen is the picture of its last drawn frame. The table, where the fortune-teller
 breathes and the cards are dealt, draws every frame but only where it changed (well under half
-its pixels), and what it shows then is exactly the frame drawn whole. Counts come from the
-runner's frame_time; "screenshot FILE shown" saves the frame as shown, which Mesa's software
-renderer under Xvfb keeps in the back buffer.
+its pixels), and what it shows then is exactly the frame drawn whole. Once the cards lie still,
+only her slow motion and the candles' flicker change, and those are drawn every other frame.
+Counts come from the runner's frame_time; "screenshot FILE shown" saves the frame as shown,
+which Mesa's software renderer under Xvfb keeps in the back buffer.
 """
 
 import json
@@ -61,19 +62,49 @@ def main():
         check(same_files(first, later), "a screenshot after undrawn frames differs from the last drawn frame")
 
         # During the deal and after it, with the candles flickering and the figure breathing.
-        shown, whole = os.path.join(workdir, "shown.png"), os.path.join(workdir, "whole.png")
-        shown_late, whole_late = os.path.join(workdir, "shown_late.png"), os.path.join(workdir, "whole_late.png")
-        answers = run(orvanthe, "main", ["frames 2", "frame_time 20", f"screenshot {shown} shown",
-                                         f"screenshot {whole}", "wait 5", "frame_time 10",
-                                         f"screenshot {shown_late} shown", f"screenshot {whole_late}"], workdir)
-        timed = [a for a in answers if "drawn_frames" in a]
-        check([a["drawn_frames"] for a in timed] == [20, 10], f"the moving table drew {drawn(answers)} of 20 and 10 frames")
-        if len(timed) == 2:
-            check(timed[1]["drawn_pixel_share"] < 0.5,
-                  f"the laid-out table drew {timed[1]['drawn_pixel_share']:.2f} of its pixels a frame")
-        check(same_files(shown, whole), "during the deal, the frames drawn in places differ from the whole frame")
-        check(same_files(shown_late, whole_late), "on the laid-out table, the frames drawn in places differ from the "
-                                                  "whole frame")
+        # The run is driven a line at a time: a frame that held its slow changes back shows the
+        # last frame drawn, so the comparison with a whole frame waits for a frame that was drawn.
+        env = dict(os.environ, XDG_DATA_HOME=os.path.join(workdir, "data"))
+        cmd = [orvanthe, "--scene", "main", "--seed", "1", "--lang", "en", "--prefs",
+               os.path.join(workdir, "prefs.txt"), "--script", "-"]
+        app = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+
+        def say(line, answered=True):
+            app.stdin.write(line + "\n")
+            app.stdin.flush()
+            while answered:
+                out = app.stdout.readline()
+                if not out:
+                    raise SystemExit(f"orvanthe stopped before answering {line!r}")
+                if out.startswith("{"):
+                    return json.loads(out)
+            return None
+
+        def compare_after_a_drawn_frame(what):
+            for _ in range(3):
+                if say("frame_time 1")["drawn_frames"] == 1:
+                    break
+            shown, whole = os.path.join(workdir, f"{what}_shown.png"), os.path.join(workdir, f"{what}_whole.png")
+            say(f"screenshot {shown} shown")
+            say(f"screenshot {whole}")
+            check(same_files(shown, whole), f"{what}: the frames drawn in places differ from the whole frame")
+
+        try:
+            say("frames 2", answered=False)
+            dealing = say("frame_time 20")
+            check(dealing["drawn_frames"] >= 10, f"during the deal the table drew {dealing['drawn_frames']} of 20 frames")
+            compare_after_a_drawn_frame("deal")
+            say("wait 8", answered=False)  # the last cards of the deal settle into the ring
+            still = say("frame_time 10")
+            check(still["drawn_frames"] == 5,
+                  f"the laid-out table, where only she and the flames move, drew {still['drawn_frames']} of 10 frames")
+            check(still["drawn_pixel_share"] < 0.5,
+                  f"the laid-out table drew {still['drawn_pixel_share']:.2f} of its pixels a frame")
+            compare_after_a_drawn_frame("laid_out")
+        finally:
+            app.stdin.close()
+            code = app.wait(timeout=120)
+        check(code == 0, f"main: orvanthe exited with {code}")
 
     for failure in failures:
         print(failure)
