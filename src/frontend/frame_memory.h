@@ -95,6 +95,8 @@ struct FrameMemory {
     bool back_buffer_kept = false;
     /// Every frame that changed is drawn whole.
     bool whole_frames = false;
+    /// The still room may be kept in buffers of its own and copied in (scene_renderer.h).
+    bool keep_room = true;
     /// Pixels drawn so far (a frame drawn only in places counts those), for the measurements.
     double pixels_drawn = 0;
 };

@@ -1,5 +1,7 @@
 #include "frontend/front_end.h"
 
+#include <algorithm>
+
 #include "frontend/canvas.h"
 #include "frontend/frame_digest.h"
 #include "frontend/gl/frame_target.h"
@@ -91,10 +93,23 @@ FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shad
     }
 
     glViewport(0, 0, pixels.x, pixels.y);
+    // The still room is kept in buffers of its own and copied where the frame is drawn, rather
+    // than shaded again under what moves. Not under panels that stand in the view: they go down
+    // over the clear colour, and the room behind them is never drawn.
+    const gl::FrameTarget* room_into = nullptr;
+    if (target && memory->keep_room && !ui_renderer_.has_view_panels()) {
+        glm::ivec4 area(0, 0, pixels.x, pixels.y);
+        if (rects) {
+            area = glm::ivec4(pixels.x, pixels.y, 0, 0);
+            for (const glm::ivec4& r : *rects)
+                area = {std::min(area.x, r.x), std::min(area.y, r.y), std::max(area.z, r.z), std::max(area.w, r.w)};
+        }
+        if (scene_renderer_.keep_room(*target, area)) room_into = target;
+    }
     // Panels that stand in the view go down right after the clear, so the 3D scene skips what
     // they hide and only what comes nearer (the card at the sheet) shows over them.
     auto draw_all = [&](const glm::ivec4* only) {
-        scene_renderer_.submit([&] { ui_renderer_.draw_view_panels(canvas); }, only);
+        scene_renderer_.submit([&] { ui_renderer_.draw_view_panels(canvas); }, only, room_into);
         ui_renderer_.draw(canvas);
     };
     if (!rects) {

@@ -238,6 +238,7 @@ void SceneRenderer::ensure_backdrop(const std::string& name, const rt::Backdrop&
     if (backdrop_ && backdrop_->name == name) return;
     if (backdrop_job_.is_pending()) painted_.merge(backdrop_job_.take());
     backdrop_ = std::make_unique<BackdropGpu>();
+    ++backdrop_serial_;
     backdrop_->name = name;
     backdrop_->shape = &shape;
     backdrop_->vao = gl::VertexArray::make();
@@ -913,13 +914,85 @@ const SceneRenderer::PassStep SceneRenderer::passes_[] = {
     &SceneRenderer::draw_backdrop,      &SceneRenderer::draw_blended,
 };
 
-void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::ivec4* only) {
-    draw_calls_ = 0;
-    const glm::vec4 clear_color = clear_color_;
-    glClearColor(clear_color.r, clear_color.g, clear_color.b, 1.0f);
+std::uint64_t SceneRenderer::room_key(const gl::FrameTarget& target) const {
+    FrameDigest key;
+    key.add(clear_color_);
+    key.add(prepared_view_->view_projection());
+    key.add(prepared_view_->position());
+    key.add(lights_.any);
+    key.add(lights_.point_count);
+    key.add(lights_.positions);
+    key.add(lights_.colors);
+    key.add(lights_.ranges);
+    key.add(lights_.ambient);
+    key.add(backdrop_serial_);
+    key.add(target.size());
+    key.add(target.samples());
+    return key.value();
+}
+
+bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area) {
+    if (!prepared_view_ || !draw_backdrop_ || !gl::FrameTarget::can_copy()) return false;
+    const std::uint64_t key = room_key(target);
+    const bool held_still = key == last_room_key_;
+    last_room_key_ = key;
+    const bool same = room_.valid && room_.key == key;
+    auto holds = [](const glm::ivec4& outer, const glm::ivec4& inner) {
+        return outer.x <= inner.x && outer.y <= inner.y && inner.z <= outer.z && inner.w <= outer.w;
+    };
+    if (same && holds(room_.area, area)) return true;
+    if (!held_still || !ensure_programs()) return false;
+    // Grown to take in what it held, so that places redrawn in turn do not paint it in turn.
+    if (same)
+        area = {std::min(area.x, room_.area.x), std::min(area.y, room_.area.y), std::max(area.z, room_.area.z),
+                std::max(area.w, room_.area.w)};
+    room_.valid = false;
+    const glm::ivec2 size(area.z - area.x, area.w - area.y);
+    if (size.x < 1 || size.y < 1 || !room_.buffers.ensure(size, target.samples())) return false;
+    room_.buffers.bind();
+    // The drawable's viewport, moved so that the area lands on the buffers (GL's rows go up).
+    const glm::ivec2 drawable = target.size();
+    glViewport(-area.x, area.w - drawable.y, drawable.x, drawable.y);
+    glClearColor(clear_color_.r, clear_color_.g, clear_color_.b, 1.0f);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    set_uniforms(opaque_program_, *prepared_view_);
+    const PassFrame frame{*prepared_view_, &area};
+    draw_backdrop(frame);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    target.bind();
+    glViewport(0, 0, drawable.x, drawable.y);
+    room_.area = area;
+    room_.key = key;
+    room_.valid = true;
+    ++room_paints_;
+    return true;
+}
+
+void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::ivec4* only,
+                           const gl::FrameTarget* room_into) {
+    draw_calls_ = 0;
+    room_copied_ = false;
+    if (room_into && room_.valid && prepared_view_) {
+        // The room as kept, depth and all, where the clear would have gone.
+        const glm::ivec2 drawable = room_into->size();
+        const glm::ivec4 rect = only ? *only : glm::ivec4(0, 0, drawable.x, drawable.y);
+        const glm::ivec2 origin(room_.area.x, room_.area.y);
+        room_.buffers.copy_to(*room_into, rect - glm::ivec4(origin, origin), glm::ivec2(rect.x, rect.y));
+        room_copied_ = true;
+    } else {
+        const glm::vec4 clear_color = clear_color_;
+        glClearColor(clear_color.r, clear_color.g, clear_color.b, 1.0f);
+        glClearStencil(0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     if (!prepared_view_) return;
     if (after_clear) after_clear();
     if ((vertices_.empty() && !draw_backdrop_ && skinned_.empty()) || !ensure_programs()) return;
@@ -1006,7 +1079,7 @@ void SceneRenderer::draw_skinned_figures(const PassFrame& frame) {
 
 void SceneRenderer::draw_backdrop(const PassFrame& frame) {
     glUniform4f(opaque_program_.uniform("u_tint"), 1, 1, 1, 1);
-    if (!draw_backdrop_) return;
+    if (!draw_backdrop_ || room_copied_) return;
     backdrop_->vao.bind();
     for (const auto& range : backdrop_->ranges) {
         if (!meets(frame, range.rect)) continue;
