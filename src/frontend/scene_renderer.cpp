@@ -947,12 +947,15 @@ bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area) {
         area = {std::min(area.x, room_.area.x), std::min(area.y, room_.area.y), std::max(area.z, room_.area.z),
                 std::max(area.w, room_.area.w)};
     room_.valid = false;
-    const glm::ivec2 size(area.z - area.x, area.w - area.y);
-    if (size.x < 1 || size.y < 1 || !room_.buffers.ensure(size, target.samples())) return false;
-    room_.buffers.bind();
-    // The drawable's viewport, moved so that the area lands on the buffers (GL's rows go up).
+    room_copied_ = false;  // the room is drawn here, not copied
+    // Buffers the drawable's size, painted only over the area: the room is drawn exactly as
+    // it would be in the frame itself, and a software renderer's pages elsewhere stay untouched.
     const glm::ivec2 drawable = target.size();
-    glViewport(-area.x, area.w - drawable.y, drawable.x, drawable.y);
+    if (area.z <= area.x || area.w <= area.y || !room_.buffers.ensure(drawable, target.samples())) return false;
+    room_.buffers.bind();
+    glViewport(0, 0, drawable.x, drawable.y);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, drawable.y - area.w, area.z - area.x, area.w - area.y);  // GL's rows go up
     glClearColor(clear_color_.r, clear_color_.g, clear_color_.b, 1.0f);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
@@ -966,8 +969,8 @@ bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area) {
     draw_backdrop(frame);
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
     target.bind();
-    glViewport(0, 0, drawable.x, drawable.y);
     room_.area = area;
     room_.key = key;
     room_.valid = true;
@@ -983,8 +986,7 @@ void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::
         // The room as kept, depth and all, where the clear would have gone.
         const glm::ivec2 drawable = room_into->size();
         const glm::ivec4 rect = only ? *only : glm::ivec4(0, 0, drawable.x, drawable.y);
-        const glm::ivec2 origin(room_.area.x, room_.area.y);
-        room_.buffers.copy_to(*room_into, rect - glm::ivec4(origin, origin), glm::ivec2(rect.x, rect.y));
+        room_.buffers.copy_to(*room_into, rect, glm::ivec2(rect.x, rect.y));
         room_copied_ = true;
     } else {
         const glm::vec4 clear_color = clear_color_;

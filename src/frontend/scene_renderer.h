@@ -257,7 +257,7 @@ private:
     /// and the buffers' size and samples.
     std::uint64_t room_key(const gl::FrameTarget& target) const;
     struct KeptRoom {
-        gl::FrameTarget buffers;  // holding `area` of the drawable
+        gl::FrameTarget buffers;  // the drawable's size, holding the room over `area`
         glm::ivec4 area{0};       // pixels, y down
         std::uint64_t key = 0;
         bool valid = false;

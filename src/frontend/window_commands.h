@@ -17,7 +17,8 @@
 //   frame_time N         run N frames; print one frame's wall time and CPU time (main thread,
 //                        whole process), how many of them were drawn (an unchanged frame is
 //                        not), the share of their pixels drawn (a frame that changed in places
-//                        is drawn only there) and the samples per pixel frames are drawn with
+//                        is drawn only there), the samples per pixel frames are drawn with
+//                        and how often the kept room has been painted in all
 //   monotonic            the monotonic clock, for start-up measurements
 //   resize W H           make the window W x H pixels (as a user dragging its edge would) and
 //                        run frames until it has that size; print the size it has
