@@ -26,6 +26,15 @@ if [ $# -gt 0 ]; then
   packages=("$@")
 fi
 
+# One copy at a time (CI runs stages side by side): apt-get refuses to start while another copy
+# holds the lock on its package lists, and cannot be told to wait for it. The lock is this
+# script's own file, held by flock for the whole run but not by the programs it starts, so a
+# service a package starts cannot keep it. A copy that waited asks dpkg afresh and installs only
+# what is still missing.
+if [ -z "${INSTALL_DEPS_LOCKED:-}" ] && command -v flock >/dev/null 2>&1; then
+  INSTALL_DEPS_LOCKED=1 exec flock -o "$0" bash "$0" "$@"
+fi
+
 say() { printf 'install-deps: %s\n' "$*" >&2; }
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

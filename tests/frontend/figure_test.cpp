@@ -215,15 +215,34 @@ std::vector<std::string> parts_passing_through(const fe::FigurePose& pose) {
     for (const fe::FigureVertex& v : model.triangles())
         corners[static_cast<std::size_t>(v.part)].push_back(
             glm::vec3(bones[static_cast<std::size_t>(v.bone)] * glm::vec4(v.position, 1.0f)));
+    // Each part's corners lie on its surface, so a point farther from the part's middle than its
+    // farthest corner (with a generous margin for coarse shapes) cannot be inside it: only the
+    // points near a part need the exact test.
+    struct Reach {
+        glm::vec3 middle{0.0f};
+        float radius2 = 0.0f;
+    };
+    std::vector<Reach> reach(parts.size());
+    for (std::size_t b = 0; b < parts.size(); ++b) {
+        if (corners[b].empty()) continue;
+        for (const glm::vec3& p : corners[b]) reach[b].middle += p;
+        reach[b].middle /= static_cast<float>(corners[b].size());
+        float farthest = 0.0f;
+        for (const glm::vec3& p : corners[b]) farthest = std::max(farthest, glm::distance(p, reach[b].middle));
+        reach[b].radius2 = (1.5f * farthest) * (1.5f * farthest);
+    }
     std::vector<std::string> found;
     for (std::size_t a = 0; a < parts.size(); ++a)
         for (std::size_t b = 0; b < parts.size(); ++b) {
             if (a == b || bone_steps(parts[a].bone, parts[b].bone) <= 2) continue;
-            for (const glm::vec3& p : corners[a])
+            for (const glm::vec3& p : corners[a]) {
+                glm::vec3 d = p - reach[b].middle;
+                if (!corners[b].empty() && glm::dot(d, d) > reach[b].radius2) continue;
                 if (parts[b].contains(glm::vec3(to_local[b] * glm::vec4(p, 1.0f)), 0.9f)) {
                     found.push_back(parts[a].name + " in " + parts[b].name);
                     break;
                 }
+            }
         }
     return found;
 }

@@ -31,11 +31,13 @@ def check(condition, message):
 
 DPKG_QUERY = r"""#!/bin/bash
 # Stand-in for dpkg-query -W -f='${Package} ${Status}\n' NAME...: installed names come from
-# $FAKE_INSTALLED; any other name is unknown, as for a package never installed.
+# $FAKE_INSTALLED and from what the stand-in apt-get installed; any other name is unknown, as for
+# a package never installed.
 shift 2
+installed=" $FAKE_INSTALLED $(cat "$FAKE_LOG.installed" 2>/dev/null) "
 status=0
 for p in "$@"; do
-  if [[ " $FAKE_INSTALLED " == *" $p "* ]]; then
+  if [[ "$installed" == *" $p "* ]]; then
     printf '%s install ok installed\n' "$p"
   else
     echo "dpkg-query: no packages found matching $p" >&2
@@ -46,10 +48,16 @@ exit $status
 """
 
 APT_GET = r"""#!/bin/bash
-# Stand-in for apt-get: records each call (and who made it) and fails where told to.
+# Stand-in for apt-get: records each call (and who made it), fails where told to, and otherwise
+# notes what it installed (slowly where told to, as a real install takes a while).
 echo "$(id -u) $*" >> "$FAKE_LOG"
 [ "$1" = update ] && [ -n "${FAKE_APT_FAIL_UPDATE:-}" ] && { echo "E: update failed" >&2; exit 100; }
 [ "$1" = install ] && [ -n "${FAKE_APT_FAIL_INSTALL:-}" ] && { echo "E: Unable to locate package" >&2; exit 100; }
+if [ "$1" = install ]; then
+  [ -n "${FAKE_APT_SLOW:-}" ] && sleep 1
+  shift 4
+  echo "$*" >> "$FAKE_LOG.installed"
+fi
 exit 0
 """
 
@@ -79,24 +87,34 @@ def make_bin(tmp, sudo=True, dpkg=True):
         with open(path, "w") as f:
             f.write(text)
         os.chmod(path, 0o755)
-    for real in ("awk", "grep", "bash", "cat"):
+    for real in ("awk", "grep", "bash", "cat", "flock", "sleep"):
         os.symlink(shutil.which(real), os.path.join(bin_dir, real))
     return bin_dir
 
 
-def run_install(root, tmp, args, installed, uid=0, sudo=True, dpkg=True, fail_update=False, fail_install=False):
-    case_dir = tempfile.mkdtemp(dir=tmp)
-    bin_dir = make_bin(case_dir, sudo=sudo, dpkg=dpkg)
-    log = os.path.join(case_dir, "calls.log")
-    env = {"PATH": bin_dir, "FAKE_INSTALLED": " ".join(installed), "FAKE_LOG": log, "FAKE_UID": str(uid)}
+def install_env(case_dir, installed, uid=0, sudo=True, dpkg=True, fail_update=False, fail_install=False):
+    env = {"PATH": make_bin(case_dir, sudo=sudo, dpkg=dpkg), "FAKE_INSTALLED": " ".join(installed),
+           "FAKE_LOG": os.path.join(case_dir, "calls.log"), "FAKE_UID": str(uid)}
     if fail_update:
         env["FAKE_APT_FAIL_UPDATE"] = "1"
     if fail_install:
         env["FAKE_APT_FAIL_INSTALL"] = "1"
-    result = subprocess.run([shutil.which("bash"), os.path.join(root, "scripts", "install-deps.sh")] + args,
-                            env=env, capture_output=True, text=True, timeout=60)
-    calls = open(log).read().splitlines() if os.path.exists(log) else []
-    return result, calls
+    return env
+
+
+def apt_calls(env):
+    log = env["FAKE_LOG"]
+    return open(log).read().splitlines() if os.path.exists(log) else []
+
+
+def install_command(root, args):
+    return [shutil.which("bash"), os.path.join(root, "scripts", "install-deps.sh")] + args
+
+
+def run_install(root, tmp, args, installed, uid=0, sudo=True, dpkg=True, fail_update=False, fail_install=False):
+    env = install_env(tempfile.mkdtemp(dir=tmp), installed, uid, sudo, dpkg, fail_update, fail_install)
+    result = subprocess.run(install_command(root, args), env=env, capture_output=True, text=True, timeout=60)
+    return result, apt_calls(env)
 
 
 def install_deps(root, tmp):
@@ -130,6 +148,20 @@ def install_deps(root, tmp):
             check(word in result.stderr, f"{name}: the message does not say {word!r}:\n{result.stderr}")
         if code != 0:
             check(result.stderr.strip() != "", f"{name}: failed without a word")
+
+    # Two copies started at once (CI runs stages side by side) take turns: apt-get cannot wait for
+    # another's lock on its package lists, and the second copy, asking dpkg after the first is
+    # done, finds nothing left to install.
+    env = install_env(tempfile.mkdtemp(dir=tmp), ["cmake"])
+    env["FAKE_APT_SLOW"] = "1"
+    copies = [subprocess.Popen(install_command(root, wanted), env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True) for _ in range(2)]
+    for copy in copies:
+        _, err = copy.communicate(timeout=60)
+        check(copy.returncode == 0, f"two at once: exit {copy.returncode}\n{err}")
+    calls = apt_calls(env)
+    check(calls == ["0 update -q", "0 install -y -q --no-install-recommends libsdl2-dev xvfb clang-14"],
+          f"two at once: apt-get calls {calls}, expected one update and one install")
 
     # With no arguments the script's own list is asked for: every name in it reaches apt-get.
     result, calls = run_install(root, tmp, [], [])
