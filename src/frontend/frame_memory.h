@@ -3,6 +3,7 @@
 // shows (as frame_damage.h describes frames), the buffers that keep it, and whether a buffer swap
 // keeps the window's back buffer. The front-end's `draw` reads and updates it.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,7 @@ public:
                 *seconds - *slow_seconds_ < slow_parts_period * 0.9) {
                 rects = damage_between(shown_, now, 2, 0.6f, true);
                 if (rects && apart_from_slow_parts(*rects, now)) {
+                    holding_ = holding_ || has_slow_changes(now);
                     keep_slow_parts(now);
                     shown_ = std::move(now);
                     return rects;
@@ -49,11 +51,14 @@ public:
             rects = damage_between(shown_, now);
         }
         if (!rects || !rects->empty()) slow_seconds_ = seconds;
+        holding_ = false;
         shown_ = std::move(now);
         known_ = true;
         forced_ = false;
         return rects;
     }
+    /// Whether some slow change noted is not shown yet.
+    bool holding() const { return holding_; }
     /// The next frame is drawn whole whatever it shows (the window was exposed, resized, captured).
     void force() { forced_ = true; }
     /// What shows is unknown (nothing of ours was drawn last).
@@ -71,6 +76,22 @@ private:
                     if (part.slow && meets(r, part.rect)) return false;
         return true;
     }
+    /// Whether `now`'s slow parts differ from those shown.
+    bool has_slow_changes(const FrameParts& now) const {
+        std::vector<ScreenPart> a, b;
+        for (const ScreenPart& p : shown_.parts)
+            if (p.slow) a.push_back(p);
+        for (const ScreenPart& p : now.parts)
+            if (p.slow) b.push_back(p);
+        auto order = [](const ScreenPart& x, const ScreenPart& y) {
+            return x.digest != y.digest ? x.digest < y.digest : x.rect.x < y.rect.x;
+        };
+        std::sort(a.begin(), a.end(), order);
+        std::sort(b.begin(), b.end(), order);
+        return !std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ScreenPart& x, const ScreenPart& y) {
+            return x.digest == y.digest && x.rect == y.rect;
+        });
+    }
     /// `now`'s slow parts give way to those shown, which stay on screen.
     void keep_slow_parts(FrameParts& now) const {
         std::erase_if(now.parts, [](const ScreenPart& p) { return p.slow; });
@@ -80,6 +101,7 @@ private:
 
     FrameParts shown_;
     std::optional<double> slow_seconds_;  // the scene time of the last frame that drew slow parts
+    bool holding_ = false;                // slow changes wait
     bool known_ = false;
     bool forced_ = false;
 };

@@ -785,11 +785,19 @@ void SceneRenderer::add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) c
     whole.add(prepared_view_->view_projection());
     whole.add(prepared_view_->position());
     // Which batches there are and how each is drawn; their index ranges follow from the parts.
+    // A batch drawn as the one before it counts as part of that one: both draw as one would,
+    // so a batch that comes and goes behind an equal one (glows, then sparks) is no change of
+    // the whole frame.
+    const Command* last = nullptr;
     for (const Command& command : commands_) {
+        if (last && last->texture == command.texture && last->tint == command.tint && last->pass == command.pass &&
+            last->small == command.small)
+            continue;
         whole.add(command.texture);
         whole.add(command.tint);
         whole.add(command.pass);
         whole.add(command.small);
+        last = &command;
     }
     whole.add(lights_.any);
     whole.add(lights_.point_count);

@@ -131,6 +131,7 @@ public:
     std::int64_t frames_drawn() const override { return frames_drawn_; }
     double pixels_drawn() const override { return memory_.pixels_drawn; }
     int frame_samples() const override { return memory_.target ? memory_.target->samples() : 0; }
+    bool holding_slow_changes() const override { return memory_.shown.holding(); }
     TextLayoutResult lay_out_text(const rt::Text& text) override {
         return front_->ui_renderer().lay_out(text, Canvas(drawable_));
     }

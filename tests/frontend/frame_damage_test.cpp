@@ -133,9 +133,11 @@ TEST(SlowParts, ChangesHeldBackShowWithTheNextFrameDrawn) {
     ShownFrame held;
     ASSERT_FALSE(held.update(frame({kFlame}), 0.0).has_value());
     ASSERT_TRUE(held.update(frame({{7, kFlame.rect, true}}), frame_seconds)->empty());
+    EXPECT_TRUE(held.holding());
     auto later = held.update(frame({{7, kFlame.rect, true}}), 3 * frame_seconds);
     ASSERT_TRUE(later.has_value());
     EXPECT_EQ(*later, (std::vector<glm::ivec4>{{98, 98, 122, 132}}));
+    EXPECT_FALSE(held.holding());
 }
 
 }  // namespace

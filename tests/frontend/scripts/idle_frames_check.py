@@ -8,7 +8,8 @@ moves the keyboard focus (its ring shows) draws again, and then it is still agai
 of the still screen is the picture of its last drawn frame. The table, where the fortune-teller
 breathes and the cards are dealt, draws every frame but only where it changed (well under half
 its pixels), and what it shows then is exactly the frame drawn whole. Once the cards lie still,
-only her slow motion and the candles' flicker change, and those are drawn every other frame.
+only her slow motion and the candles' flicker change, and those are drawn every other frame;
+the shuffle too is drawn only where it changes.
 The room kept in buffers of its own (and painted again when the window's size or the view
 changes) gives exactly the frames of a run that shades it every time. Counts come from the
 runner's frame_time; "screenshot FILE shown" saves the frame as shown,
@@ -64,8 +65,8 @@ def main():
         check(same_files(first, later), "a screenshot after undrawn frames differs from the last drawn frame")
 
         # During the deal and after it, with the candles flickering and the figure breathing.
-        # The run is driven a line at a time: a frame that held its slow changes back shows the
-        # last frame drawn, so the comparison with a whole frame waits for a frame that was drawn.
+        # The run is driven a line at a time: while slow changes are held back the screen shows
+        # them as last drawn, so the comparison with a whole frame waits for a frame showing all.
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(workdir, "data"))
         cmd = [orvanthe, "--scene", "main", "--seed", "1", "--lang", "en", "--prefs",
                os.path.join(workdir, "prefs.txt"), "--script", "-"]
@@ -83,8 +84,8 @@ def main():
             return None
 
         def compare_after_a_drawn_frame(what):
-            for _ in range(3):
-                if say("frame_time 1")["drawn_frames"] == 1:
+            for _ in range(4):
+                if not say("frame_time 1")["holding_slow_changes"]:
                     break
             shown, whole = os.path.join(workdir, f"{what}_shown.png"), os.path.join(workdir, f"{what}_whole.png")
             say(f"screenshot {shown} shown")
@@ -103,6 +104,13 @@ def main():
             check(still["drawn_pixel_share"] < 0.5,
                   f"the laid-out table drew {still['drawn_pixel_share']:.2f} of its pixels a frame")
             compare_after_a_drawn_frame("laid_out")
+            # The shuffle: the ring's cards gather while sparks and glows come and go.
+            say("press ui/home/again", answered=False)
+            say("wait 0.5", answered=False)
+            shuffle = say("frame_time 10")
+            check(shuffle["drawn_pixel_share"] < 0.5,
+                  f"the shuffle drew {shuffle['drawn_pixel_share']:.2f} of its pixels a frame")
+            compare_after_a_drawn_frame("shuffle")
         finally:
             app.stdin.close()
             code = app.wait(timeout=120)
