@@ -17,7 +17,11 @@
 // inside the canvas and sized for a finger (44 CSS px of hit area, type of 14 CSS px or more),
 // its journal entry is still there after a reload, the piles glow with no pointer over them
 // while they can be chosen, and the hidden mirror's buttons play a reading whose card the live
-// region reads out. `--only desktop|touch|french` runs one part.
+// region reads out. Frames that show nothing new are not drawn: a still screen draws next to no
+// frame over a second, a key draws again, and what the canvas shows after undrawn frames, after
+// frames drawn only where they changed, after a resize and after the page was hidden is exactly
+// the frame drawn whole; a WebGL context lost and given back starts the page again.
+// `--only desktop|touch|frames|french` runs one part.
 
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -490,6 +494,130 @@ if (want('touch')) {
       check(await press('Next card'), 'the mirror\'s next control is named');
       await context.close();
     }
+  } finally {
+    await browser.close();
+  }
+}
+
+// --- Frames drawn only where something changed ------------------------------------------------------
+
+// How many pixels of two screenshots of the same size differ, and by how much at most.
+async function pixelDifference(page, a, b) {
+  return page.evaluate(async (a, b) => {
+    const pixels = async (base64) => {
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      c.drawImage(bitmap, 0, 0);
+      return c.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const [x, y] = [await pixels(a), await pixels(b)];
+    if (x.width !== y.width || x.height !== y.height) return {size: false, differing: -1, most: -1};
+    let differing = 0, most = 0;
+    for (let i = 0; i < x.data.length; i += 4) {
+      const d = Math.max(Math.abs(x.data[i] - y.data[i]), Math.abs(x.data[i + 1] - y.data[i + 1]),
+        Math.abs(x.data[i + 2] - y.data[i + 2]));
+      if (d > 0) differing += 1;
+      most = Math.max(most, d);
+    }
+    return {size: true, differing, most};
+  }, a, b);
+}
+
+if (want('frames')) {
+  const {browser} = await launch('en-GB');
+  try {
+    const page = await openPage(browser, 'script=1&offline=0', {width: 960, height: 540});
+    const drawing = async () => askJson(page, 'drawing');
+    const animationFrames = (n) => page.evaluate((n) => new Promise((resolve) => {
+      const step = () => (n-- > 0 ? requestAnimationFrame(step) : resolve());
+      step();
+    }), n);
+    const shot = async () => {
+      await animationFrames(3);
+      return page.screenshot({encoding: 'base64'});
+    };
+    // What the canvas shows now is what it shows after a frame drawn whole.
+    const sameAsWhole = async (what) => {
+      const shown = await shot();
+      const before = await drawing();
+      await ask(page, 'redraw');
+      const whole = await shot();
+      const after = await drawing();
+      const d = await pixelDifference(page, shown, whole);
+      check(after.drawn_frames > before.drawn_frames && d.size && d.differing === 0,
+        `${what} shows exactly the frame drawn whole (${JSON.stringify(d)})`);
+    };
+
+    // The consent screen holds still: its animation frames draw nothing, even with the scene's
+    // frames going on, until a key moves the keyboard's focus ring.
+    check((await sceneAfter(page, 'launch')) === 'GDPR', 'the consent screen opens');
+    await ask(page, 'frames 30');
+    await animationFrames(3);
+    let before = await drawing();
+    await new Promise((r) => setTimeout(r, 1000));
+    await ask(page, 'frames 30');
+    let after = await drawing();
+    const idle = after.animation_frames - before.animation_frames;
+    check(idle >= 20 && after.drawn_frames - before.drawn_frames <= 1,
+      `a still screen draws next to nothing over a second (${after.drawn_frames - before.drawn_frames} of ${idle} frames)`);
+    await sameAsWhole('after a second of undrawn frames, the canvas');
+    before = await drawing();
+    await page.keyboard.press('Tab');
+    await ask(page, 'frames 2');
+    await animationFrames(3);
+    after = await drawing();
+    check(after.drawn_frames > before.drawn_frames, `a key that moves the focus draws again (${after.drawn_frames - before.drawn_frames})`);
+
+    // The table breathes: its frames are drawn only where something moved, and equal the whole.
+    await page.mouse.click(...centre((await askJson(page, 'locate consent/yesPanel')).rect));
+    await ask(page, 'frames 2');
+    check((await sceneAfter(page, 'brumedal', 600)) === 'main', 'yes leads through the splash to the table');
+    await ask(page, 'wait 6');
+    await animationFrames(3);
+    before = await drawing();
+    for (let i = 0; i < 10; i += 1) {
+      await ask(page, 'frames 1');
+      await animationFrames(1);
+    }
+    after = await drawing();
+    const share = (after.pixels_drawn - before.pixels_drawn) /
+      (after.drawable[0] * after.drawable[1] * Math.max(1, after.drawn_frames - before.drawn_frames));
+    check(after.samples >= 2 && after.drawn_frames > before.drawn_frames && share < 0.6,
+      `the table's frames are multisampled and drawn only where they change (${Math.round(share * 100)} % of the canvas, ${after.samples} samples)`);
+    await sameAsWhole('a table drawn only where it changed');
+
+    // A resized canvas is drawn whole at once.
+    await page.setViewport({width: 800, height: 600});
+    await ask(page, 'frames 1');
+    await sameAsWhole('a resized canvas');
+
+    // A page hidden behind another tab and shown again draws its frame whole.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const hidden = await page.evaluate(() => document.visibilityState);
+    before = await drawing();
+    await page.bringToFront();
+    await animationFrames(3);
+    after = await drawing();
+    check(hidden === 'hidden' && after.drawn_frames > before.drawn_frames,
+      `a page shown again draws its frame (${hidden}, ${after.drawn_frames - before.drawn_frames} drawn)`);
+    await sameAsWhole('a page shown again');
+    await other.close();
+
+    // A lost WebGL context, once the browser gives it back, starts the page again.
+    const reloaded = page.waitForNavigation({timeout: 120000});
+    await page.evaluate(() => {
+      const lose = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      lose.loseContext();
+      setTimeout(() => lose.restoreContext(), 200);
+    });
+    await reloaded;
+    await page.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 120000});
+    const again = await sceneAfter(page, 'launch');
+    await ask(page, 'frames 2');
+    await animationFrames(3);
+    check(again !== 'launch' && (await drawing()).drawn_frames > 0, `a restored context starts the page again (${again})`);
+    await page.close();
   } finally {
     await browser.close();
   }

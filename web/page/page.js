@@ -56,14 +56,15 @@
   compiled.catch(() => {});
 
   // WebGL 2 on the page's own canvas, asked for as the game asks for it: the game's context is
-  // then this one, made once.
-  const attributes = {alpha: false, depth: true, stencil: true, antialias: true, preserveDrawingBuffer: false};
+  // then this one, made once. The game draws into multisampled buffers of its own (with depth
+  // and stencil) and copies each frame to the canvas, which therefore needs neither.
+  const attributes = {alpha: false, depth: false, stencil: false, antialias: false, preserveDrawingBuffer: false};
   const canvas = $('canvas');
   // At its size on screen already: a drawing buffer resized after the context is made costs
   // the first frame as much again.
   canvas.width = Math.max(1, Math.round(canvas.clientWidth * devicePixelRatio));
   canvas.height = Math.max(1, Math.round(canvas.clientHeight * devicePixelRatio));
-  if (!canvas.getContext('webgl2', attributes) && !canvas.getContext('webgl2', {...attributes, antialias: false})) {
+  if (!canvas.getContext('webgl2', attributes)) {
     api.state = 'no-webgl2';
     show(words.webgl);
     return;
@@ -103,6 +104,8 @@
     } catch (e) { /* not an address: the shipped page stays */ }
   }
   env.ORVANTHE_PRIVACY_URL = privacy;
+  // partial=0 draws every changed frame whole (to compare, or to rule partial frames out).
+  if (query.get('partial') === '0') env.ORVANTHE_PARTIAL_REDRAW = '0';
 
   window.Module = {
     arguments: args,

@@ -15,16 +15,19 @@ void FrameTarget::release() {
     samples_ = 0;
 }
 
-bool FrameTarget::ensure(glm::ivec2 size, int samples) {
-    if (framebuffer_ && size == size_ && samples == samples_) return true;
+bool FrameTarget::ensure(glm::ivec2 size, int samples, GLenum color_format) {
+    // Compared with what was asked, not what the driver gave: a driver with fewer samples than
+    // asked must not get new buffers every frame.
+    if (framebuffer_ && size == size_ && samples == asked_samples_ && color_format == color_format_) return true;
     release();
+    asked_samples_ = samples;
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     samples = std::min(samples, static_cast<int>(most));
     if (samples < 2 || size.x < 1 || size.y < 1) return false;
     glGenRenderbuffers(1, &color_);
     glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, color_format, size.x, size.y);
     glGenRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
@@ -41,6 +44,7 @@ bool FrameTarget::ensure(glm::ivec2 size, int samples) {
     }
     size_ = size;
     samples_ = samples;
+    color_format_ = color_format;
     fresh_ = true;
     return true;
 }

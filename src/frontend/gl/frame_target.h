@@ -23,8 +23,9 @@ public:
 
     /// Makes the buffers `size` pixels with `samples` a pixel, unless they are so already; false
     /// (and no buffers) when `samples` is below 2 or the driver refuses them. New buffers hold
-    /// nothing yet: the frame drawn next must be drawn whole (`is_fresh`).
-    bool ensure(glm::ivec2 size, int samples);
+    /// nothing yet: the frame drawn next must be drawn whole (`is_fresh`). The colour's format
+    /// must be the window's own for the resolve to go there (GL_RGB8 for a canvas without alpha).
+    bool ensure(glm::ivec2 size, int samples, GLenum color_format = GL_RGBA8);
     bool is_valid() const { return framebuffer_ != 0; }
     /// True from making the buffers until the first `resolve`.
     bool is_fresh() const { return fresh_; }
@@ -51,6 +52,8 @@ private:
     GLuint depth_ = 0;
     glm::ivec2 size_{0};
     int samples_ = 0;
+    int asked_samples_ = 0;
+    GLenum color_format_ = GL_RGBA8;
     bool fresh_ = false;
 };
 

@@ -11,8 +11,14 @@
 // runs them as the headless runner does (fixed 1/60 s frames) and returns their output. The
 // animation frames then only redraw, so what is shown is always the state the commands left.
 // Beside the runner's own commands, the page's runner knows `locate PATH` (where an interface
-// element or a collider shows, in CSS pixels of the page) and `overlays` (the key help's rect,
-// the note and the key labels the front-end shows over the interface).
+// element or a collider shows, in CSS pixels of the page), `overlays` (the key help's rect,
+// the note and the key labels the front-end shows over the interface), `interface` (every
+// control's and text's place and size), `drawing` (what the page has drawn) and `redraw` (the
+// next frame drawn whole).
+//
+// An animation frame whose picture equals the one on the canvas draws nothing: the canvas keeps
+// showing what it showed. One that differs only in places is drawn there, into multisampled
+// buffers of our own that keep the whole frame, which is then resolved to the canvas.
 //
 // Also here: the screenshot key downloads a PNG, the back key (the browser's history back, which
 // the page turns into `orvanthe_back`) reaches the game as Escape, screen sleep follows the
@@ -22,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -36,9 +44,12 @@
 
 #include "frontend/canvas.h"
 #include "frontend/frame_capture.h"
+#include "frontend/frame_memory.h"
 #include "frontend/front_end.h"
+#include "frontend/gl/frame_target.h"
 #include "frontend/gl/gl_api.h"
 #include "frontend/picking.h"
+#include "frontend/slow_frames.h"
 #include "frontend/view_camera.h"
 #include "frontend/web/key_names.h"
 #include "frontend/web/web_audio.h"
@@ -65,6 +76,7 @@ namespace {
 constexpr const char* canvas_selector = "#canvas";
 constexpr double slow_pixel_ratio = 2.0;  // the density a slow high-density screen is drawn at
 constexpr const char* capture_folder = "/captures";
+constexpr int frame_samples = 4;  // the edges' multisampling, in the page's own buffers
 
 // clang-format off
 // Keeps the screen on while `awake` (where the browser has the Wake Lock API), again after the
@@ -162,6 +174,12 @@ EM_JS(int, js_note_key, (char* out, int size), {
     return 1;
 });
 
+// The page starts again: its WebGL context was lost and given back, and every GL object the
+// renderers made went with the old one (what the user keeps is in the browser's storage).
+EM_JS(void, js_reload_page, (), {
+    if (typeof location === 'object') location.reload();
+});
+
 EM_JS(void, js_tell_page, (const char* what), {
     if (Module.onOrvanthe) Module.onOrvanthe(UTF8ToString(what));
 });
@@ -217,7 +235,13 @@ private:
     void stop_for_good();
     void update_mirror();
     void update_canvas_label();
-    void watch_frame_rate(double dt);
+    void watch_frame_rate(double dt, bool after_drawn);
+    /// The next frame is drawn whole (what the canvas shows may be gone).
+    void redraw_whole() { memory_.shown.force(); }
+
+    static EM_BOOL on_visibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+    static EM_BOOL on_context_lost(int type, const void* reserved, void* self);
+    static EM_BOOL on_context_restored(int type, const void* reserved, void* self);
 
     static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* self);
@@ -240,12 +264,22 @@ private:
     Screen screen_;  // drawable pixels per CSS pixel, and whether the page takes touches
     bool note_open_ = false;
     std::string note_value_;
-    std::optional<std::string> pending_capture_;  // the file name the game asked for
-    std::string canvas_label_;                    // the canvas's accessible name as last set
-    double pixel_ratio_cap_ = 1e9;                // the most pixels per CSS pixel drawn
-    double mean_frame_seconds_ = 0;
-    int frames_watched_ = 0;
-    std::string mirrored_;  // what the mirror shows now, as sent to the page
+    std::optional<std::string> pending_capture_;           // the file name the game asked for
+    std::string canvas_label_;                             // the canvas's accessible name as last set
+    double pixel_ratio_cap_ = 1e9;                         // the most pixels per CSS pixel drawn
+    SlowFrames slow_frames_{1.0 / 30, max_frame_seconds};  // 30 fps, a hidden tab's pause left out
+    std::string mirrored_;                                 // what the mirror shows now, as sent to the page
+
+    // What the canvas shows, so that an animation frame with nothing new draws nothing (the
+    // canvas keeps showing its last picture) and one with a little new draws only that, into
+    // the multisampled buffers that keep the whole frame, resolved to the canvas.
+    FrameMemory memory_;
+    gl::FrameTarget target_;
+    bool context_lost_ = false;
+    bool target_refused_ = false;  // said once
+    bool drew_last_ = false;       // the last animation frame drew (so its interval was a drawn frame's)
+    std::int64_t frames_drawn_ = 0;
+    std::int64_t animation_frames_ = 0;
 };
 
 bool WebApp::start(std::string& error) {
@@ -254,21 +288,19 @@ bool WebApp::start(std::string& error) {
     attrs.majorVersion = 2;  // WebGL 2 is OpenGL ES 3.0, the shaders' es_300 dialect
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
-    attrs.depth = EM_TRUE;
-    attrs.stencil = EM_TRUE;
-    // Multisampled where the browser offers it (it picks the sample count, usually 4); a
-    // browser that cannot is asked again for a plain context.
-    attrs.antialias = EM_TRUE;
-    // Captures read the frame back after it is drawn, before the browser shows it.
+    // Frames are drawn into buffers of our own, multisampled with depth and stencil, which keep
+    // the frame from one animation frame to the next; the canvas only takes their resolve. The
+    // page's script asks for the context first, with these same attributes.
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    // Captures read the frame back after it is drawn, before the browser shows it. A frame not
+    // drawn leaves the canvas showing the picture presented last.
     attrs.preserveDrawingBuffer = EM_FALSE;
     // Only the extensions the renderers use are turned on (below): turning on all the browser
     // offers costs the first frame tens of milliseconds.
     attrs.enableExtensionsByDefault = EM_FALSE;
     gl_context_ = emscripten_webgl_create_context(canvas_selector, &attrs);
-    if (gl_context_ <= 0) {
-        attrs.antialias = EM_FALSE;
-        gl_context_ = emscripten_webgl_create_context(canvas_selector, &attrs);
-    }
     if (gl_context_ <= 0) {
         error = "this browser offers no WebGL 2";
         return false;
@@ -295,6 +327,12 @@ bool WebApp::start(std::string& error) {
     emscripten_set_touchmove_callback(canvas_selector, this, EM_TRUE, &WebApp::on_touch);
     emscripten_set_touchcancel_callback(canvas_selector, this, EM_TRUE, &WebApp::on_touch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::on_key);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebApp::on_visibility);
+    emscripten_set_webglcontextlost_callback(canvas_selector, this, EM_FALSE, &WebApp::on_context_lost);
+    emscripten_set_webglcontextrestored_callback(canvas_selector, this, EM_FALSE, &WebApp::on_context_restored);
+    // ORVANTHE_PARTIAL_REDRAW=0 (the page's partial=0) draws every changed frame whole.
+    const char* partial = std::getenv("ORVANTHE_PARTIAL_REDRAW");
+    memory_.whole_frames = partial && std::string(partial) == "0";
 
     if (scripted_) {
         engine_.clock().use_fixed_step(scripted_step_seconds);
@@ -316,7 +354,11 @@ void WebApp::update_canvas_size() {
     wanted = glm::max(wanted, glm::ivec2(1));
     glm::ivec2 now{0, 0};
     emscripten_get_canvas_element_size(canvas_selector, &now.x, &now.y);
-    if (wanted != now) emscripten_set_canvas_element_size(canvas_selector, wanted.x, wanted.y);
+    if (wanted != now) {
+        // A resized canvas is cleared: its next frame is drawn whole.
+        emscripten_set_canvas_element_size(canvas_selector, wanted.x, wanted.y);
+        redraw_whole();
+    }
     drawable_ = wanted;
     screen_ = Screen{static_cast<float>(drawable_.y / css_size_.y), js_touch_screen() != 0};
 }
@@ -384,10 +426,46 @@ EM_BOOL WebApp::on_key(int /*type*/, const EmscriptenKeyboardEvent* e, void* sel
     return EM_TRUE;
 }
 
+EM_BOOL WebApp::on_visibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    // A page shown again may have had its canvas's picture dropped while hidden.
+    if (!e->hidden) static_cast<WebApp*>(self)->redraw_whole();
+    return EM_FALSE;
+}
+
+EM_BOOL WebApp::on_context_lost(int /*type*/, const void* /*reserved*/, void* self) {
+    // Nothing is drawn until the browser gives the context back (handled here, so that it does).
+    auto* app = static_cast<WebApp*>(self);
+    app->context_lost_ = true;
+    app->memory_.shown.forget();
+    rt::log_warning("the page's WebGL context was lost");
+    return EM_TRUE;
+}
+
+EM_BOOL WebApp::on_context_restored(int /*type*/, const void* /*reserved*/, void* /*self*/) {
+    // The textures, buffers and shaders went with the lost context: the page starts again.
+    rt::log_warning("the page's WebGL context is back: the page starts again");
+    js_reload_page();
+    return EM_TRUE;
+}
+
 void WebApp::draw_now(float particle_seconds) {
     update_canvas_size();
     front_.set_screen(screen_);
-    if (front_.draw(drawable_, particle_seconds) == FrameOutcome::drawn) take_pending_capture();
+    // A capture reads the canvas right after the frame is drawn, so the frame it asks for is
+    // drawn even when nothing changed.
+    if (pending_capture_) redraw_whole();
+    if (context_lost_) return;
+    memory_.target = target_.ensure(drawable_, frame_samples, GL_RGB8) ? &target_ : nullptr;
+    if (!memory_.target && !target_refused_) {
+        target_refused_ = true;
+        rt::log_warning(
+            "the page's frame buffers cannot be made: frames go straight to the canvas, without depth or smoothing");
+    }
+    const FrameOutcome outcome = front_.draw(drawable_, particle_seconds, true, &memory_);
+    if (outcome == FrameOutcome::unchanged) return;
+    drew_last_ = true;
+    ++frames_drawn_;
+    if (outcome == FrameOutcome::drawn) take_pending_capture();
 }
 
 void WebApp::update_canvas_label() {
@@ -402,15 +480,13 @@ void WebApp::update_canvas_label() {
     }
 }
 
-void WebApp::watch_frame_rate(double dt) {
-    // A screen of more than two pixels per CSS pixel that cannot keep 30 frames a second is drawn
-    // at two: a third as many pixels, and at a phone's distance it looks the same.
+void WebApp::watch_frame_rate(double dt, bool after_drawn) {
+    // A screen of more than two pixels per CSS pixel whose drawn frames cannot keep 30 a second
+    // is drawn at two: a third as many pixels, and at a phone's distance it looks the same.
     if (pixel_ratio_cap_ <= slow_pixel_ratio || emscripten_get_device_pixel_ratio() <= slow_pixel_ratio) return;
-    if (dt <= 0 || dt >= max_frame_seconds) return;  // a hidden tab's pause says nothing
-    mean_frame_seconds_ = mean_frame_seconds_ > 0 ? mean_frame_seconds_ * 0.95 + dt * 0.05 : dt;
-    if (++frames_watched_ >= 60 && mean_frame_seconds_ > 1.0 / 30) {
+    if (slow_frames_.watch(dt, after_drawn)) {
         pixel_ratio_cap_ = slow_pixel_ratio;
-        rt::log("[screen] frames take " + std::to_string(static_cast<int>(mean_frame_seconds_ * 1000)) +
+        rt::log("[screen] frames take " + std::to_string(static_cast<int>(slow_frames_.mean_seconds() * 1000)) +
                 " ms: drawn at 2 pixels per CSS pixel from now on");
     }
 }
@@ -541,12 +617,16 @@ void WebApp::stop_for_good() {
 void WebApp::animation_frame() {
     if (stopped_) return;
     const double now_ms = emscripten_get_now();
+    ++animation_frames_;
+    // Only an interval that follows a drawn frame tells what drawing costs (slow_frames.h).
+    const bool after_drawn = drew_last_;
+    drew_last_ = false;
     if (scripted_) {
         draw_now(0.0f);  // the commands step the engine; this only shows where they left it
     } else {
         double dt = last_frame_ms_ > 0 ? (now_ms - last_frame_ms_) / 1000.0 : scripted_step_seconds;
         run_frame(std::clamp(dt, 0.0, max_frame_seconds));
-        watch_frame_rate(dt);
+        watch_frame_rate(dt, after_drawn);
     }
     last_frame_ms_ = now_ms;
     if (engine_.quit_requested() || engine_.failed()) stop_for_good();
@@ -595,6 +675,23 @@ void WebApp::add_runner_commands() {
             j["rect"] = {a.x, a.y, b.x - a.x, b.y - a.y};
         }
         out << rt::json_text(j) << '\n';
+        return true;
+    });
+    // drawing: what the page has drawn since it started: the animation frames, the frames that
+    // drew (a frame equal to the one shown draws nothing), the pixels they drew (a frame drawn
+    // only where it changed counts those) and the canvas's size in pixels.
+    runner_.add_command("drawing", [this](const std::vector<std::string>& /*args*/, std::ostream& out) {
+        out << rt::json_text({{"animation_frames", animation_frames_},
+                              {"drawn_frames", frames_drawn_},
+                              {"pixels_drawn", memory_.pixels_drawn},
+                              {"drawable", {drawable_.x, drawable_.y}},
+                              {"samples", memory_.target ? memory_.target->samples() : 0}})
+            << '\n';
+        return true;
+    });
+    // redraw: the next animation frame is drawn whole, whether or not anything changed.
+    runner_.add_command("redraw", [this](const std::vector<std::string>& /*args*/, std::ostream& /*out*/) {
+        redraw_whole();
         return true;
     });
     // overlays: what the front-end shows over the interface as of now, in CSS pixels: the key
