@@ -936,6 +936,7 @@ std::uint64_t SceneRenderer::room_key(const gl::FrameTarget& target) const {
     key.add(backdrop_serial_);
     key.add(target.size());
     key.add(target.samples());
+    key.add(target.color_format());
     return key.value();
 }
 
@@ -959,7 +960,9 @@ bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area) {
     // Buffers the drawable's size, painted only over the area: the room is drawn exactly as
     // it would be in the frame itself, and a software renderer's pages elsewhere stay untouched.
     const glm::ivec2 drawable = target.size();
-    if (area.z <= area.x || area.w <= area.y || !room_.buffers.ensure(drawable, target.samples())) return false;
+    if (area.z <= area.x || area.w <= area.y ||
+        !room_.buffers.ensure(drawable, target.samples(), target.color_format()))
+        return false;
     room_.buffers.bind();
     glViewport(0, 0, drawable.x, drawable.y);
     glEnable(GL_SCISSOR_TEST);

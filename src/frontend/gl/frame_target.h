@@ -43,6 +43,7 @@ public:
     /// samples, and `rect` must lie in both. A plain copy, not a draw: no shading, no scissor.
     void copy_to(const FrameTarget& into, glm::ivec4 rect, glm::ivec2 to) const;
     glm::ivec2 size() const { return size_; }
+    GLenum color_format() const { return color_format_; }
 
 private:
     void release();
