@@ -31,14 +31,15 @@ public:
     /// Notes `now` as the frame about to be drawn and says where it differs from the one shown:
     /// nowhere (empty), in these rectangles, or everywhere (none). A forgotten or forced frame
     /// differs everywhere. Given the scene time `seconds`, within `slow_parts_period` of the last
-    /// frame that drew slow parts, their changes wait: the frame is drawn only where other parts
-    /// changed, as long as none of those places meets a slow part (so no place shows a slow part
-    /// half old, half new), and the slow parts shown stay noted as they were.
+    /// frame that drew slow parts, their changes wait one frame at most: the frame is drawn only
+    /// where other parts changed, as long as none of those places meets a slow part (so no place
+    /// shows a slow part half old, half new), and the slow parts shown stay noted as they were.
+    /// The frame after one that held changes back draws them, even if the scene time stood still.
     std::optional<std::vector<glm::ivec4>> update(FrameParts now, std::optional<double> seconds = std::nullopt) {
         std::optional<std::vector<glm::ivec4>> rects;
         if (known_ && !forced_) {
             // A little under the period, so that 60 frames a second draw them every other frame.
-            if (seconds && slow_seconds_ && *seconds >= *slow_seconds_ &&
+            if (!holding_ && seconds && slow_seconds_ && *seconds >= *slow_seconds_ &&
                 *seconds - *slow_seconds_ < slow_parts_period * 0.9) {
                 rects = damage_between(shown_, now, 2, 0.6f, true);
                 if (rects && apart_from_slow_parts(*rects, now)) {

@@ -138,6 +138,13 @@ TEST(SlowParts, ChangesHeldBackShowWithTheNextFrameDrawn) {
     ASSERT_TRUE(later.has_value());
     EXPECT_EQ(*later, (std::vector<glm::ivec4>{{98, 98, 122, 132}}));
     EXPECT_FALSE(held.holding());
+    // Held back, then the scene time stands still (a paused run): the next frame draws it.
+    ShownFrame paused;
+    ASSERT_FALSE(paused.update(frame({kFlame}), 0.0).has_value());
+    ASSERT_TRUE(paused.update(frame({{7, kFlame.rect, true}}), frame_seconds)->empty());
+    auto next = paused.update(frame({{7, kFlame.rect, true}}), frame_seconds);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(*next, (std::vector<glm::ivec4>{{98, 98, 122, 132}}));
 }
 
 }  // namespace
