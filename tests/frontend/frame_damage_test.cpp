@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(All, FrameDamage, testing::ValuesIn(kCases),
 
 // Slow parts (her breath, the flames) wait for every other frame at 60 frames a second; what
 // else changes is drawn at once, and with them where it meets them.
-struct SlowCase {
+struct HeldBackCase {
     const char* what;
     std::vector<ScreenPart> next;                     // the frame after the first one shown
     std::optional<double> seconds;                    // its scene time (the first's is 0)
@@ -67,7 +67,7 @@ const ScreenPart kFlame{1, {100, 100, 120, 130}, true};
 const ScreenPart kFigure{2, {500, 200, 700, 400}, true};
 const ScreenPart kCard{3, {900, 500, 950, 560}};
 
-const SlowCase kSlowCases[] = {
+const HeldBackCase kHeldBackCases[] = {
     {"only slow parts changed, a frame later: nothing yet",
      {{11, kFlame.rect, true}, {12, kFigure.rect, true}, kCard},
      1.0 / 60.0,
@@ -94,10 +94,10 @@ const SlowCase kSlowCases[] = {
      std::vector<glm::ivec4>{{98, 98, 122, 132}}},
 };
 
-class SlowParts : public testing::TestWithParam<SlowCase> {};
+class SlowParts : public testing::TestWithParam<HeldBackCase> {};
 
 TEST_P(SlowParts, WaitForEveryOtherFrameUnlessSomethingMeetsThem) {
-    const SlowCase& c = GetParam();
+    const HeldBackCase& c = GetParam();
     ShownFrame shown;
     ASSERT_FALSE(shown.update(frame({kFlame, kFigure, kCard}), 0.0).has_value()) << "the first frame is drawn whole";
     auto got = shown.update(frame(c.next), c.seconds);
@@ -107,8 +107,8 @@ TEST_P(SlowParts, WaitForEveryOtherFrameUnlessSomethingMeetsThem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, SlowParts, testing::ValuesIn(kSlowCases),
-                         [](const testing::TestParamInfo<SlowCase>& param) {
+INSTANTIATE_TEST_SUITE_P(All, SlowParts, testing::ValuesIn(kHeldBackCases),
+                         [](const testing::TestParamInfo<HeldBackCase>& param) {
                              return "case_" + std::to_string(param.index);
                          });
 
