@@ -94,10 +94,11 @@ FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shad
 
     glViewport(0, 0, pixels.x, pixels.y);
     // The still room is kept in buffers of its own and copied where the frame is drawn, rather
-    // than shaded again under what moves. Not under panels that stand in the view: they go down
-    // over the clear colour, and the room behind them is never drawn.
+    // than shaded again under what moves. Panels that stand in the view then go down over the
+    // room instead of the clear colour: the same wherever they are opaque (the reading sheet),
+    // and the room shows through where they are not.
     const gl::FrameTarget* room_into = nullptr;
-    if (target && memory->keep_room && !ui_renderer_.has_view_panels()) {
+    if (target && memory->keep_room) {
         glm::ivec4 area(0, 0, pixels.x, pixels.y);
         if (rects) {
             area = glm::ivec4(pixels.x, pixels.y, 0, 0);

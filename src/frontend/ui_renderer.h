@@ -79,8 +79,6 @@ public:
     /// pixels too. A frame without a camera calls `skip_view_panels` instead.
     void prepare_view_panels(const rt::Scene& scene, const Canvas& canvas, const ViewCamera& view);
     void skip_view_panels();
-    /// Whether the last `prepare_view_panels` found any panel to draw.
-    bool has_view_panels() const { return !panels_.batches.empty(); }
     void draw_view_panels(const Canvas& canvas);
 
     /// Describes what the last `prepare` and `prepare_view_panels` gathered: `whole` gets what

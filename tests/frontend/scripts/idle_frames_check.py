@@ -11,7 +11,7 @@ its pixels), and what it shows then is exactly the frame drawn whole. Once the c
 only her slow motion and the candles' flicker change, and those are drawn every other frame;
 the shuffle too is drawn only where it changes.
 The room kept in buffers of its own (and painted again when the window's size or the view
-changes) gives exactly the frames of a run that shades it every time. Counts come from the
+changes) gives exactly the frames of a run that shades it every time, the reading sheet's too. Counts come from the
 runner's frame_time; "screenshot FILE shown" saves the frame as shown,
 which Mesa's software renderer under Xvfb keeps in the back buffer.
 """
@@ -120,7 +120,8 @@ def main():
         # after a resize (painted again, once the size holds) and as the view moves to the piles.
         lines = ["wait 7", "frame_time 1", "frame_time 10", f"screenshot {{}}/still.png shown", "resize 1000 600", "frame_time 10",
                  f"screenshot {{}}/resized.png shown", "press ui/home/cross", "frame_time 40",
-                 f"screenshot {{}}/piles.png shown"]
+                 f"screenshot {{}}/piles.png shown", "wait 6", "tap piles/pile_1", "wait 10", "frame_time 2",
+                 f"screenshot {{}}/sheet.png shown"]
         answers = {}
         for keep in ("1", "0"):
             folder = os.path.join(workdir, f"keep_{keep}")
@@ -128,19 +129,20 @@ def main():
             # The room is kept beside the multisampled buffers, so those are asked for.
             env = dict(os.environ, XDG_DATA_HOME=os.path.join(folder, "data"), ORVANTHE_KEEP_ROOM=keep,
                        ORVANTHE_MSAA="4")
-            cmd = [orvanthe, "--scene", "main", "--seed", "1", "--lang", "en", "--prefs",
+            # No interstitial before the reading sheet, whose parchment stands in the view.
+            cmd = [orvanthe, "--scene", "main", "--seed", "1", "--lang", "en", "--ads", "all=fail", "--prefs",
                    os.path.join(folder, "prefs.txt"), "--script", "-"]
             result = subprocess.run(cmd, input="\n".join(line.format(folder) for line in lines) + "\n",
                                     capture_output=True, text=True, env=env, timeout=300)
             check(result.returncode == 0, f"keep room {keep}: orvanthe exited with {result.returncode}")
             answers[keep] = [json.loads(line) for line in result.stdout.splitlines() if '"room_paints"' in line]
         kept = [a["room_paints"] for a in answers["1"]]  # paints so far, at each frame_time
-        check(len(kept) == 4 and kept[0] >= 1, f"the table never kept its room: {kept}")
-        check(len(kept) == 4 and kept[1] == kept[0], f"the still table painted its kept room again: {kept}")
-        check(len(kept) == 4 and kept[2] > kept[1], f"the resized window did not paint its kept room again: {kept}")
-        check(len(kept) == 4 and kept[3] > kept[2], f"the view of the piles did not paint the kept room again: {kept}")
+        check(len(kept) == 5 and kept[0] >= 1, f"the table never kept its room: {kept}")
+        check(len(kept) == 5 and kept[1] == kept[0], f"the still table painted its kept room again: {kept}")
+        check(len(kept) == 5 and kept[2] > kept[1], f"the resized window did not paint its kept room again: {kept}")
+        check(len(kept) == 5 and kept[3] > kept[2], f"the view of the piles did not paint the kept room again: {kept}")
         check(all(a["room_paints"] == 0 for a in answers["0"]), "a room shaded every frame was kept")
-        for name in ("still", "resized", "piles"):
+        for name in ("still", "resized", "piles", "sheet"):
             check(same_files(os.path.join(workdir, "keep_1", f"{name}.png"), os.path.join(workdir, "keep_0", f"{name}.png")),
                   f"{name}: the frame with the kept room differs from the room shaded anew")
 
