@@ -86,7 +86,11 @@ FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shad
         now.whole = whole.value();
         // Her slow motion (a breath, a glance) is drawn at half rate when nothing else moves.
         rects = memory->shown.update(std::move(now), engine_.clock().time());
-        if (rects && rects->empty()) return FrameOutcome::unchanged;
+        if (rects && rects->empty()) {
+            // A frame with nothing to draw makes the kept room's buffers, a costly first time.
+            if (target && memory->keep_room) scene_renderer_.reserve_room(*target);
+            return FrameOutcome::unchanged;
+        }
         // Drawing over part of a frame needs buffers that still hold the rest of it.
         if (memory->whole_frames || (target ? target->is_fresh() : !memory->back_buffer_kept)) rects.reset();
         if (target) target->bind();
@@ -105,7 +109,10 @@ FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shad
             for (const glm::ivec4& r : *rects)
                 area = {std::min(area.x, r.x), std::min(area.y, r.y), std::max(area.z, r.z), std::max(area.w, r.w)};
         }
-        if (scene_renderer_.keep_room(*target, area)) room_into = target;
+        // A frame drawn whole does not paint the room for later (a whole frame's copy is costly
+        // on the main thread, and a frame drawn whole is one where much changed): only frames
+        // drawn in places do.
+        if (scene_renderer_.keep_room(*target, area, rects.has_value())) room_into = target;
     }
     // Panels that stand in the view go down right after the clear, so the 3D scene skips what
     // they hide and only what comes nearer (the card at the sheet) shows over them.

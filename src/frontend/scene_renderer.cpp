@@ -940,7 +940,12 @@ std::uint64_t SceneRenderer::room_key(const gl::FrameTarget& target) const {
     return key.value();
 }
 
-bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area) {
+void SceneRenderer::reserve_room(const gl::FrameTarget& target) {
+    if (!prepared_view_ || !draw_backdrop_ || !gl::FrameTarget::can_copy()) return;
+    room_.buffers.ensure(target.size(), target.samples(), target.color_format());
+}
+
+bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area, bool may_paint) {
     if (!prepared_view_ || !draw_backdrop_ || !gl::FrameTarget::can_copy()) return false;
     const std::uint64_t key = room_key(target);
     const bool held_still = key == last_room_key_;
@@ -950,7 +955,7 @@ bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area) {
         return outer.x <= inner.x && outer.y <= inner.y && inner.z <= outer.z && inner.w <= outer.w;
     };
     if (same && holds(room_.area, area)) return true;
-    if (!held_still || !ensure_programs()) return false;
+    if (!may_paint || !held_still || !ensure_programs()) return false;
     // Grown to take in what it held, so that places redrawn in turn do not paint it in turn.
     if (same)
         area = {std::min(area.x, room_.area.x), std::min(area.y, room_.area.y), std::max(area.z, room_.area.z),

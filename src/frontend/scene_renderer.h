@@ -81,8 +81,12 @@ public:
     /// of the drawable, so that a frame redrawn there copies it instead of shading it again. True
     /// when the kept room covers `area` for this frame. It is painted again (over the area asked
     /// for) once the view and lights have held still for a frame after changing: a moving camera
-    /// draws the room itself. Call after `prepare`, outside any scissor; leaves `target` bound.
-    bool keep_room(const gl::FrameTarget& target, glm::ivec4 area);
+    /// draws the room itself. Without `may_paint` the room kept is used if it covers `area`,
+    /// and is not painted. Call after `prepare`, outside any scissor; leaves `target` bound.
+    bool keep_room(const gl::FrameTarget& target, glm::ivec4 area, bool may_paint = true);
+    /// Makes the kept room's buffers for `target` ahead of their first paint, when a room is
+    /// to be kept: a frame that draws nothing pays for them, not the one that paints it.
+    void reserve_room(const gl::FrameTarget& target);
     void add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) const;
 
     /// The model an animator names (assets/figure/<model>.json), loaded on first need; null when

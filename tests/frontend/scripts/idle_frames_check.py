@@ -118,7 +118,9 @@ def main():
 
         # The kept room against the room shaded every frame: the same frames, on the still table,
         # after a resize (painted again, once the size holds) and as the view moves to the piles.
-        lines = ["wait 7", "frame_time 1", "frame_time 10", f"screenshot {{}}/still.png shown", "resize 1000 600", "frame_time 10",
+        # The first frames after the undrawn wait: one drawn whole (all moved since), then in places,
+        # which keep the room, grown until it takes in all that moves; then it stays.
+        lines = ["wait 7", "frame_time 10", "frame_time 10", f"screenshot {{}}/still.png shown", "resize 1000 600", "frame_time 10",
                  f"screenshot {{}}/resized.png shown", "press ui/home/cross", "frame_time 40",
                  f"screenshot {{}}/piles.png shown", "wait 6", "tap piles/pile_1", "wait 10", "frame_time 2",
                  f"screenshot {{}}/sheet.png shown"]
