@@ -89,9 +89,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORVANTHE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Libraries opened at run time, which the linked-library scan cannot see: the OpenGL libraries
-# SDL and libepoxy open (GLX for X11 windows, EGL for Wayland), and libcurl, which the program
-# opens when it first needs it so that its loading stays out of the first frame.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libcurl4")
+# SDL and libepoxy open (GLX for X11 windows, EGL for Wayland), and libcurl, ICU and SQLite,
+# which the program opens when it first needs them so that their loading stays out of the
+# first frame.
+string(REGEX MATCH "^[0-9]+" orvanthe_icu_major "${ICU_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libcurl4, libicu${orvanthe_icu_major}, libsqlite3-0")
 # The web page opener is used when present; without it the address is written to the log.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

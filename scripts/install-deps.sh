@@ -11,7 +11,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config python3 git
-  libsdl2-dev libfreetype-dev libepoxy-dev libglm-dev libstb-dev
+  libsdl2-dev libfreetype-dev libepoxy-dev libglm-dev libstb-dev libpng-dev
   nlohmann-json3-dev libcurl4-openssl-dev libicu-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   fonts-dejavu-core xvfb xauth xdg-utils

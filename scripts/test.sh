@@ -6,9 +6,10 @@
 # chromium. Each stage's wall and CPU time is printed at the end (also when a stage fails).
 #
 # Once the packages are in, the stages run in two lanes side by side:
-#   a: format, the normal build, clang-tidy, its tests, the package, then the web tests
-#      (they compare the page with the normal build's program, so they come last here);
-#   b: the web build, the thread-sanitizer, fuzz and sanitizer trees.
+#   a: format, the normal build, clang-tidy, its tests, the package, the web tests (they
+#      compare the page with the normal build's program), then the fuzz targets;
+#   b: the web build, the thread-sanitizer and the sanitizer trees.
+# The lanes hold about as much work each, and each ends with a stage that keeps every core busy.
 # Every stage uses all the cores; two at once keep them busy while a stage waits on one process
 # (an install, a linker, a browser, a slow test). Lane a prints as it goes; lane b's output is
 # kept in build/ci/lane-b.log and printed when it ends. A stage that fails stops both lanes.
@@ -86,6 +87,9 @@ lane_a() {
   # program built above and the page lane b built.
   wait_for_page
   stage a web bash scripts/test-web.sh --run
+
+  # The fuzz targets, each for a bounded time on its corpus; a crash fails the run and is kept.
+  stage a fuzz bash scripts/fuzz.sh 25
 }
 
 lane_b() {
@@ -105,8 +109,6 @@ lane_b() {
   stage b tsan env TSAN_OPTIONS="suppressions=$PWD/tests/support/tsan.supp second_deadlock_stack=1" \
     ctest --preset tsan -j "$jobs" -R '^(frontend_gl_shaders|frontend_render_table|frontend_window_title|frontend_spell_video|journal_note_window)$'
 
-  # The fuzz targets, each for a bounded time on its corpus; a crash fails the run and is kept.
-  stage b fuzz bash scripts/fuzz.sh 25
 
   # The sanitizer build runs the suites without the window (Mesa's modules leak by design).
   stage b sanitize cmake --preset sanitize

@@ -1,7 +1,8 @@
 // CPU-side work of the front-end, without GL. Per frame: laying out the sheet's longest text,
 // posing the figure during a cross-fade and moving her triangles, and advancing the sparks of
 // all 78 cards gliding at once. At start-up, off the main thread: decoding the face atlas with
-// its mip chain, painting the table room, and reading the music's length from its header.
+// its mip chain (whole, and a row at a time as the upload thread streams it), painting the table
+// room, and reading the music's length from its header.
 
 #include <fstream>
 #include <set>
@@ -109,6 +110,37 @@ void BM_DecodeFaceAtlasWithMips(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeFaceAtlasWithMips)->Unit(benchmark::kMillisecond);
+
+// What the texture cache's upload thread does for the face atlas instead: its rows read one at a
+// time and every mip level built from them as they come, each row handed on (to the GL, there)
+// at once, so that only a row of the file and two of each level are held.
+void BM_StreamFaceAtlasRowsWithMips(benchmark::State& state) {
+    const std::string path = std::string(ORVANTHE_ASSETS_DIR) + "/textures/faces.png";
+    for (auto _ : state) {
+        fe::ImageRows file;
+        std::string error;
+        if (!file.open(path, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const auto& header = file.header();
+        std::size_t sum = 0;
+        fe::MipRowStream mips(header.width, header.height, [&](int level, int, const std::uint8_t* rgba) {
+            const std::size_t bytes = static_cast<std::size_t>(std::max(1, header.width >> level)) * 4;
+            sum += rgba[0] + rgba[bytes - 1];
+        });
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(header.width) * 4);
+        for (int y = 0; y < header.height; ++y) {
+            if (!file.read_row(row.data(), error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            mips.push(row.data());
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_StreamFaceAtlasRowsWithMips)->Unit(benchmark::kMillisecond);
 
 // What the window's painting thread does while the window opens.
 void BM_PaintTableRoom(benchmark::State& state) {

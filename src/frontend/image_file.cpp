@@ -57,6 +57,16 @@ void flip_rows(RgbaImage& image) {
     }
 }
 
+void half_row(const std::uint8_t* row0, const std::uint8_t* row1, int width, std::uint8_t* out) {
+    const int next_width = std::max(1, width / 2);
+    for (int x = 0; x < next_width; ++x) {
+        std::size_t a = static_cast<std::size_t>(std::min(2 * x, width - 1)) * 4;
+        std::size_t b = static_cast<std::size_t>(std::min(2 * x + 1, width - 1)) * 4;
+        for (int c = 0; c < 4; ++c)
+            out[x * 4 + c] = static_cast<std::uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
+    }
+}
+
 RgbaImage half_size(const std::uint8_t* rgba, int width, int height) {
     RgbaImage next;
     next.width = std::max(1, width / 2);
@@ -66,14 +76,7 @@ RgbaImage half_size(const std::uint8_t* rgba, int width, int height) {
     for (int y = 0; y < next.height; ++y) {
         const std::uint8_t* row0 = rgba + stride * static_cast<std::size_t>(std::min(2 * y, height - 1));
         const std::uint8_t* row1 = rgba + stride * static_cast<std::size_t>(std::min(2 * y + 1, height - 1));
-        std::uint8_t* out = next.pixels.data() + static_cast<std::size_t>(y) * next.width * 4;
-        for (int x = 0; x < next.width; ++x) {
-            std::size_t a = static_cast<std::size_t>(std::min(2 * x, width - 1)) * 4;
-            std::size_t b = static_cast<std::size_t>(std::min(2 * x + 1, width - 1)) * 4;
-            for (int c = 0; c < 4; ++c)
-                out[x * 4 + c] =
-                    static_cast<std::uint8_t>((row0[a + c] + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
-        }
+        half_row(row0, row1, width, next.pixels.data() + static_cast<std::size_t>(y) * next.width * 4);
     }
     return next;
 }
@@ -87,6 +90,72 @@ std::vector<RgbaImage> mip_chain(RgbaImage level0) {
         levels.push_back(std::move(next));
     }
     return levels;
+}
+
+MipRowStream::MipRowStream(int width, int height, Emit emit) : emit_(std::move(emit)) {
+    if (width <= 0 || height <= 0) return;
+    for (int w = width, h = height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+        Level level;
+        level.width = w;
+        level.height = h;
+        levels_.push_back(std::move(level));
+        if (w == 1 && h == 1) break;
+    }
+    for (std::size_t k = 0; k + 1 < levels_.size(); ++k) {
+        levels_[k].held.resize(static_cast<std::size_t>(levels_[k].width) * 4);
+        levels_[k].next.resize(static_cast<std::size_t>(levels_[k + 1].width) * 4);
+    }
+}
+
+void MipRowStream::push(int index, const std::uint8_t* rgba) {
+    Level& level = levels_[static_cast<std::size_t>(index)];
+    if (level.rows_in >= level.height) return;
+    const int row = level.rows_in++;
+    emit_(index, row, rgba);
+    if (static_cast<std::size_t>(index) + 1 == levels_.size()) return;
+    // `half_size` pairs rows from the bottom: rows 2y and 2y + 1 make row y below, a lone row
+    // (a height of 1) pairs with itself, and the top row of an odd height is left out. From the
+    // top, an odd height's first row is the one left out and the pairs follow.
+    if (level.height == 1) {
+        half_row(rgba, rgba, level.width, level.next.data());
+        push(index + 1, level.next.data());
+        return;
+    }
+    const int paired = level.height % 2 != 0 ? row - 1 : row;
+    if (paired < 0) return;
+    if (paired % 2 == 0) {
+        std::copy_n(rgba, level.held.size(), level.held.data());
+        return;
+    }
+    half_row(level.held.data(), rgba, level.width, level.next.data());
+    push(index + 1, level.next.data());
+}
+
+bool ImageRows::open(const std::string& path, std::string& error) {
+    header_ = {};
+    whole_ = {};
+    next_row_ = 0;
+    decoder_ = open_row_decoder(path, header_);
+    if (decoder_) return true;
+    whole_ = read_image(path, error);
+    if (whole_.empty()) return false;
+    header_ = {whole_.width, whole_.height, whole_.has_alpha};
+    return true;
+}
+
+bool ImageRows::read_row(std::uint8_t* rgba, std::string& error) {
+    if (next_row_ >= header_.height) {
+        error = "no rows left";
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(header_.width) * 4;
+    if (decoder_) {
+        if (!decoder_->read_row(rgba, error)) return false;
+    } else {
+        std::copy_n(whole_.pixels.data() + stride * static_cast<std::size_t>(next_row_), stride, rgba);
+    }
+    ++next_row_;
+    return true;
 }
 
 RgbaImage read_image(const std::string& path, std::string& error) {

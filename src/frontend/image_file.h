@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,9 @@ void flip_rows(RgbaImage& image);
 /// repeats when a size is odd).
 RgbaImage half_size(const std::uint8_t* rgba, int width, int height);
 
+/// One row of `half_size`: the row made of rows `row0` and `row1` of a level `width` wide.
+void half_row(const std::uint8_t* row0, const std::uint8_t* row1, int width, std::uint8_t* out);
+
 /// A whole mip chain from `level0`: the image itself first, then each `half_size` of the one
 /// before, down to 1 x 1.
 std::vector<RgbaImage> mip_chain(RgbaImage level0);
@@ -64,6 +69,69 @@ std::vector<RgbaImage> mip_chain(RgbaImage level0);
 /// Decodes an image file (PNG, JPEG...) into RGBA rows, top row first; empty on failure, with
 /// the reason in `error`.
 RgbaImage read_image(const std::string& path, std::string& error);
+
+/// An image file read a row at a time, top row first, as RGBA. A PNG that is not interlaced is
+/// decoded as it is read, so only a row of it is held at any time; any other file is decoded
+/// whole first and handed out a row at a time. The pixels are those `read_image` gives.
+class ImageRows {
+public:
+    /// What decodes a file while it is read; the platform's own (see `open_row_decoder`).
+    class Decoder {
+    public:
+        virtual ~Decoder() = default;
+        /// The next row, `width` x 4 bytes; false (with the reason) when the file is damaged.
+        virtual bool read_row(std::uint8_t* rgba, std::string& error) = 0;
+    };
+    struct Header {
+        int width = 0;
+        int height = 0;
+        bool has_alpha = false;  // as `read_image` says it
+    };
+
+    /// False, with the reason in `error`, when the file cannot be read or decoded.
+    bool open(const std::string& path, std::string& error);
+    const Header& header() const { return header_; }
+    /// Decodes the next row into `rgba` (width x 4 bytes); false on a damaged file or past the
+    /// last row.
+    bool read_row(std::uint8_t* rgba, std::string& error);
+
+private:
+    Header header_;
+    std::unique_ptr<Decoder> decoder_;
+    RgbaImage whole_;  // a file decoded whole
+    int next_row_ = 0;
+};
+
+/// A decoder that reads `path` a row at a time, with its header filled in; null when this
+/// platform has none for the file (it is then decoded whole).
+std::unique_ptr<ImageRows::Decoder> open_row_decoder(const std::string& path, ImageRows::Header& header);
+
+/// Builds a mip chain from the rows of its first level as they come, top row first: each level's
+/// rows go to `emit` (level, row counted from the level's top, RGBA) as soon as the rows above
+/// them are known. The levels are those `mip_chain` makes of the image turned upside down (the
+/// textures' rows go bottom first), each turned back; only two rows a level are held.
+class MipRowStream {
+public:
+    using Emit = std::function<void(int level, int row, const std::uint8_t* rgba)>;
+    MipRowStream(int width, int height, Emit emit);
+    /// The first level's next row from the top.
+    void push(const std::uint8_t* rgba) { push(0, rgba); }
+    /// How many levels the chain has (down to 1 x 1).
+    int levels() const { return static_cast<int>(levels_.size()); }
+
+private:
+    struct Level {
+        int width = 0;
+        int height = 0;
+        int rows_in = 0;                 // rows received so far
+        std::vector<std::uint8_t> held;  // the first row of a pair
+        std::vector<std::uint8_t> next;  // the row made for the level below
+    };
+    void push(int level, const std::uint8_t* rgba);
+
+    std::vector<Level> levels_;
+    Emit emit_;
+};
 
 /// Writes RGBA rows as a PNG; `bottom_up` when the rows come bottom first (as GL reads them).
 /// Writes to a temporary name and renames, so a reader never sees half a file. False on failure.

@@ -167,6 +167,11 @@ const FigureModel* SceneRenderer::model(const std::string& name) {
     return it->second ? &*it->second : nullptr;
 }
 
+void SceneRenderer::prepare_models(const rt::Scene& scene) {
+    for (rt::SceneObject* object : scene.all_objects())
+        if (auto* animator = object->get_component<rt::Animator>()) model_of(*animator);
+}
+
 const FigureModel* SceneRenderer::model_of(const rt::Animator& animator) {
     return animator.model.empty() ? nullptr : model(animator.model);
 }

@@ -57,6 +57,10 @@ public:
     /// a thread of their own, so that the frame that first shows one only uploads it. Call on the
     /// main thread, or while nothing else uses the library; does nothing once started.
     void prepare_backdrops(const std::vector<std::string>& names);
+    /// Loads the models the scene's animators name (files only, no GL), so that the frame that
+    /// first shows one does not read them. Call on the main thread, or while nothing else uses
+    /// the renderer.
+    void prepare_models(const rt::Scene& scene);
 
     /// Moves the particles on by a frame (call once per engine frame, before drawing).
     void advance(const rt::Scene& scene, float delta_seconds);

@@ -21,6 +21,7 @@ TextureCache::~TextureCache() { stop_uploads(); }
 bool TextureCache::use_upload_context(std::function<bool()> bind, std::function<void()> unbind) {
     if (uploader_) return true;
     auto uploader = std::make_unique<Uploader>();
+    uploader->assets_dir = assets_dir_;
     std::promise<bool> bound;
     std::future<bool> is_bound = bound.get_future();
     uploader->thread = std::thread(
@@ -46,19 +47,26 @@ void TextureCache::run_uploads(Uploader& u) {
     while (true) {
         u.wake.wait(lock, [&] { return u.stop || !u.queue.empty(); });
         if (u.stop) return;  // what is still queued is dropped with the cache
-        auto [path, decoded] = std::move(u.queue.front());
+        Queued item = std::move(u.queue.front());
         u.queue.pop_front();
+        const std::string assets_dir = u.assets_dir;
         lock.unlock();
-        Loading loading;
-        loading.decoded = std::move(decoded);
-        upload(loading, static_cast<std::size_t>(-1));
+        Uploaded up;
+        if (item.decoded) {
+            Loading loading;
+            loading.decoded = std::move(*item.decoded);
+            upload(loading, static_cast<std::size_t>(-1));
+            up = {loading.texture.id(), loading.texture.width(), loading.texture.height(), loading.decoded.has_alpha,
+                  loading.decoded.error};
+            loading.texture.release();
+        } else {
+            up = stream(assets_dir, item.path);
+        }
         // The drawing context may sample the texture only once every command that filled it is
         // done, and contexts do not order their commands among themselves.
         glFinish();
-        Uploaded up{loading.texture.id(), loading.texture.width(), loading.texture.height()};
-        loading.texture.release();
         lock.lock();
-        u.finished.emplace(std::move(path), up);
+        u.finished.emplace(std::move(item.path), std::move(up));
         u.done.notify_all();
     }
 }
@@ -88,10 +96,17 @@ void TextureCache::collect_uploads(const std::string* wait_for) {
     }
     for (auto& [path, up] : finished) {
         auto it = loading_.find(path);
-        if (it == loading_.end()) continue;
-        it->second.texture = gl::Texture::adopt(up.id, up.width, up.height);
-        it->second.decoded.levels.resize(it->second.texture.is_valid() ? 1 : 0);  // only "it worked" is left
-        finish(path, it->second);
+        if (it == loading_.end()) {
+            if (up.id) glDeleteTextures(1, &up.id);
+            continue;
+        }
+        Loading& loading = it->second;
+        loading.texture = gl::Texture::adopt(up.id, up.width, up.height);
+        // Only "it worked" is left of the levels; a failure keeps its reason.
+        loading.decoded.levels.resize(loading.texture.is_valid() ? 1 : 0);
+        loading.decoded.has_alpha = up.has_alpha;
+        loading.decoded.error = up.error;
+        finish(path, loading);
     }
 }
 
@@ -131,6 +146,68 @@ TextureCache::Decoded TextureCache::decode(const std::string& assets_dir, const 
     decoded.has_alpha = image.has_alpha;
     decoded.levels = mip_chain(std::move(image));
     return decoded;
+}
+
+TextureCache::Uploaded TextureCache::stream(const std::string& assets_dir, const std::string& path) {
+    Uploaded up;
+    if (!rt::is_asset_path(path)) {
+        up.error = "not a path under the assets folder";
+        return up;
+    }
+    const std::string file_path = assets_dir + "/" + path;
+    ImageRows file;
+    if (!file.open(file_path, up.error)) return up;
+    const ImageRows::Header header = file.header();
+    up.has_alpha = header.has_alpha;
+    gl::Texture texture = gl::Texture::rgba_storage(
+        header.width, header.height, gl::Texture::level_count(header.width, header.height), gl::Texture::Wrap::repeat);
+    if (!texture.is_valid()) {
+        up.error = "the GL made no texture for it";
+        return up;
+    }
+    // Rows come top first and go to the GL bottom first (v = 0 is the bottom row): each level
+    // gathers a band of them from the band's end backwards, so that a band is one upload.
+    constexpr std::size_t band_bytes = 256 * 1024;
+    struct Band {
+        int width = 0, height = 0, rows = 0;
+        int first = 0;  // the band's first row, counted from the level's top
+        std::vector<std::uint8_t> texels;
+    };
+    std::vector<Band> bands;
+    for (int w = header.width, h = header.height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+        Band band;
+        band.width = w;
+        band.height = h;
+        const std::size_t stride = static_cast<std::size_t>(w) * 4;
+        band.rows = static_cast<int>(std::clamp<std::size_t>(band_bytes / stride, 1, static_cast<std::size_t>(h)));
+        band.texels.resize(stride * static_cast<std::size_t>(band.rows));
+        bands.push_back(std::move(band));
+        if (w == 1 && h == 1) break;
+    }
+    MipRowStream mips(header.width, header.height, [&](int level, int row, const std::uint8_t* rgba) {
+        Band& band = bands[static_cast<std::size_t>(level)];
+        const std::size_t stride = static_cast<std::size_t>(band.width) * 4;
+        const int in_band = row - band.first;
+        std::copy_n(rgba, stride, band.texels.data() + stride * static_cast<std::size_t>(band.rows - 1 - in_band));
+        if (in_band + 1 < band.rows && row + 1 < band.height) return;
+        const int count = in_band + 1;
+        texture.upload_rgba_rows(level, band.height - 1 - row, band.width, count,
+                                 band.texels.data() + stride * static_cast<std::size_t>(band.rows - count));
+        band.first = row + 1;
+    });
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(header.width) * 4);
+    for (int y = 0; y < header.height; ++y) {
+        if (!file.read_row(row.data(), up.error)) {
+            up.error = file_path + ": " + up.error;
+            return up;  // the texture goes with its half-filled levels
+        }
+        mips.push(row.data());
+    }
+    up.id = texture.id();
+    up.width = texture.width();
+    up.height = texture.height();
+    texture.release();
+    return up;
 }
 
 bool TextureCache::upload(Loading& loading, std::size_t byte_budget) {
@@ -176,9 +253,17 @@ const gl::Texture& TextureCache::get(const std::string& path) {
         return it->second.is_valid() ? it->second : placeholder();
     auto it = loading_.find(path);
     if (it == loading_.end()) {
-        it = loading_.emplace(path, Loading{}).first;
-        it->second.decoded = decode(assets_dir_, path);
-    } else if (it->second.with_uploader) {
+        // Needed now and never asked for before: straight from the file into the GL.
+        Uploaded up = stream(assets_dir_, path);
+        Loading loading;
+        loading.texture = gl::Texture::adopt(up.id, up.width, up.height);
+        loading.decoded.levels.resize(loading.texture.is_valid() ? 1 : 0);
+        loading.decoded.has_alpha = up.has_alpha;
+        loading.decoded.error = up.error;
+        it = loading_.emplace(path, std::move(loading)).first;
+        return finish(path, it->second);
+    }
+    if (it->second.with_uploader) {
         collect_uploads(&path);  // needed now: wait for the upload thread
         return get(path);
     } else if (it->second.job.is_pending()) {
@@ -191,8 +276,45 @@ const gl::Texture& TextureCache::get(const std::string& path) {
 void TextureCache::prefetch(const std::string& path) {
     if (textures_.count(path) || loading_.count(path)) return;
     Loading loading;
-    loading.job = BackgroundJob<Decoded>([assets_dir = assets_dir_, path] { return decode(assets_dir, path); });
+    if (uploader_) {
+        // The upload thread reads the file and streams it into the GL itself.
+        loading.with_uploader = true;
+        {
+            std::lock_guard lock(uploader_->mutex);
+            uploader_->queue.push_back({path, std::nullopt});
+        }
+        uploader_->wake.notify_all();
+    } else {
+        loading.job = BackgroundJob<Decoded>([assets_dir = assets_dir_, path] { return decode(assets_dir, path); });
+    }
     loading_.emplace(path, std::move(loading));
+}
+
+bool TextureCache::decode_if_small(const std::string& path, std::size_t max_bytes) {
+    if (textures_.count(path) || loading_.count(path) || !rt::is_asset_path(path)) return false;
+    ImageRows file;
+    std::string error;
+    if (!file.open(assets_dir_ + "/" + path, error)) return false;  // its `get` reports it
+    const ImageRows::Header& header = file.header();
+    if (static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height) * 4 > max_bytes) return false;
+    // Read from the file already open, rows bottom first (v = 0 is the bottom row).
+    RgbaImage image;
+    image.width = header.width;
+    image.height = header.height;
+    image.has_alpha = header.has_alpha;
+    image.pixels = PixelBuffer(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height) * 4, 0);
+    const std::size_t stride = static_cast<std::size_t>(header.width) * 4;
+    Loading loading;
+    for (int y = header.height - 1; y >= 0; --y)
+        if (!file.read_row(image.pixels.data() + stride * static_cast<std::size_t>(y), loading.decoded.error)) {
+            loading.decoded.error = assets_dir_ + "/" + path + ": " + loading.decoded.error;
+            loading_.emplace(path, std::move(loading));  // its `get` gives the placeholder and says why
+            return true;
+        }
+    loading.decoded.has_alpha = image.has_alpha;
+    loading.decoded.levels = mip_chain(std::move(image));
+    loading_.emplace(path, std::move(loading));
+    return true;
 }
 
 bool TextureCache::upload_some(std::size_t byte_budget) {
@@ -208,9 +330,8 @@ bool TextureCache::upload_some(std::size_t byte_budget) {
             loading.decoded = loading.job.take();
             if (uploader_ && !loading.decoded.levels.empty()) {
                 std::lock_guard lock(uploader_->mutex);
-                uploader_->queue.emplace_back(it->first, std::move(loading.decoded));
-                loading.decoded.levels.assign(1, RgbaImage());  // a failure is told by no levels
-                loading.decoded.has_alpha = uploader_->queue.back().second.has_alpha;
+                uploader_->queue.push_back({it->first, std::move(loading.decoded)});
+                loading.decoded = Decoded{};
                 loading.with_uploader = true;
                 uploader_->wake.notify_all();
             }

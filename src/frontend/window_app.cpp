@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,9 +34,11 @@
 #include "platform/device/app_folders.h"
 #include "platform/device/desktop_device.h"
 #include "platform/device/device_services.h"
+#include "runtime/builtin/animator.h"
 #include "runtime/builtin/audio_source.h"
 #include "runtime/builtin/camera.h"
 #include "runtime/builtin/mesh_holder.h"
+#include "runtime/builtin/particle_effect.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 #include "runtime/runner/exit_codes.h"
@@ -51,24 +55,41 @@ constexpr double idle_tick_seconds = 1.0 / 60.0;
 // Texels of prefetched textures uploaded between two frames: about a millisecond of copying for
 // the software rasteriser, so a face atlas goes up over a few frames without a stall.
 constexpr std::size_t upload_bytes_per_frame = 4 * 1024 * 1024;
+// Textures up to this size are decoded while the window opens; larger ones stream in later.
+constexpr std::size_t first_frame_texture_bytes = 1024 * 1024;
 
 // What a scene's objects will ask of the front-end beyond its first frame.
 struct SceneNeeds {
-    std::vector<std::string> textures;  // every texture its meshes name
+    std::vector<std::string> textures;  // every texture its meshes name, each once, in scene order
     bool sound = false;                 // it has an audio source
 };
 
 SceneNeeds needs_of(const rt::Scene& scene) {
     SceneNeeds needs;
+    std::set<std::string> named;
     for (rt::SceneObject* object : scene.all_objects()) {
         if (object->get_component<rt::AudioSource>()) needs.sound = true;
         auto* holder = object->get_component<rt::MeshHolder>();
         if (!holder) continue;
         for (const rt::SubMesh& sub : holder->drawn_mesh().submeshes)
-            if (!sub.material.empty() && sub.material.rfind("color:", 0) != 0) needs.textures.push_back(sub.material);
+            if (!sub.material.empty() && sub.material.rfind("color:", 0) != 0 && named.insert(sub.material).second)
+                needs.textures.push_back(sub.material);
     }
     return needs;
 }
+// Multisampling smooths the edges of what the 3D view draws: meshes, the figure, particles and a
+// painted backdrop. A scene without any (the launch screen: a colour and its title) is drawn
+// straight into the window, and the multisampled buffers (about 30 MB at 1280 x 720 for 4
+// samples) wait for the first scene that has something with edges to smooth.
+bool draws_3d(const rt::Scene& scene) {
+    for (rt::SceneObject* object : scene.all_objects())
+        if (object->get_component<rt::MeshHolder>() || object->get_component<rt::Animator>() ||
+            object->get_component<rt::ParticleEffect>())
+            return true;
+    rt::Camera* camera = find_active_camera(scene);
+    return camera && !camera->backdrop.empty();
+}
+
 bool env_set(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -194,6 +215,8 @@ private:
     glm::ivec2 window_size_{1280, 720};
     std::optional<std::string> pending_capture_;  // a full path, from the game's capture request
     std::uint64_t prefetched_scene_ = 0;          // serial of the scene whose textures were prefetched
+    std::uint64_t sampled_scene_ = 0;             // serial of the scene last looked at for 3D things
+    bool multisampled_ = false;                   // some scene drew 3D things: frames go through target_
     bool text_input_on_ = true;                   // SDL starts with text input on; the first frame turns it off
 };
 
@@ -437,8 +460,19 @@ bool WindowApp::draw_frame(float particle_seconds, bool shade) {
     refresh_size();
     // A capture reads the back buffer, so the frame it asks for is drawn even when unchanged.
     if (pending_capture_) memory_.shown.force();
-    memory_.target = target_ && target_->ensure(drawable_, samples_wanted_) ? &*target_ : nullptr;
+    // Once made, the multisampled buffers stay: a later flat scene draws into them as any other.
+    if (rt::Scene* scene = engine_.scene(); scene && !multisampled_ && scene->serial() != sampled_scene_) {
+        sampled_scene_ = scene->serial();
+        multisampled_ = draws_3d(*scene);
+    }
+    memory_.target = multisampled_ && target_ && target_->ensure(drawable_, samples_wanted_) ? &*target_ : nullptr;
     FrameOutcome outcome = front_->draw(drawable_, particle_seconds, shade, &memory_);
+    // Something 3D that came into a flat scene after it loaded: the next frame is drawn again,
+    // whole, into the multisampled buffers.
+    if (!multisampled_ && outcome == FrameOutcome::drawn && front_->scene_renderer().last_draw_calls() > 0) {
+        multisampled_ = true;
+        memory_.shown.force();
+    }
     if (outcome == FrameOutcome::unchanged) return false;
     ++frames_drawn_;
     if (outcome == FrameOutcome::drawn) take_pending_capture();
@@ -550,18 +584,34 @@ int WindowApp::run_windowed() {
     scripted_ = options_.script != nullptr;
     // The first scene loads, and the table room is painted when that scene shows it, while this
     // thread makes the window and the GL context.
-    auto prepare_scene = [this] {
+    // Once the scene's textures are decoded, the loader says whether the scene has any: the
+    // upload context for them is then made on this thread while the loader reads the rest.
+    std::promise<bool> textures_wanted;
+    std::future<bool> needs_upload_context = textures_wanted.get_future();
+    auto prepare_scene = [this, &textures_wanted] {
         if (options_.load_scene) {
             rt::LoadIssues issues = options_.load_scene();
             if (!issues.empty()) {
                 if (options_.load_issues) *options_.load_issues = std::move(issues);
+                textures_wanted.set_value(false);
                 return false;
             }
         }
-        if (rt::Scene* scene = engine_.scene()) {
-            rt::Camera* camera = find_active_camera(*scene);
-            if (camera && !camera->backdrop.empty()) front_->scene_renderer().prepare_backdrops({camera->backdrop});
+        rt::Scene* scene = engine_.scene();
+        if (!scene) {
+            textures_wanted.set_value(false);
+            return true;
         }
+        rt::Camera* camera = find_active_camera(*scene);
+        if (camera && !camera->backdrop.empty()) front_->scene_renderer().prepare_backdrops({camera->backdrop});
+        // The first frame's small textures (the card back) and the figure's model are read here
+        // too; a face atlas streams in once the first frame is up.
+        const SceneNeeds needs = needs_of(*scene);
+        for (const std::string& texture : needs.textures)
+            front_->textures().decode_if_small(texture, first_frame_texture_bytes);
+        // From here on this thread leaves the texture cache alone.
+        textures_wanted.set_value(!needs.textures.empty());
+        front_->scene_renderer().prepare_models(*scene);
         return true;
     };
     // The loader thread starts only once SDL's video is up: the X library does its one-time
@@ -571,6 +621,9 @@ int WindowApp::run_windowed() {
     bool scene_ready = true;
     std::thread loader([&] { scene_ready = prepare_scene(); });
     window_open = window_open && open_window(error);
+    // Making the upload context takes a few milliseconds, hidden here behind the loader's work
+    // rather than spent on a frame once the scene shows.
+    if (needs_upload_context.get() && window_open) open_upload_context();
     loader.join();
     // A scene that cannot start is the first thing to tell, as it is without a window.
     if (!scene_ready) return rt::exit_code::scene;

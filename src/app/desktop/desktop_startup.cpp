@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/startup.h"
 #include "platform/device/desktop_device.h"
+#include "platform/journal/lazy_journal_store.h"
 #include "platform/journal/sqlite_journal_store.h"
 
 namespace app {
@@ -32,10 +33,12 @@ void provide_device(platform::RoomContext& ctx, const Options& o, std::optional<
     ctx.keep_alive.push_back(device);
 }
 
-// A SQLite file; an unusable file is reported by the store, and the readings go on without it.
+// A SQLite file, opened when the journal is first needed (most launches never touch it); an
+// unusable file is reported by the store then, and the readings go on without it.
 std::shared_ptr<platform::JournalStore> open_journal(const Options& o) {
-    return std::make_shared<platform::SqliteJournalStore>(o.journal.empty() ? platform::default_journal_path()
-                                                                            : o.journal);
+    std::string path = o.journal.empty() ? platform::default_journal_path() : o.journal;
+    return std::make_shared<platform::LazyJournalStore>(
+        [path = std::move(path)] { return std::make_unique<platform::SqliteJournalStore>(path); });
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -9,10 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include <unicode/udat.h>
+#include <unicode/ustring.h>
+#include <unicode/uvernum.h>
 
+#include "runtime/core/late_library.h"
 #include "runtime/core/log.h"
 #include "runtime/engine/engine.h"
 
@@ -57,17 +59,60 @@ void spawn_opener(const std::string& url) {
 
 }  // namespace
 
+namespace {
+
+// ICU is opened with dlopen the first time a date is shown, rather than linked: its libraries
+// would otherwise load and relocate before the first frame of every launch. Its functions carry
+// the version in their names (udat_open_72), as the headers spell them.
+#define ORVANTHE_NAME_OF(x) #x
+#define ORVANTHE_SPELLED(x) ORVANTHE_NAME_OF(x)
+
+struct IcuDates {
+    decltype(&udat_open) open = nullptr;
+    decltype(&udat_format) format = nullptr;
+    decltype(&udat_close) close = nullptr;
+    decltype(&u_strToUTF8) to_utf8 = nullptr;
+};
+
+// The library, opened once for the run and kept; null when it cannot be loaded (logged once).
+const IcuDates* icu_dates() {
+    static IcuDates api;
+    static bool usable = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        rt::LateLibrary library("libicui18n.so." ORVANTHE_SPELLED(U_ICU_VERSION_MAJOR_NUM));
+        // u_strToUTF8 is in the common library, which the i18n one loads and dlsym searches.
+        usable = library.bind(ORVANTHE_SPELLED(udat_open), api.open) &&
+                 library.bind(ORVANTHE_SPELLED(udat_format), api.format) &&
+                 library.bind(ORVANTHE_SPELLED(udat_close), api.close) &&
+                 library.bind(ORVANTHE_SPELLED(u_strToUTF8), api.to_utf8);
+        if (!usable) rt::log_error("[device] dates cannot be written: " + library.error());
+    });
+    return usable ? &api : nullptr;
+}
+
+}  // namespace
+
 std::string format_long_date(std::time_t when, const std::string& culture) {
+    const IcuDates* icu = icu_dates();
+    if (!icu) return {};
     UErrorCode status = U_ZERO_ERROR;
-    icu::Locale locale(culture.empty() ? "en" : culture.c_str());
-    std::unique_ptr<icu::DateFormat> fmt(icu::DateFormat::createDateInstance(icu::DateFormat::kLong, locale));
-    if (!fmt) return {};
-    icu::UnicodeString out;
-    fmt->format(static_cast<UDate>(when) * 1000.0, out);
-    (void)status;
-    std::string utf8;
-    out.toUTF8String(utf8);
-    return utf8;
+    // The culture's long date style, no time, in the local time zone.
+    UDateFormat* format =
+        icu->open(UDAT_NONE, UDAT_LONG, culture.empty() ? "en" : culture.c_str(), nullptr, -1, nullptr, 0, &status);
+    if (!format || U_FAILURE(status)) {
+        if (format) icu->close(format);
+        return {};
+    }
+    UChar text[128];
+    const int32_t length = icu->format(format, static_cast<UDate>(when) * 1000.0, text, 128, nullptr, &status);
+    icu->close(format);
+    if (U_FAILURE(status) || length <= 0 || length >= 128) return {};
+    char utf8[512];
+    int32_t bytes = 0;
+    icu->to_utf8(utf8, sizeof utf8, &bytes, text, length, &status);
+    if (U_FAILURE(status) || bytes < 0 || bytes >= static_cast<int32_t>(sizeof utf8)) return {};
+    return std::string(utf8, static_cast<std::size_t>(bytes));
 }
 
 DesktopDevice::DesktopDevice(rt::Engine& engine, SystemLocale locale, std::optional<std::time_t> fixed_now,

@@ -4,9 +4,10 @@
 // not the header's type-checking macros.
 #define CURL_DISABLE_TYPECHECK 1
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <mutex>
+
+#include "runtime/core/late_library.h"
 
 namespace platform::http {
 namespace {
@@ -26,32 +27,23 @@ struct CurlApi {
     std::string error;  // why the library is not there; empty once it is
 };
 
-template <class F>
-bool bind_symbol(void* library, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(library, name));
-    return out != nullptr;
-}
-
 // The library, opened and set up once for the whole run (libcurl's global set-up is not
 // thread-safe, and the library stays loaded until the program ends).
 const CurlApi& curl_api() {
     static CurlApi api;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* reason = dlerror();
-            api.error = std::string("libcurl cannot be loaded: ") + (reason ? reason : "unknown reason");
+        rt::LateLibrary library("libcurl.so.4");
+        if (!library.is_open()) {
+            api.error = "libcurl cannot be loaded: " + library.error();
             return;
         }
-        bool found = bind_symbol(library, "curl_global_init", api.global_init) &&
-                     bind_symbol(library, "curl_easy_init", api.easy_init) &&
-                     bind_symbol(library, "curl_easy_cleanup", api.easy_cleanup) &&
-                     bind_symbol(library, "curl_easy_reset", api.easy_reset) &&
-                     bind_symbol(library, "curl_easy_setopt", api.easy_setopt) &&
-                     bind_symbol(library, "curl_easy_perform", api.easy_perform) &&
-                     bind_symbol(library, "curl_easy_getinfo", api.easy_getinfo) &&
-                     bind_symbol(library, "curl_easy_strerror", api.easy_strerror);
+        bool found =
+            library.bind("curl_global_init", api.global_init) && library.bind("curl_easy_init", api.easy_init) &&
+            library.bind("curl_easy_cleanup", api.easy_cleanup) && library.bind("curl_easy_reset", api.easy_reset) &&
+            library.bind("curl_easy_setopt", api.easy_setopt) && library.bind("curl_easy_perform", api.easy_perform) &&
+            library.bind("curl_easy_getinfo", api.easy_getinfo) &&
+            library.bind("curl_easy_strerror", api.easy_strerror);
         if (!found || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
             api.error = "libcurl is loaded but cannot be used";
             api.easy_init = nullptr;

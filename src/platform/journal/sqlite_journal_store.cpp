@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -14,12 +15,72 @@
 #include <sqlite3.h>
 
 #include "platform/device/app_folders.h"
+#include "runtime/core/late_library.h"
 #include "runtime/core/log.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// SQLite is opened with dlopen when the journal is first opened, rather than linked: most
+// launches never touch the journal, and its library would otherwise load before the first frame.
+struct SqliteApi {
+    decltype(&::sqlite3_bind_int64) bind_int64 = nullptr;
+    decltype(&::sqlite3_bind_text) bind_text = nullptr;
+    decltype(&::sqlite3_busy_timeout) busy_timeout = nullptr;
+    decltype(&::sqlite3_changes) changes = nullptr;
+    decltype(&::sqlite3_clear_bindings) clear_bindings = nullptr;
+    decltype(&::sqlite3_close) close = nullptr;
+    decltype(&::sqlite3_column_int64) column_int64 = nullptr;
+    decltype(&::sqlite3_column_text) column_text = nullptr;
+    decltype(&::sqlite3_db_config) db_config = nullptr;
+    decltype(&::sqlite3_db_readonly) db_readonly = nullptr;
+    decltype(&::sqlite3_errmsg) errmsg = nullptr;
+    decltype(&::sqlite3_errstr) errstr = nullptr;
+    decltype(&::sqlite3_exec) exec = nullptr;
+    decltype(&::sqlite3_extended_result_codes) extended_result_codes = nullptr;
+    decltype(&::sqlite3_finalize) finalize = nullptr;
+    decltype(&::sqlite3_get_autocommit) get_autocommit = nullptr;
+    decltype(&::sqlite3_last_insert_rowid) last_insert_rowid = nullptr;
+    decltype(&::sqlite3_open_v2) open_v2 = nullptr;
+    decltype(&::sqlite3_prepare_v2) prepare_v2 = nullptr;
+    decltype(&::sqlite3_reset) reset = nullptr;
+    decltype(&::sqlite3_step) step = nullptr;
+};
+
+SqliteApi sqlite_api;
+
+// Loads the library once for the run; false, with the reason, when it cannot be.
+bool load_sqlite(std::string& why) {
+    static bool loaded = false;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        rt::LateLibrary library("libsqlite3.so.0");
+        SqliteApi& api = sqlite_api;
+        loaded =
+            library.bind("sqlite3_bind_int64", api.bind_int64) && library.bind("sqlite3_bind_text", api.bind_text) &&
+            library.bind("sqlite3_busy_timeout", api.busy_timeout) && library.bind("sqlite3_changes", api.changes) &&
+            library.bind("sqlite3_clear_bindings", api.clear_bindings) && library.bind("sqlite3_close", api.close) &&
+            library.bind("sqlite3_column_int64", api.column_int64) &&
+            library.bind("sqlite3_column_text", api.column_text) && library.bind("sqlite3_db_config", api.db_config) &&
+            library.bind("sqlite3_db_readonly", api.db_readonly) && library.bind("sqlite3_errmsg", api.errmsg) &&
+            library.bind("sqlite3_errstr", api.errstr) && library.bind("sqlite3_exec", api.exec) &&
+            library.bind("sqlite3_extended_result_codes", api.extended_result_codes) &&
+            library.bind("sqlite3_finalize", api.finalize) &&
+            library.bind("sqlite3_get_autocommit", api.get_autocommit) &&
+            library.bind("sqlite3_last_insert_rowid", api.last_insert_rowid) &&
+            library.bind("sqlite3_open_v2", api.open_v2) && library.bind("sqlite3_prepare_v2", api.prepare_v2) &&
+            library.bind("sqlite3_reset", api.reset) && library.bind("sqlite3_step", api.step);
+        if (!loaded) failure = "SQLite cannot be loaded: " + library.error();
+    });
+    why = failure;
+    return loaded;
+}
+
+// The library's functions; only called once `load_sqlite` has succeeded.
+const SqliteApi& sqlite() { return sqlite_api; }
 
 // Each step brings the schema from version i to i + 1. Steps are only ever appended: a file
 // written by an older build replays the steps it lacks, in order, in one write transaction.
@@ -67,8 +128,8 @@ struct Failure {
 };
 
 Failure failure_of(sqlite3* db, int code) {
-    std::string message = db ? sqlite3_errmsg(db) : "";
-    if (message.empty() || message == "not an error") message = sqlite3_errstr(code);
+    std::string message = db ? sqlite().errmsg(db) : "";
+    if (message.empty() || message == "not an error") message = sqlite().errstr(code);
     return {code, message};
 }
 
@@ -91,10 +152,10 @@ std::string describe(const Failure& f) {
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
-        code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        code_ = sqlite().prepare_v2(db, sql, -1, &stmt_, nullptr);
         note();
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() { sqlite().finalize(stmt_); }
     Statement(const Statement&) = delete;  // owns the statement
     Statement& operator=(const Statement&) = delete;
 
@@ -102,18 +163,18 @@ public:
     const Failure& failure() const { return failure_; }
     void bind(int at, std::int64_t v) {
         if (!ok()) return;
-        code_ = sqlite3_bind_int64(stmt_, at, v);
+        code_ = sqlite().bind_int64(stmt_, at, v);
         note();
     }
     void bind(int at, const std::string& v) {
         if (!ok()) return;
-        code_ = sqlite3_bind_text(stmt_, at, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        code_ = sqlite().bind_text(stmt_, at, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         note();
     }
     /// Steps once; true while a row is there.
     bool step() {
         if (!ok()) return false;
-        code_ = sqlite3_step(stmt_);
+        code_ = sqlite().step(stmt_);
         note();
         return code_ == SQLITE_ROW;
     }
@@ -125,12 +186,12 @@ public:
     /// Makes the statement ready to run again with new values.
     void reset() {
         if (!ok()) return;
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
+        sqlite().reset(stmt_);
+        sqlite().clear_bindings(stmt_);
     }
-    std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::int64_t integer(int column) const { return sqlite().column_int64(stmt_, column); }
     std::string text(int column) const {
-        const unsigned char* t = sqlite3_column_text(stmt_, column);
+        const unsigned char* t = sqlite().column_text(stmt_, column);
         return t ? reinterpret_cast<const char*>(t) : "";
     }
 
@@ -147,13 +208,13 @@ private:
 };
 
 Failure exec(sqlite3* db, const char* sql) {
-    int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    int code = sqlite().exec(db, sql, nullptr, nullptr, nullptr);
     return code == SQLITE_OK ? Failure{} : failure_of(db, code);
 }
 
 // Ends a failed write transaction; the failure that caused it is what gets reported.
 void roll_back(sqlite3* db) {
-    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite().get_autocommit(db)) sqlite().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 // A statement that yields one text value (PRAGMA answers).
@@ -180,7 +241,7 @@ SqliteJournalStore::SqliteJournalStore(std::string path) : path_(std::move(path)
     OpenResult r = open_waiting();
     if (r == OpenResult::damaged) {
         // Closing would fold the log into the damaged file; it goes aside as it is instead.
-        if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (db_) sqlite().db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         close();
         if (!move_aside()) return;
         r = open_waiting();
@@ -211,7 +272,7 @@ SqliteJournalStore::OpenResult SqliteJournalStore::open_waiting() {
 }
 
 void SqliteJournalStore::close() {
-    if (db_) sqlite3_close(db_);
+    if (db_) sqlite().close(db_);
     db_ = nullptr;
 }
 
@@ -223,6 +284,10 @@ void SqliteJournalStore::give_up(const std::string& why) {
 SqliteJournalStore::OpenResult SqliteJournalStore::open() {
     if (path_.empty()) {
         give_up("no data folder (neither XDG_DATA_HOME nor HOME is set)");
+        return OpenResult::failed;
+    }
+    if (std::string why; !load_sqlite(why)) {
+        give_up(why);
         return OpenResult::failed;
     }
     fs::path parent = fs::path(path_).parent_path();
@@ -240,16 +305,16 @@ SqliteJournalStore::OpenResult SqliteJournalStore::open() {
         give_up("it is not a regular file");
         return OpenResult::failed;
     }
-    int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int code = sqlite().open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
         give_up(describe(failure_of(db_, code)));
         return OpenResult::failed;
     }
-    sqlite3_extended_result_codes(db_, 1);
+    sqlite().extended_result_codes(db_, 1);
     // Another program writing the same journal gets a grace to finish its transaction: copies
     // that start or end readings together wait for each other instead of failing.
-    sqlite3_busy_timeout(db_, busy_wait_ms);
-    if (sqlite3_db_readonly(db_, "main") == 1) {
+    sqlite().busy_timeout(db_, busy_wait_ms);
+    if (sqlite().db_readonly(db_, "main") == 1) {
         give_up(describe({SQLITE_READONLY, ""}));
         return OpenResult::failed;
     }
@@ -369,7 +434,7 @@ std::optional<std::int64_t> SqliteJournalStore::insert(const JournalEntry& entry
         failure = describe(reading.failure());
         return std::nullopt;
     }
-    const std::int64_t id = sqlite3_last_insert_rowid(db_);
+    const std::int64_t id = sqlite().last_insert_rowid(db_);
     Statement card(db_, "INSERT INTO reading_cards (reading_id, position, face, answer) VALUES (?1, ?2, ?3, ?4)");
     for (const JournalCard& c : entry.cards) {
         card.reset();
@@ -436,7 +501,7 @@ bool SqliteJournalStore::set_note(std::int64_t id, const std::string& note) {
         rt::log_warning("[journal] " + path_ + ": the note was not saved: " + describe(s.failure()));
         return false;
     }
-    return sqlite3_changes(db_) > 0;
+    return sqlite().changes(db_) > 0;
 }
 
 std::vector<JournalEntry> SqliteJournalStore::entries() const {
@@ -477,7 +542,7 @@ bool SqliteJournalStore::remove(std::int64_t id) {
         rt::log_warning("[journal] " + path_ + ": cannot delete the reading: " + describe(s.failure()));
         return false;
     }
-    return sqlite3_changes(db_) > 0;
+    return sqlite().changes(db_) > 0;
 }
 
 bool SqliteJournalStore::clear() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -82,6 +83,9 @@ private:
     std::size_t object_count_ = 0;
     bool object_limit_reported_ = false;
     std::vector<Pending> pending_;
+    // Text files already read for this scene, by path: screens that share a table of strings
+    // read it from disk once.
+    std::map<std::string, std::string> texts_read_;
 };
 
 class Build::Context : public FieldContext, public CheckContext {
@@ -97,9 +101,14 @@ public:
         b_.issue(code, where_ + std::string(suffix), std::move(detail));
     }
     bool read_asset(const std::string& path, std::string& out) override {
+        if (auto it = b_.texts_read_.find(path); it != b_.texts_read_.end()) {
+            out = it->second;
+            return true;
+        }
         std::unique_ptr<std::istream> in = open_asset(path);
         if (!in) return false;
         out = read_rest(*in);
+        b_.texts_read_.emplace(path, out);
         return true;
     }
     std::unique_ptr<std::istream> open_asset(const std::string& path) override {

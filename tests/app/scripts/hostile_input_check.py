@@ -109,7 +109,7 @@ with tempfile.TemporaryDirectory() as home:
         failures.append("key escape during the spell's video:\n" + "\n".join(lines) + "\n" + p.stderr.decode()[-2000:])
 
 # The very first run has no folders yet: the preferences land in the config folder it makes,
-# the journal in the data folder; a relative XDG value is ignored for both, in favour of HOME.
+# the journal in the data folder once it is used; a relative XDG value is ignored for both, in favour of HOME.
 for relative in (False, True):
     with tempfile.TemporaryDirectory() as tmp:
         env = dict(os.environ, HOME=os.path.join(tmp, "home"))
@@ -121,8 +121,9 @@ for relative in (False, True):
             env.update(XDG_CONFIG_HOME=os.path.join(tmp, "cfg"), XDG_DATA_HOME=os.path.join(tmp, "data"))
             prefs = os.path.join(tmp, "cfg", "orvanthe", "prefs.json")
             journal = os.path.join(tmp, "data", "orvanthe", "journal.sqlite3")
-        p = subprocess.run([ORVANTHE, "--headless", "--scene", "main", "--seed", "1", "--frames", "120"], env=env,
-                           cwd=tmp, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        # The journal is opened when first used: the script asks for its entries.
+        p = subprocess.run([ORVANTHE, "--headless", "--scene", "main", "--seed", "1", "--script", "-"], env=env,
+                           cwd=tmp, input=b"frames 120\njournal\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                            timeout=120)
         placed = os.path.isfile(prefs) and '"primera":1' in open(prefs).read().replace(" ", "")
         # A relative value would have made its folder in the current one.

@@ -264,7 +264,7 @@ def storage(orvanthe, assets, tmp):
 
     # Locked by another program for the whole run.
     locked = os.path.join(tmp, "locked.sqlite3")
-    run(orvanthe, assets, ["frames 1"], locked)
+    run(orvanthe, assets, ["frames 1", "journal"], locked)  # the journal is made when first used
     holder = sqlite3.connect(locked, isolation_level=None)
     holder.execute("PRAGMA locking_mode=EXCLUSIVE")
     holder.execute("BEGIN EXCLUSIVE")

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/journal/lazy_journal_store.h"
 #include "runtime/core/log.h"
 
 namespace fs = std::filesystem;
@@ -505,3 +507,59 @@ TEST_P(SqliteJournalTogether, EveryProgramRecordsEveryReading) {
 INSTANTIATE_TEST_SUITE_P(Files, SqliteJournalTogether,
                          testing::Values(Together{"NewFile", false}, Together{"ExistingFile", true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The journal as the desktop opens it: only when first used. Until then no file exists; the
+// first finished reading makes it and is kept; the store is made once for the whole run.
+TEST(LazyJournalStore, TheFirstReadingOpensTheFileAndIsKept) {
+    TempFolder dir;
+    const std::string path = dir.file("data/journal.sqlite3");
+    int opens = 0;
+    {
+        platform::LazyJournalStore store([&] {
+            ++opens;
+            return std::make_unique<SqliteJournalStore>(path);
+        });
+        EXPECT_FALSE(store.is_opened());
+        EXPECT_FALSE(fs::exists(path));
+        auto id = store.add(reading(0, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        ASSERT_TRUE(id);
+        EXPECT_TRUE(store.is_opened());
+        EXPECT_TRUE(fs::exists(path));
+        ASSERT_TRUE(store.add(reading(3, 0, {42})));
+        EXPECT_EQ(store.entries().size(), 2u);
+        EXPECT_TRUE(store.is_available());
+    }
+    EXPECT_EQ(opens, 1);
+    SqliteJournalStore again(path);
+    ASSERT_EQ(again.entries().size(), 2u);
+    EXPECT_EQ(again.entries().back().cards.size(), 10u);
+}
+
+// A journal that cannot be opened leaves the run without one: every call reports failure, none
+// throws, the reason is logged, and opening is not tried again at every call.
+TEST(LazyJournalStore, AJournalThatCannotOpenLeavesTheRunWithoutOne) {
+    TempFolder dir;
+    fs::create_directories(dir.file("a_folder"));
+    const std::vector<std::pair<std::string, platform::LazyJournalStore::Opener>> failures = {
+        {"no store", [] { return std::unique_ptr<platform::JournalStore>(); }},
+        {"throws", []() -> std::unique_ptr<platform::JournalStore> { throw std::runtime_error("no room"); }},
+        {"a folder in the file's place", [&] { return std::make_unique<SqliteJournalStore>(dir.file("a_folder")); }},
+    };
+    for (const auto& [what, open] : failures) {
+        rt::LogCapture log;
+        int opens = 0;
+        platform::LazyJournalStore store([&opens, open = open] {
+            ++opens;
+            return open();
+        });
+        EXPECT_FALSE(store.add(reading(2, 1, {5}))) << what;
+        EXPECT_FALSE(store.is_available()) << what;
+        EXPECT_TRUE(store.entries().empty()) << what;
+        EXPECT_FALSE(store.set_note(1, "note")) << what;
+        EXPECT_FALSE(store.add_new({reading(1, 0, {1, 2, 3})})) << what;
+        EXPECT_FALSE(store.remove(1)) << what;
+        EXPECT_FALSE(store.clear()) << what;
+        EXPECT_EQ(opens, 1) << what;
+        EXPECT_FALSE(log.texts().empty()) << what;
+    }
+}
