@@ -961,10 +961,9 @@ bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area, bo
     };
     if (same && holds(room_.area, area)) return true;
     if (!may_paint || !held_still || !ensure_programs()) return false;
-    // Grown to take in what it held, so that places redrawn in turn do not paint it in turn.
-    if (same)
-        area = {std::min(area.x, room_.area.x), std::min(area.y, room_.area.y), std::max(area.z, room_.area.z),
-                std::max(area.w, room_.area.w)};
+    // A room that must grow (cards flying across the table) is painted whole at once, rather
+    // than again at each step of the way.
+    if (same) area = glm::ivec4(0, 0, target.size().x, target.size().y);
     room_.valid = false;
     room_copied_ = false;  // the room is drawn here, not copied
     // Buffers the drawable's size, painted only over the area: the room is drawn exactly as
