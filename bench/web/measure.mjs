@@ -26,7 +26,7 @@ const runs = Number(opt.runs);
 
 // Sizes.
 const sizes = {};
-for (const f of ['orvanthe.wasm', 'orvanthe.js', 'orvanthe.data']) {
+for (const f of ['orvanthe.wasm', 'orvanthe.js', 'orvanthe.data', 'orvanthe_rest.data']) {
   const bytes = fs.readFileSync(path.join(opt.page, f));
   sizes[f] = {raw: bytes.length, gzip: zlib.gzipSync(bytes, {level: 9}).length};
 }

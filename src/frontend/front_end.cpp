@@ -40,7 +40,8 @@ bool FrontEnd::start(std::string& error) {
 
 void FrontEnd::set_canvas(glm::ivec2 pixels) {
     const Canvas canvas(pixels, screen_);
-    engine_.set_canvas_size(canvas.size(), canvas.min_type_pixels() / canvas.scale());
+    engine_.set_canvas_size(canvas.size(), canvas.min_type_pixels() / canvas.scale(),
+                            canvas.min_hit_pixels() / canvas.scale());
 }
 
 FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shade, FrameMemory* memory) {

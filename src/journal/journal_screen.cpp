@@ -356,9 +356,13 @@ void JournalScreen::lay_out_slots(int spread, std::size_t count) {
 void JournalScreen::lay_out_content() {
     const glm::vec4 area = content_area();
     const float bottom = area.y + area.w;
-    // The list: as many rows as the height takes, the clear control under them.
-    constexpr float row_height = 54.0f, row_step = 62.0f, control_height = 52.0f;
-    const float list_height = area.w - control_height - 12.0f;
+    // The list: as many rows as the height takes, the clear control under them. On a touch
+    // screen each row is a finger's height at least, the rows that far apart, and the list ends
+    // where the touch area of the controls under it begins, so that no two touch areas meet.
+    constexpr float control_height = 52.0f;
+    const float reach = engine().min_touch_size();
+    const float row_height = std::max(54.0f, reach), row_step = row_height + 8.0f;
+    const float list_height = area.w - control_height - 12.0f - std::max(0.0f, reach - control_height) * 0.5f;
     visible_rows_ = std::clamp(static_cast<int>((list_height + row_step - row_height) / row_step), 1,
                                static_cast<int>(rows.size()));
     const float when_width = std::min(380.0f, area.z * 0.36f);

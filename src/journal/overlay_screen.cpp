@@ -45,7 +45,7 @@ void OverlayScreen::update() {
         handle_input();
     }
     in_update_ = false;
-    if (open_ && canvas_size() != laid_out_for_) {
+    if (open_ && (canvas_size() != laid_out_for_ || engine().min_touch_size() != laid_out_reach_)) {
         lay_out_frame();
         lay_out_content();
     }
@@ -61,6 +61,7 @@ void OverlayScreen::lay_out_frame() {
     constexpr float banner_half_width = 224.0f, banner_gap = 12.0f, close_size = 56.0f;
     const glm::vec2 size = canvas_size();
     laid_out_for_ = size;
+    laid_out_reach_ = engine().min_touch_size();
     place(backdrop, {0.0f, 0.0f, size.x, size.y});
     place(box, {edge, box_top, size.x - 2 * edge, size.y - box_top - edge});
     const float close_x = size.x - inset - close_size;

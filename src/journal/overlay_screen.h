@@ -136,6 +136,7 @@ private:
 
     bool open_ = false;
     glm::vec2 laid_out_for_{0.0f};  // the canvas size of the last layout; zero: none yet
+    float laid_out_reach_ = 0.0f;   // and the touch size of its controls
     glm::vec4 content_{0.0f};
     bool home_was_active_ = true;
     std::int64_t changed_frame_ = -1;

@@ -1,7 +1,12 @@
 #include "launch/gdpr.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/device/device_services.h"
 #include "platform/settings.h"
+#include "runtime/builtin/button.h"
+#include "runtime/builtin/image.h"
 #include "runtime/builtin/text.h"
 #include "runtime/engine/engine.h"
 
@@ -71,6 +76,129 @@ void GDPR::start() {
     set_text(mainText, t.body);
     set_text(tex_yex, t.yes_label);
     set_text(tex_no, t.no_label);
+    // Laid out for the canvas the scene before last drew on, so the first frame shows it right.
+    update();
+}
+
+void GDPR::update() {
+    const rt::Engine& e = engine();
+    const glm::vec4 now{e.canvas_size(), e.min_type_size(), e.min_touch_size()};
+    if (now == laid_out_for_) return;
+    laid_out_for_ = now;
+    lay_out();
+}
+
+namespace {
+
+// The body's type in the scene, which the other pieces' sizes are reckoned against.
+constexpr float body_type = 19.0f;
+
+// Sets every rect (image, button, text) of `o` and of its direct children, anchored top left.
+void put(rt::SceneObject* o, glm::vec4 rect) {
+    if (!o) return;
+    auto set = [&](rt::SceneObject& x) {
+        if (auto* image = x.get_component<rt::Image>()) image->rect = rect, image->anchor = {0.0f, 0.0f};
+        if (auto* button = x.get_component<rt::Button>()) button->rect = rect, button->anchor = {0.0f, 0.0f};
+        if (auto* text = x.get_component<rt::Text>()) text->rect = rect, text->anchor = {0.0f, 0.0f};
+    };
+    set(*o);
+    for (const auto& child : o->children()) set(*child);
+}
+
+glm::vec4 rect_of(rt::SceneObject* o) {
+    if (!o) return glm::vec4(0.0f);
+    if (auto* button = o->get_component<rt::Button>()) return button->rect;
+    if (auto* image = o->get_component<rt::Image>()) return image->rect;
+    if (auto* text = o->get_component<rt::Text>()) return text->rect;
+    return glm::vec4(0.0f);
+}
+
+}  // namespace
+
+void GDPR::lay_out() {
+    rt::SceneObject* emblem = object().find_child("emblem");
+    rt::SceneObject* link = object().find_child("privacy_link");
+    rt::SceneObject* close = object().find_child("close");
+    rt::SceneObject* pieces[] = {mainPanel, titulo, emblem, mainText, mainText2, yesPanel, noPanel, link, close};
+    if (placed_.empty()) {
+        auto keep = [&](glm::vec4& rect, glm::vec2& anchor) { placed_.push_back({&rect, &anchor, rect, anchor}); };
+        auto keep_all = [&](rt::SceneObject& x) {
+            if (auto* image = x.get_component<rt::Image>()) keep(image->rect, image->anchor);
+            if (auto* button = x.get_component<rt::Button>()) keep(button->rect, button->anchor);
+            if (auto* text = x.get_component<rt::Text>()) keep(text->rect, text->anchor);
+        };
+        for (rt::SceneObject* o : pieces) {
+            if (!o) continue;
+            keep_all(*o);
+            for (const auto& child : o->children()) keep_all(*child);
+        }
+    }
+    for (const Placed& p : placed_) *p.rect = p.scene_rect, *p.anchor = p.scene_anchor;
+
+    const rt::Engine& e = engine();
+    const float reach = e.min_touch_size();
+    const float growth = std::clamp(e.min_type_size() / body_type, 1.0f, 3.0f);
+    const glm::vec2 size = e.canvas_size();
+    if (reach <= 0.0f && growth <= 1.0f) return;  // the scene's layout as it stands
+    // Two controls one above the other whose touch areas do not meet: the lower one's top.
+    auto below = [reach](glm::vec4 upper, float lower_height) {
+        const float upper_bottom = upper.y + upper.w * 0.5f + std::max(upper.w, reach) * 0.5f;
+        return upper_bottom + std::max(0.0f, reach - lower_height) * 0.5f + 1.0f;
+    };
+
+    if (size.y <= size.x) {
+        // Held sideways: the scene's layout, with the yes and no controls moved down as far as
+        // their touch areas need to clear the privacy link and each other (the panel follows).
+        glm::vec4 yes = rect_of(yesPanel), no = rect_of(noPanel), panel = rect_of(mainPanel);
+        const glm::vec4 privacy = rect_of(link);
+        yes.y = std::max(yes.y, below(privacy, yes.w));
+        no.y = std::max(no.y, below(yes, no.w));
+        panel.w = std::max(panel.w, no.y + no.w + 28.0f - panel.y);
+        // The scene's anchor stays; only the rects of the control and its label move.
+        auto move = [](rt::SceneObject* o, glm::vec4 r) {
+            if (!o) return;
+            if (auto* image = o->get_component<rt::Image>()) image->rect = r;
+            if (auto* button = o->get_component<rt::Button>()) button->rect = r;
+            for (const auto& child : o->children())
+                if (auto* text = child->get_component<rt::Text>()) text->rect = r;
+        };
+        move(yesPanel, yes);
+        move(noPanel, no);
+        if (auto* image = mainPanel ? mainPanel->get_component<rt::Image>() : nullptr) image->rect = panel;
+        return;
+    }
+
+    // Upright: one column in a panel as tall as it needs, in the middle of the canvas. The body
+    // wraps to more lines as its type grows and its width shrinks; the link is its last lines.
+    const float panel_width = std::min(900.0f, size.x - 40.0f), inner = panel_width - 60.0f;
+    const float x = (size.x - panel_width) * 0.5f, inner_x = x + 30.0f;
+    const float title_h = 56.0f * growth;
+    const float body_h = std::max(356.0f, 165.0f * growth * growth * 840.0f / inner);
+    const float link_lines = growth * 840.0f > inner ? 2.0f : 1.0f;
+    const float link_h = 24.0f * growth * link_lines;
+    const float control_h = std::max(64.0f, reach);
+    float y = 26.0f;
+    const glm::vec4 title{inner_x, y, inner, title_h};
+    y += title_h + 14.0f;
+    const glm::vec4 mark{size.x * 0.5f - 40.0f, y, 80.0f, 80.0f};
+    y += 80.0f + 10.0f;
+    const glm::vec4 body{inner_x, y, inner, body_h};
+    y += body_h;
+    const glm::vec4 privacy{inner_x, y - link_h, inner, link_h};
+    const glm::vec4 yes{x + 50.0f, std::max(y + 20.0f, below(privacy, control_h)), panel_width - 100.0f, control_h};
+    const glm::vec4 no{yes.x, std::max(yes.y + control_h + 20.0f, below(yes, control_h)), yes.z, control_h};
+    const float panel_h = no.y + control_h + 28.0f;
+    const float top = std::max(20.0f, (size.y - panel_h) * 0.5f);
+    auto at = [top](glm::vec4 r) { return glm::vec4(r.x, r.y + top, r.z, r.w); };
+    put(mainPanel, {x, top, panel_width, panel_h});
+    put(titulo, at(title));
+    put(emblem, at(mark));
+    put(mainText, at(body));
+    put(mainText2, at({inner_x, y, inner, 24.0f * growth}));
+    put(link, at(privacy));
+    put(yesPanel, at(yes));
+    put(noPanel, at(no));
+    put(close, {x + panel_width - 64.0f, top + 8.0f, 56.0f, 56.0f});
 }
 
 void GDPR::answer(int personalised) {

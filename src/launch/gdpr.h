@@ -13,6 +13,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "runtime/schema/component_schema.h"
 
@@ -43,8 +46,13 @@ public:
     /// Spanish texts for the language code "es", English for any other ("" included).
     static const ConsentTexts& texts_for(std::string_view language);
 
-    /// Fills the heading, the body and the two labels.
+    /// Fills the heading, the body and the two labels, and lays the screen out (see `update`).
     void start() override;
+    /// Lays the screen out again whenever the canvas, its smallest type or the touch size of its
+    /// controls change: the scene's own layout where neither type nor touch asks for more (the
+    /// desktop); on a touch screen the yes and no controls spaced so that no two controls' touch
+    /// areas meet; on an upright canvas with enlarged type everything stacked in a taller panel.
+    void update() override;
 
     void onYesClick();
     void onNoClick();
@@ -53,6 +61,17 @@ public:
 
 private:
     void answer(int personalised);
+    void lay_out();
+
+    // Every rect of the screen's elements as the scene places them, kept at the first layout.
+    struct Placed {
+        glm::vec4* rect;
+        glm::vec2* anchor;
+        glm::vec4 scene_rect;
+        glm::vec2 scene_anchor;
+    };
+    std::vector<Placed> placed_;
+    glm::vec4 laid_out_for_{0.0f};  // canvas width and height, smallest type, touch size
 };
 
 }  // namespace game

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -111,6 +114,40 @@ TEST_P(RecordsFinished, TheSpreadThePileAndEachCardInPositionOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Spreads, RecordsFinished, ::testing::ValuesIn(kFinished),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// On a touch screen the list's rows are a finger tall, the controls of the screen (the close
+// control, the shown rows, the controls under the list) have touch areas that do not meet, and
+// the rows that fit are fewer: an upright phone's canvas, with the touch size it has there.
+TEST_F(JournalScreenTest, OnATouchScreenNoTwoControlsTouchAreasMeet) {
+    for (int n = 0; n < 12; ++n) store.add(day_reading(n));
+    start();
+    until_home();
+    const glm::vec2 size{1000.0f, 2164.1f};
+    const float reach = 112.8f;
+    t.engine().set_canvas_size(size, 35.9f, reach);
+    t.scene().send(t.find("ui/journal"), "open");
+    t.frames(1);
+    std::vector<std::pair<std::string, glm::vec4>> hits;
+    std::function<void(const rt::SceneObject&)> gather = [&](const rt::SceneObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        if (const auto* b = o.get_component<rt::Button>(); b && b->can_press()) {
+            const glm::vec2 grown = glm::max(glm::vec2(b->rect.z, b->rect.w), glm::vec2(reach));
+            const glm::vec2 centre = glm::vec2(b->rect) + glm::vec2(b->rect.z, b->rect.w) * 0.5f;
+            hits.emplace_back(o.path(), glm::vec4(centre - grown * 0.5f, grown));
+        }
+        for (const auto& child : o.children()) gather(*child);
+    };
+    gather(t.find("ui/journal"));
+    ASSERT_GE(hits.size(), 6u);  // the close control, rows, clear, statistics, export, import
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        for (std::size_t j = i + 1; j < hits.size(); ++j) {
+            const glm::vec4 a = hits[i].second, b = hits[j].second;
+            EXPECT_FALSE(a.x + a.z > b.x + 0.5f && b.x + b.z > a.x + 0.5f && a.y + a.w > b.y + 0.5f &&
+                         b.y + b.w > a.y + 0.5f)
+                << hits[i].first << " and " << hits[j].first;
+        }
+    EXPECT_GE(t.find("ui/journal/panel/list/row_0").get_component<rt::Button>()->rect.w, reach);
+}
 
 TEST_F(JournalScreenTest, TheListScrollsOverMoreEntriesThanRows) {
     for (int n = 0; n < 12; ++n) store.add(day_reading(n));

@@ -5,12 +5,16 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "launch_fixture.h"
 #include "runtime/builtin/button.h"
+#include "runtime/builtin/image.h"
 #include "runtime/builtin/text.h"
+#include "runtime/builtin/ui_rect.h"
 
 namespace {
 
@@ -185,3 +189,76 @@ TEST(PrivacyPage, NamesEveryStoredKeyAndTheRequestContentsInEachLanguage) {
 }
 
 }  // namespace
+
+// The screen laid out for the canvas it is drawn on: on the desktop as the scene places it; on
+// phones and tablets held either way every control inside the canvas, no two controls' touch
+// areas (each grown about its centre to the touch size) meeting, and the body between the
+// emblem and the yes control.
+struct LayoutCase {
+    const char* name;
+    glm::vec2 size;  // canvas units
+    float min_type;  // canvas units
+    float reach;     // canvas units; 0 without touch
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsentScreenLayout : public ConsentScreen, public testing::WithParamInterface<LayoutCase> {
+protected:
+    static glm::vec4 placed(glm::vec4 rect, glm::vec2 anchor, glm::vec2 size) {
+        return {glm::vec2(rect) + (size - glm::vec2(rt::canvas_width, rt::canvas_height)) * anchor, rect.z, rect.w};
+    }
+    glm::vec4 control(const std::string& path, glm::vec2 size) {
+        const auto* b = engine_.find(path).get_component<rt::Button>();
+        return placed(b->rect, b->anchor, size);
+    }
+    glm::vec4 text(const std::string& path, glm::vec2 size) {
+        const auto* t = engine_.find(path).get_component<rt::Text>();
+        return placed(t->rect, t->anchor, size);
+    }
+};
+
+TEST_P(ConsentScreenLayout, KeepsControlsInsideAndATouchApart) {
+    const LayoutCase& c = GetParam();
+    const char* controls[] = {"consent/yesPanel", "consent/noPanel", "consent/privacy_link", "consent/close"};
+    engine_.load("GDPR");
+    std::vector<glm::vec4> before;
+    for (const char* p : controls) before.push_back(control(p, c.size));
+    // The canvas as the scene before drew on it: the screen is laid out for it as it starts,
+    // before any frame.
+    app().set_canvas_size(c.size, c.min_type, c.reach);
+    engine_.load("GDPR");
+
+    std::vector<glm::vec4> hits;
+    for (std::size_t i = 0; i < std::size(controls); ++i) {
+        const glm::vec4 r = control(controls[i], c.size);
+        if (c.reach == 0.0f && c.min_type <= 19.0f) {
+            EXPECT_EQ(r, before[i]) << controls[i] << ": the scene's place";
+        }
+        EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.z <= c.size.x && r.y + r.w <= c.size.y) << controls[i];
+        const glm::vec2 grown = glm::max(glm::vec2(r.z, r.w), glm::vec2(c.reach));
+        hits.push_back({glm::vec2(r) + glm::vec2(r.z, r.w) * 0.5f - grown * 0.5f, grown});
+    }
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        for (std::size_t j = i + 1; j < hits.size(); ++j) {
+            const glm::vec4 a = hits[i], b = hits[j];
+            const bool meet =
+                a.x + a.z > b.x + 0.5f && b.x + b.z > a.x + 0.5f && a.y + a.w > b.y + 0.5f && b.y + b.w > a.y + 0.5f;
+            EXPECT_FALSE(meet) << controls[i] << " and " << controls[j];
+        }
+    const glm::vec4 body = text("consent/mainText", c.size), yes = control("consent/yesPanel", c.size);
+    const auto* emblem = engine_.find("consent/emblem").get_component<rt::Image>();
+    const glm::vec4 mark = placed(emblem->rect, emblem->anchor, c.size);
+    EXPECT_LE(body.y + body.w, yes.y + 0.5f);
+    if (c.size.y > c.size.x) {
+        EXPECT_GE(body.y, mark.y + mark.w);  // upright: the body under the emblem
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ConsentScreenLayout,
+                         testing::Values(LayoutCase{"Desktop", {1280.0f, 720.0f}, 14.0f, 0.0f},
+                                         LayoutCase{"DesktopUpright", {1000.0f, 1777.8f}, 19.4f, 0.0f},
+                                         LayoutCase{"PhoneSideways", {1558.2f, 720.0f}, 25.8f, 81.2f},
+                                         LayoutCase{"PhoneUpright", {1000.0f, 2164.1f}, 35.9f, 112.8f},
+                                         LayoutCase{"TabletSideways", {1036.1f, 720.0f}, 12.3f, 38.6f},
+                                         LayoutCase{"TabletUpright", {1000.0f, 1439.0f}, 17.1f, 53.7f}),
+                         [](const auto& p) { return std::string(p.param.name); });

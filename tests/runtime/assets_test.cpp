@@ -149,8 +149,13 @@ TEST(ReadWholeFile, KeepsEveryByteAndSaysWhenThereIsNoFile) {
     const std::string bytes("line\r\n\0tail\x1a", 12);
     std::ofstream(dir / "data.bin", std::ios::binary) << bytes;
     std::ofstream(dir / "empty.bin", std::ios::binary).flush();
+    // Longer than the blocks a file is read in, and not a whole number of them.
+    std::string large(3 * 65536 + 17, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 7919) >> 3);
+    std::ofstream(dir / "large.bin", std::ios::binary) << large;
 
     EXPECT_EQ(rt::read_whole_file(dir / "data.bin"), bytes);
+    EXPECT_EQ(rt::read_whole_file(dir / "large.bin"), large);
     EXPECT_EQ(rt::read_whole_file(dir / "empty.bin"), std::string());
     EXPECT_EQ(rt::read_whole_file(dir / "missing.bin"), std::nullopt);
     EXPECT_EQ(rt::read_whole_file(dir), std::nullopt);  // a folder is not a file to read

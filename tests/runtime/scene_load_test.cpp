@@ -50,6 +50,43 @@ TEST_F(SceneLoads, AFailedLoadKeepsTheRunningSceneAndStopsTheEngine) {
     EXPECT_EQ(t.scene().name(), "first");
 }
 
+// A held load waits, by name or by build index, with its operation undone and the running
+// scene going on (its tasks still resume), until the hold lets that scene through; a scene the
+// hold lets through at once loads as it would unheld.
+TEST_F(SceneLoads, AHeldLoadWaitsWithTheRunningSceneUntilItsSceneMayLoad) {
+    bool arrived = false;
+    std::vector<std::string> asked;
+    t.engine().hold_loads_until([&](const std::string& scene) {
+        asked.push_back(scene);
+        return arrived || scene == "first";
+    });
+    for (bool by_index : {false, true}) {
+        SCOPED_TRACE(by_index ? "by build index" : "by name");
+        arrived = false;
+        t.load("first");
+        Probe& keeper = *t.find("keeper").get_component<Probe>();
+        t.scene().send(t.find("keeper"), "waits");  // a wait, then one frame more
+        auto op = by_index ? t.engine().load_async(1) : t.engine().load_async("second");
+        t.seconds(2);
+        EXPECT_FALSE(op->done);
+        EXPECT_FALSE(t.engine().failed());
+        EXPECT_TRUE(t.engine().load_held());
+        EXPECT_EQ(t.scene().name(), "first");
+        ASSERT_FALSE(keeper.calls.empty());
+        EXPECT_EQ(keeper.calls.back().rfind("third@", 0), 0u);  // the running scene's tasks went on
+        arrived = true;
+        t.frames(1);
+        EXPECT_TRUE(op->done);
+        EXPECT_FALSE(t.engine().load_held());
+        EXPECT_EQ(t.scene().name(), "second");
+    }
+    EXPECT_EQ(asked.back(), "second");
+    arrived = false;
+    t.engine().request_load("first");
+    t.frames(1);
+    EXPECT_EQ(t.scene().name(), "first");
+}
+
 TEST_F(SceneLoads, NamesThatAreNotSceneNamesAreRefused) {
     auto issues = t.engine().load_now("../scenes/first");
     ASSERT_EQ(issues.size(), 1u);

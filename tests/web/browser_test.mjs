@@ -60,8 +60,10 @@ function listen(handler) {
   });
 }
 
-// The page, and the consent endpoint on the same origin.
-const pageServer = await listen((req, res) => {
+// The page, and the consent endpoint on the same origin. The second asset package can be held
+// back a while, as a slow network would.
+let restDelayMs = 0;
+const pageServer = await listen(async (req, res) => {
   const url = new URL(req.url, 'http://127.0.0.1');
   if (url.pathname === '/getconfig/pubvendors') {
     res.writeHead(200, {'Content-Type': 'application/json'});
@@ -73,6 +75,7 @@ const pageServer = await listen((req, res) => {
     res.writeHead(404);
     return res.end();
   }
+  if (url.pathname === '/orvanthe_rest.data' && restDelayMs > 0) await new Promise((r) => setTimeout(r, restDelayMs));
   res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
   fs.createReadStream(file).pipe(res);
 });
@@ -283,6 +286,30 @@ if (want('desktop')) {
       await fresh.close();
     }
 
+    // On a slow network the rest of the assets comes after the splash's time is up: the splash
+    // stays, drawn and without an error, until they are mounted, and the table opens then.
+    {
+      restDelayMs = 8000;
+      const slow = await browser.createBrowserContext();
+      const p = await openPage(slow, `script=1&offline=0&consent=${encodeURIComponent(origin)}`);
+      const errors = [];
+      p.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+      check((await sceneAfter(p, 'launch')) === 'brumedal', 'a slow network: the splash opens with the first package');
+      await ask(p, 'wait 4');   // past the splash's two and a half seconds
+      const waiting = [await sceneName(p), await p.evaluate(() => window.orvanthe.assets)];
+      const studio = await askJson(p, 'locate studio');
+      const m = await measure(p, 'splash_waiting', [inkIn([440, 100, 400, 330]), inkIn(studio.rect)]);
+      check(waiting[0] === 'brumedal' && waiting[1] === 'first' && m.every((r) => r.pass),
+        `the splash waits, still drawn, for the rest of the assets (${waiting}) ${JSON.stringify(m)}`);
+      await p.waitForFunction(() => window.orvanthe.assets === 'complete', {timeout: 60000});
+      const next = await sceneAfter(p, 'brumedal', 10);
+      const logged = await p.evaluate(() => window.orvanthe.log.filter((l) => l.startsWith('error: ')));
+      check(next === 'main' && logged.length === 0 && errors.length === 0 && await p.evaluate(() => window.orvanthe.state) === 'running',
+        `once they are mounted the table opens, with no error on the way (${next}, ${JSON.stringify([...logged, ...errors])})`);
+      restDelayMs = 0;
+      await slow.close();
+    }
+
     // After a first visit the service worker keeps the page: it starts again with no network.
     {
       const visit = await browser.createBrowserContext();
@@ -299,6 +326,8 @@ if (want('desktop')) {
       try {
         await p.waitForFunction(() => window.orvanthe && window.orvanthe.state === 'running', {timeout: 60000});
         offline = (await sceneAfter(p, 'launch')) !== 'launch';
+        // The rest of the assets is in the offline copy too: the table can open.
+        await p.waitForFunction(() => window.orvanthe.assets === 'complete', {timeout: 30000});
       } catch (e) {
         console.log(`offline start: ${e.message}`);
       }
@@ -348,11 +377,10 @@ async function controlsInside(page, size, where) {
   check(outside.length === 0, `${where}: every control is inside the canvas ${outside.join('; ')}`);
 }
 
-// Sized for a finger: every control on screen answers over at least 44 x 44 CSS pixels and no
-// text is under 14 CSS pixels. Where a layout puts two controls closer than a finger, their
-// grown areas meet: a touch on a drawn control always reaches it, and between them the nearer
-// control takes it (the picking's unit tests); those places are logged, to be spaced out by
-// the screens' layouts. The smallest hit area and type, for the log.
+// Sized for a finger: every control on screen answers over at least 44 x 44 CSS pixels, no two
+// controls' touch areas meet (the screens' layouts keep them a finger apart, so a touch between
+// two never lands on the wrong one), and no text is under 14 CSS pixels. The smallest hit area
+// and type, for the log.
 async function fingerSized(page, where) {
   const ui = await askJson(page, 'interface');
   const small = ui.buttons.filter((b) => b.hit[2] < 43.9 || b.hit[3] < 43.9).map((b) => `${b.path} ${b.hit.map(Math.round)}`);
@@ -363,7 +391,7 @@ async function fingerSized(page, where) {
   ui.buttons.forEach((a, i) => ui.buttons.slice(i + 1).forEach((b) => {
     if (meet(a.hit, b.hit)) sharing.push(`${a.path} and ${b.path}`);
   }));
-  if (sharing.length) console.log(`     ${where}: closer than a finger, the nearer control takes the touch: ${sharing.join('; ')}`);
+  check(sharing.length === 0, `${where}: no two controls' touch areas meet ${sharing.join('; ')}`);
   const tiny = ui.texts.filter((t) => t.type_px < 13.95).map((t) => `${t.path} ${t.type_px.toFixed(1)}`);
   check(ui.texts.length > 0 && tiny.length === 0, `${where}: no text is under 14 CSS px ${tiny.join('; ')}`);
   return {hit: [Math.min(...ui.buttons.map((b) => b.hit[2])), Math.min(...ui.buttons.map((b) => b.hit[3]))].map(Math.round),
@@ -388,6 +416,15 @@ if (want('touch')) {
       await ask(page, 'wait 6');
       await controlsInside(page, [width, height], `${where}, home`);
       const home = await fingerSized(page, `${where}, home`);
+      // The consent screen at this size, in a page of its own (no consent host: it shows).
+      {
+        const consent = await openPage(context, 'script=1&offline=0', {width, height, scale, touch: true});
+        check((await sceneAfter(consent, 'launch')) === 'GDPR', `${where}: the consent screen opens`);
+        await controlsInside(consent, [width, height], `${where}, consent`);
+        await fingerSized(consent, `${where}, consent`);
+        await consent.screenshot({path: path.join(opt.out, `${where.replaceAll(' ', '_')}_consent.png`)});
+        await consent.close();
+      }
       await page.screenshot({path: path.join(opt.out, `${where.replaceAll(' ', '_')}_home.png`)});
       // The card of the day, by touch from the home screen to the home screen.
       await touch(page, 'ui/home/day');
@@ -402,6 +439,12 @@ if (want('touch')) {
       await ask(page, 'wait 9');
       const entries = (await ask(page, 'journal')).trim().split('\n').filter((l) => l);
       check(entries.length === 1, `${where}: the reading played by touch is in the journal (${entries.length})`);
+      if (where !== 'upright phone') {   // the upright phone goes on to its note below
+        await touch(page, 'ui/home/journal');
+        await controlsInside(page, [width, height], `${where}, journal`);
+        await fingerSized(page, `${where}, journal`);
+        await page.screenshot({path: path.join(opt.out, `${where.replaceAll(' ', '_')}_journal.png`)});
+      }
       console.log(`     ${where}: smallest hit area ${home.hit} CSS px and type ${home.type} px at home, ${sheet.hit} and ${sheet.type} on the sheet`);
       if (where === 'upright phone') {
         // A note typed in the page's own text box (where a phone's keyboard types), saved by touch.

@@ -36,8 +36,9 @@
     }
   }
 
-  // The state a test can wait for: loading, running, quit, failed or no-webgl2.
-  const api = {state: 'loading', log: []};
+  // The state a test can wait for: loading, running, quit, failed or no-webgl2; and whether
+  // the assets are all there ('complete') or only the first package ('first').
+  const api = {state: 'loading', log: [], get assets() { return window.Module && Module.orvantheAssets.complete ? 'complete' : 'first'; }};
   window.orvanthe = api;
 
   // A browser that has never heard of WebGL 2 downloads nothing.
@@ -48,26 +49,38 @@
   }
 
   // The module and its data start downloading, and the module compiling as its bytes arrive,
-  // before anything else: the first WebGL context a browser makes can take a second on a slow
-  // device, and it is made below while they come.
+  // before anything else, while the graphics start up (below). The data is in two packages:
+  // what the first scenes read, before `main`, and the rest (the table, the cards, the music),
+  // fetched beside it at a lower priority and mounted while the first scenes play (pre.js).
   const data = fetchWithProgress('orvanthe.data');
+  const rest = fetchWithRetries('orvanthe_rest.data');
   const compiled = compileModule('orvanthe.wasm');
   data.catch(() => {});
+  rest.catch(() => {});
   compiled.catch(() => {});
 
-  // WebGL 2 on the page's own canvas, asked for as the game asks for it: the game's context is
-  // then this one, made once. The game draws into multisampled buffers of its own (with depth
-  // and stencil) and copies each frame to the canvas, which therefore needs neither.
-  const attributes = {alpha: false, depth: false, stencil: false, antialias: false, preserveDrawingBuffer: false};
+  const journal = openJournal();
+
+  // The canvas at its size on screen already: a drawing buffer resized after the context is
+  // made costs the first frame as much again.
   const canvas = $('canvas');
-  // At its size on screen already: a drawing buffer resized after the context is made costs
-  // the first frame as much again.
   canvas.width = Math.max(1, Math.round(canvas.clientWidth * devicePixelRatio));
   canvas.height = Math.max(1, Math.round(canvas.clientHeight * devicePixelRatio));
-  if (!canvas.getContext('webgl2', attributes)) {
-    api.state = 'no-webgl2';
-    show(words.webgl);
-    return;
+  // The browser's first WebGL context costs most of a second (its GPU process and driver start
+  // up), and the page can do nothing else while it is made. A throwaway context in a worker pays
+  // that beside the page's own start (the module's script, `main` reading its scenes and fonts);
+  // the game's context, made when it starts to draw, then comes at once. A browser that cannot
+  // make one in a worker makes the game's context here, as the game asks for it, before the rest.
+  const warmUp = warmGraphics();
+  if (!warmUp) {
+    // The game draws into multisampled buffers of its own (with depth and stencil) and copies
+    // each frame to the canvas, which therefore needs neither.
+    const attributes = {alpha: false, depth: false, stencil: false, antialias: false, preserveDrawingBuffer: false};
+    if (!canvas.getContext('webgl2', attributes)) {
+      api.state = 'no-webgl2';
+      show(words.webgl);
+      return;
+    }
   }
 
   // The command line, from the settings the query may give. Each value is checked against what
@@ -111,6 +124,13 @@
     arguments: args,
     canvas: $('canvas'),
     orvantheEnv: env,
+    orvantheJournalOpening: journal,
+    // A page that starts at a scene of its own waits for all the assets: that scene may be the table.
+    orvantheAssets: {first: data, rest, waitForAll: query.get('scene') !== null, complete: false, onFailed: (e) => {
+      console.error('orvanthe: the data cannot be downloaded: ' + e);
+      api.state = 'failed';
+      show(words.failed, words.again);
+    }},
     // The log's lines by their level: only warnings and errors show above the console's info.
     print: (text) => { api.log.push(text); console.debug(text); },
     printErr: (text) => {
@@ -119,16 +139,16 @@
       else if (text.startsWith('warning: ')) console.warn(text);
       else console.info(text);
     },
-    // The data file reports "Downloading data... (done/total)"; the module follows it.
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
-      if (m) $('progress').style.width = Math.round(100 * Number(m[1]) / Number(m[2])) + '%';
-      else if (!text) $('progress').style.width = '100%';
-    },
+    // The bar follows the first package as it downloads (below); the module says "" once all it
+    // waits for before `main` is there.
+    setStatus: (text) => { if (!text) $('progress').style.width = '100%'; },
     onOrvanthe: (what) => {
       api.state = what === 'started' ? 'running' : what;
+      if (warmUp) warmUp.terminate();   // the game's context is made (or cannot be) by now
       if (what === 'started') {
-        keepOffline();
+        // Once the rest is here too: the worker's copy then finds every file in the browser's
+        // cache instead of downloading the rest a second time beside the first.
+        rest.then(keepOffline, () => {});
         $('loader').hidden = true;
         $('canvas').focus();
         history.pushState({orvanthe: true}, '');
@@ -175,7 +195,7 @@
   // Runs one runner command line in a scripted page (script=1): {ok, output}.
   api.command = (line) => JSON.parse(Module.ccall('orvanthe_command', 'string', ['string'], [line]));
 
-  // The offline copy is made once the table runs: its files are then in the browser's cache, so
+  // The offline copy is made once the page runs and its files are in the browser's cache, so
   // the worker's copy confirms them instead of downloading them a second time beside the first.
   function keepOffline() {
     if ('serviceWorker' in navigator && query.get('offline') !== '0') {
@@ -203,6 +223,78 @@
     });
   }
 
+  // A worker that makes a WebGL 2 context of its own and keeps it until it is ended, started by
+  // the page's first lines (index.html) so that it begins before the page's files are read;
+  // null where workers cannot draw.
+  function warmGraphics() {
+    return window.orvantheWarmUp || null;
+  }
+
+  // The journal of readings in IndexedDB, opened and read whole while the page starts: the
+  // journal (`db`, `records`, and `kept`: what the browser keeps, 'lasting', 'may_clear' or, with
+  // no storage, 'visit') once read; pre.js hands it to the game. The page also asks the browser
+  // to keep its storage; what the browser grants is what the journal screen promises.
+  function openJournal() {
+    return new Promise((resolve) => {
+      const journal = {db: null, kept: 'visit', records: []};
+      let idb = null;
+      try { idb = window.indexedDB; } catch (e) { /* storage is turned off */ }
+      if (!idb) return resolve(journal);
+      let done = false;
+      const finish = (kept) => {
+        if (done) return;
+        done = true;
+        journal.kept = kept;
+        resolve(journal);
+      };
+      // Whether the browser keeps the page's storage: asked at once (persisted() answers without
+      // a question to the user), while the request for it goes on; a grant that comes later (a
+      // browser that asks the user) is taken when it comes.
+      const storage = navigator.storage;
+      const persisted = storage && storage.persisted ? storage.persisted().catch(() => false) : Promise.resolve(false);
+      if (storage && storage.persist) {
+        storage.persist().then((granted) => { if (granted && journal.db) journal.kept = 'lasting'; }, () => {});
+      }
+      // A database that never answers (another tab holding an old version open) does not hold the
+      // page back: after a few seconds the journal lasts for this visit.
+      setTimeout(() => finish('visit'), 4000);
+      let request;
+      try { request = idb.open('orvanthe', 1); } catch (e) { return finish('visit'); }
+      request.onupgradeneeded = () => request.result.createObjectStore('readings', {keyPath: 'id'});
+      request.onerror = () => {
+        console.warn('[journal] the browser gives no storage for the journal: ' + request.error);
+        finish('visit');
+      };
+      request.onsuccess = () => {
+        const db = request.result;
+        let all;
+        try { all = db.transaction('readings', 'readonly').objectStore('readings').getAll(); } catch (e) { return finish('visit'); }
+        all.onerror = () => finish('visit');
+        all.onsuccess = () => {
+          persisted.then((granted) => {
+            if (done) return;
+            journal.db = db;
+            journal.records = all.result;
+            finish(granted ? 'lasting' : 'may_clear');
+          });
+        };
+      };
+    });
+  }
+
+  // The second package: a download cut short is tried again, three times, a little later each
+  // time; the first scenes play meanwhile, and only a package that never comes stops the page.
+  function fetchWithRetries(url) {
+    const attempt = (n) => fetch(url, {priority: 'low'}).then((response) => {
+      if (!response.ok) throw new Error(url + ': ' + response.status);
+      return response.arrayBuffer();
+    }).catch((e) => {
+      if (n >= 3) throw e;
+      return new Promise((resolve) => setTimeout(resolve, 1000 * 2 ** n)).then(() => attempt(n + 1));
+    });
+    return attempt(0);
+  }
+
   // The module compiled while it streams in (a host that does not serve it as application/wasm
   // gets it compiled once it is all there).
   function compileModule(url) {
@@ -217,16 +309,9 @@
     return {};   // the exports come through `receive`
   };
 
-  // The module's own loader takes the data already downloaded.
-  data.then((bytes) => {
-    Module.getPreloadedPackage = () => bytes;
-    const script = document.createElement('script');
-    script.src = 'orvanthe.js';
-    script.onerror = () => { api.state = 'failed'; show(words.failed, words.again); };
-    document.body.appendChild(script);
-  }, (e) => {
-    console.error('orvanthe: the data cannot be downloaded: ' + e);
-    api.state = 'failed';
-    show(words.failed, words.again);
-  });
+  // The module's script at once: it waits for the first package itself (pre.js).
+  const script = document.createElement('script');
+  script.src = 'orvanthe.js';
+  script.onerror = () => { api.state = 'failed'; show(words.failed, words.again); };
+  document.body.appendChild(script);
 })();

@@ -29,54 +29,60 @@ Module.preRun.push(function () {
   };
 });
 
-// The journal of readings lives in IndexedDB, one record per reading. Every record is read here,
-// before `main`, so the game's store answers at once; it then writes each change through
-// (src/platform/journal/web_journal_store.cpp). The page also asks the browser to keep its
-// storage; what the browser grants is what the journal screen promises.
+// The journal of readings lives in IndexedDB, one record per reading. The page opens it and
+// reads every record as it starts (page.js), beside the downloads; `main` waits for that here,
+// so the game's store answers at once; it then writes each change through
+// (src/platform/journal/web_journal_store.cpp).
 Module.preRun.push(function () {
-  var journal = {db: null, kept: 'visit', records: []};
-  Module.orvantheJournal = journal;
-  var idb = null;
-  try { idb = window.indexedDB; } catch (e) { /* storage is turned off */ }
-  if (!idb) return;
+  var opening = Module.orvantheJournalOpening;
+  Module.orvantheJournal = {db: null, kept: 'visit', records: []};
+  if (!opening) return;
   addRunDependency('orvanthe-journal');
-  var done = false;
-  function finish(kept) {
-    if (done) return;
-    done = true;
-    journal.kept = kept;
+  opening.then(function (journal) {
+    Module.orvantheJournal = journal;
     removeRunDependency('orvanthe-journal');
+  });
+});
+
+// The assets come in two packages the page fetches side by side (Module.orvantheAssets, see
+// web/package_assets.py for their form): the first, what the first scenes read, is in the file
+// system before `main`; the second is mounted when it arrives, and `complete` then tells the
+// game that the scenes it held back may load (src/app/web/web_startup.cpp). A page that starts
+// at a scene of its own choosing (the `scene` setting) waits for both before `main`.
+Module.preRun.push(function () {
+  var assets = Module.orvantheAssets;
+  if (!assets) return;   // a run without the page reads the host's files
+  function mount(buffer) {
+    var bytes = new Uint8Array(buffer);
+    var magic = 'ORVPACK1';
+    for (var i = 0; i < magic.length; i++) {
+      if (bytes[i] !== magic.charCodeAt(i)) throw new Error('not an asset package');
+    }
+    var length = new DataView(buffer).getUint32(magic.length, true);
+    var start = magic.length + 4;
+    var index = JSON.parse(new TextDecoder().decode(bytes.subarray(start, start + length)));
+    var body = start + length;
+    index.forEach(function (entry) {
+      var path = '/assets/' + entry.path;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      // The file's bytes are the package's own, not a copy.
+      FS.writeFile(path, bytes.subarray(body + entry.start, body + entry.end), {canOwn: true});
+    });
   }
-  // Whether the browser keeps the page's storage: asked at once (persisted() answers without a
-  // question to the user), while the request for it goes on; a grant that comes later (a browser
-  // that asks the user) is taken when it comes.
-  var storage = navigator.storage;
-  var persisted = storage && storage.persisted ? storage.persisted().catch(function () { return false; }) : Promise.resolve(false);
-  if (storage && storage.persist) {
-    storage.persist().then(function (granted) { if (granted && journal.db) journal.kept = 'lasting'; }, function () {});
+  function mountRest(buffer) {
+    mount(buffer);
+    assets.complete = true;
   }
-  // A database that never answers (another tab holding an old version open) does not hold the
-  // page back: after a few seconds the journal lasts for this visit.
-  setTimeout(function () { finish('visit'); }, 4000);
-  var request;
-  try { request = idb.open('orvanthe', 1); } catch (e) { finish('visit'); return; }
-  request.onupgradeneeded = function () { request.result.createObjectStore('readings', {keyPath: 'id'}); };
-  request.onerror = function () {
-    console.warn('[journal] the browser gives no storage for the journal: ' + request.error);
-    finish('visit');
-  };
-  request.onsuccess = function () {
-    var db = request.result;
-    var all;
-    try { all = db.transaction('readings', 'readonly').objectStore('readings').getAll(); } catch (e) { finish('visit'); return; }
-    all.onerror = function () { finish('visit'); };
-    all.onsuccess = function () {
-      persisted.then(function (granted) {
-        if (done) return;
-        journal.db = db;
-        journal.records = all.result;
-        finish(granted ? 'lasting' : 'may_clear');
-      });
-    };
-  };
+  function failed(e) {
+    if (assets.onFailed) assets.onFailed(e);
+  }
+  addRunDependency('orvanthe-assets');
+  var ready = assets.waitForAll ? Promise.all([assets.first, assets.rest]).then(function (both) {
+    mount(both[0]);
+    mountRest(both[1]);
+  }) : assets.first.then(function (first) {
+    mount(first);
+    assets.rest.then(mountRest).catch(failed);
+  });
+  ready.then(function () { removeRunDependency('orvanthe-assets'); }, failed);
 });

@@ -4,7 +4,8 @@
 'use strict';
 const CACHE = 'orvanthe-@VERSION@';
 const FILES = ['./', 'index.html', 'page.css', 'page.js', 'manifest.webmanifest', 'manifest_es.webmanifest', 'icon.png',
-               'icons/icon-192.png', 'orvanthe.js', 'orvanthe.wasm', 'orvanthe.data', 'privacy/index.html'];
+               'icons/icon-192.png', 'orvanthe.js', 'orvanthe.wasm', 'orvanthe.data', 'orvanthe_rest.data',
+               'privacy/index.html'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -1,7 +1,8 @@
 #include "runtime/core/files.h"
 
+#include <array>
 #include <fstream>
-#include <sstream>
+#include <istream>
 
 namespace rt {
 
@@ -17,9 +18,15 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
 }
 
 std::string read_rest(std::istream& in) {
-    std::ostringstream text;
-    text << in.rdbuf();  // an empty rest fails `text` alone, and reads as ""
-    return std::move(text).str();
+    // In large blocks: a stream buffer copied into a string stream goes a character at a time,
+    // which is most of the time a start spends reading its scenes and fonts in the browser.
+    std::string text;
+    std::array<char, 1 << 16> block;
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    return text;
 }
 
 }  // namespace rt

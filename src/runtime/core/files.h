@@ -13,8 +13,8 @@ namespace rt {
 /// cannot be opened or read, or is a folder.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
-/// The rest of `in`, as bytes; empty when nothing is left. A stream that fails while read is
-/// left failed for the caller to see.
+/// The rest of `in`, as bytes; empty when nothing is left. `in` is left at its end (eof and
+/// fail set); a stream that breaks while read is left bad for the caller to see.
 std::string read_rest(std::istream& in);
 
 }  // namespace rt

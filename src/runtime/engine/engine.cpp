@@ -95,8 +95,18 @@ std::shared_ptr<LoadOperation> Engine::load_async(int build_index) {
     return pending_ops_.back();
 }
 
+bool Engine::pending_ready() const {
+    if (!pending_ || !load_ready_) return true;
+    if (const int* index = std::get_if<int>(&*pending_)) {
+        // An index out of the list is let through, to fail as it would unheld.
+        if (*index < 0 || static_cast<std::size_t>(*index) >= build_list_.size()) return true;
+        return load_ready_(build_list_[static_cast<std::size_t>(*index)]);
+    }
+    return load_ready_(std::get<std::string>(*pending_));
+}
+
 void Engine::apply_pending_load() {
-    if (!pending_) return;
+    if (!pending_ || !pending_ready()) return;
     SceneRef ref = std::move(*pending_);
     pending_.reset();
     auto ops = std::move(pending_ops_);

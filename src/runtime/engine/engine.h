@@ -68,10 +68,15 @@ public:
     /// The smallest type (canvas units) the window draws at the size asked; smaller type is
     /// drawn this large, so a layout that sizes boxes for its texts reckons with it.
     float min_type_size() const { return min_type_size_; }
+    /// The smallest hit area (canvas units, each way) of a control on a touch screen, 0 without
+    /// touch: a smaller control answers over that much about its centre, so layouts that put
+    /// controls near each other keep them that far apart.
+    float min_touch_size() const { return min_touch_size_; }
     /// Set by the front-end before each frame from the drawable it really has.
-    void set_canvas_size(glm::vec2 size, float min_type_size = 0.0f) {
+    void set_canvas_size(glm::vec2 size, float min_type_size = 0.0f, float min_touch_size = 0.0f) {
         canvas_size_ = size;
         min_type_size_ = min_type_size;
+        min_touch_size_ = min_touch_size;
     }
 
     /// Reads assets/scenes/build.json ({"scenes": ["launch", ...]}); issues on failure.
@@ -93,6 +98,13 @@ public:
     /// task may `co_await rt::wait_for_load(op)` (the old scene's tasks never see it finish).
     std::shared_ptr<LoadOperation> load_async(const std::string& name);
     std::shared_ptr<LoadOperation> load_async(int build_index);
+    /// Holds requested loads back while `ready` answers false for the scene's name: the request
+    /// (and its operations) stays pending and is tried again at the end of each frame, while the
+    /// current scene goes on. A page whose assets arrive in parts holds back the scenes that read
+    /// files not there yet. An empty function lets every load through (the default).
+    void hold_loads_until(std::function<bool(const std::string& scene)> ready) { load_ready_ = std::move(ready); }
+    /// True while a requested load is held back.
+    bool load_held() const { return pending_.has_value() && !pending_ready(); }
 
     Scene* scene() const { return scene_.get(); }
 
@@ -112,6 +124,7 @@ private:
     using SceneRef = std::variant<std::string, int>;
     LoadIssues load_scene(const SceneRef& ref);
     void apply_pending_load();
+    bool pending_ready() const;
 
     EngineConfig config_;
     ComponentRegistry registry_;
@@ -127,10 +140,12 @@ private:
     std::uint64_t next_serial_ = 1;
     std::optional<SceneRef> pending_;
     std::vector<std::shared_ptr<LoadOperation>> pending_ops_;
+    std::function<bool(const std::string&)> load_ready_;
     bool quit_requested_ = false;
     LoadIssues failure_;
     glm::vec2 canvas_size_{canvas_width, canvas_height};
     float min_type_size_ = 0.0f;
+    float min_touch_size_ = 0.0f;
 };
 
 }  // namespace rt
