@@ -20,8 +20,15 @@ glm::vec4 bounds(const glm::vec4& a, const glm::vec4& b) {
 
 bool overlap(const glm::vec4& a, const glm::vec4& b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
 
-// The parts of `from` that `against` has not, each matched at most once.
-void unmatched(std::vector<ScreenPart> from, std::vector<ScreenPart> against, std::vector<glm::vec4>& out) {
+// The parts of `from` that `against` has not, each matched at most once; with `skip_slow`,
+// slow parts count on neither side.
+void unmatched(std::vector<ScreenPart> from, std::vector<ScreenPart> against, std::vector<glm::vec4>& out,
+               bool skip_slow) {
+    if (skip_slow) {
+        auto is_slow = [](const ScreenPart& p) { return p.slow; };
+        from.erase(std::remove_if(from.begin(), from.end(), is_slow), from.end());
+        against.erase(std::remove_if(against.begin(), against.end(), is_slow), against.end());
+    }
     auto order = [](const ScreenPart& a, const ScreenPart& b) { return a.digest < b.digest; };
     std::sort(from.begin(), from.end(), order);
     std::sort(against.begin(), against.end(), order);
@@ -39,12 +46,12 @@ void unmatched(std::vector<ScreenPart> from, std::vector<ScreenPart> against, st
 }  // namespace
 
 std::optional<std::vector<glm::ivec4>> damage_between(const FrameParts& before, const FrameParts& now,
-                                                      int margin_pixels, float most_area) {
+                                                      int margin_pixels, float most_area, bool skip_slow) {
     if (before.whole != now.whole || before.drawable != now.drawable) return std::nullopt;
     const glm::vec4 screen(0.0f, 0.0f, static_cast<float>(now.drawable.x), static_cast<float>(now.drawable.y));
     std::vector<glm::vec4> rects;
-    unmatched(before.parts, now.parts, rects);
-    unmatched(now.parts, before.parts, rects);
+    unmatched(before.parts, now.parts, rects, skip_slow);
+    unmatched(now.parts, before.parts, rects, skip_slow);
 
     // Grown, cut to the drawable, empty ones dropped.
     const auto margin = static_cast<float>(margin_pixels);

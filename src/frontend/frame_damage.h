@@ -20,6 +20,8 @@ namespace fe {
 struct ScreenPart {
     std::uint64_t digest;
     glm::vec4 rect;  // may reach past the drawable; an empty rect covers nothing
+    /// Moves slowly enough (a figure's breath) that its changes may wait for a later frame.
+    bool slow = false;
 };
 
 struct FrameParts {
@@ -32,8 +34,10 @@ struct FrameParts {
 /// the same, nothing at all when the whole frame must be drawn (what every pixel depends on
 /// changed, or the changes cover more than `most_area` of the drawable, where a full redraw
 /// costs about the same). Nearby rectangles are merged, every one grown by `margin_pixels`
-/// (edges smoothed across pixel boundaries) and cut to the drawable.
+/// (edges smoothed across pixel boundaries) and cut to the drawable. With `skip_slow`, parts
+/// marked slow are left out on both sides, as if they had not changed.
 std::optional<std::vector<glm::ivec4>> damage_between(const FrameParts& before, const FrameParts& now,
-                                                      int margin_pixels = 2, float most_area = 0.6f);
+                                                      int margin_pixels = 2, float most_area = 0.6f,
+                                                      bool skip_slow = false);
 
 }  // namespace fe

@@ -3,7 +3,10 @@
 // shows (as frame_damage.h describes frames), the buffers that keep it, and whether a buffer swap
 // keeps the window's back buffer. The front-end's `draw` reads and updates it.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,24 +25,84 @@ class FrameTarget;
 /// differs in a few places can be drawn only there.
 class ShownFrame {
 public:
+    /// Slow parts are drawn again at most this often (scene seconds) while nothing else changes.
+    static constexpr double slow_parts_period = 1.0 / 30.0;
+
     /// Notes `now` as the frame about to be drawn and says where it differs from the one shown:
     /// nowhere (empty), in these rectangles, or everywhere (none). A forgotten or forced frame
-    /// differs everywhere.
-    std::optional<std::vector<glm::ivec4>> update(FrameParts now) {
+    /// differs everywhere. Given the scene time `seconds`, within `slow_parts_period` of the last
+    /// frame that drew slow parts, their changes wait one frame at most: the frame is drawn only
+    /// where other parts changed, as long as none of those places meets a slow part (so no place
+    /// shows a slow part half old, half new), and the slow parts shown stay noted as they were.
+    /// The frame after one that held changes back draws them, even if the scene time stood still.
+    std::optional<std::vector<glm::ivec4>> update(FrameParts now, std::optional<double> seconds = std::nullopt) {
         std::optional<std::vector<glm::ivec4>> rects;
-        if (known_ && !forced_) rects = damage_between(shown_, now);
+        if (known_ && !forced_) {
+            // A little under the period, so that 60 frames a second draw them every other frame.
+            if (!holding_ && seconds && slow_seconds_ && *seconds >= *slow_seconds_ &&
+                *seconds - *slow_seconds_ < slow_parts_period * 0.9) {
+                rects = damage_between(shown_, now, 2, 0.6f, true);
+                if (rects && apart_from_slow_parts(*rects, now)) {
+                    holding_ = holding_ || has_slow_changes(now);
+                    keep_slow_parts(now);
+                    shown_ = std::move(now);
+                    return rects;
+                }
+            }
+            rects = damage_between(shown_, now);
+        }
+        if (!rects || !rects->empty()) slow_seconds_ = seconds;
+        holding_ = false;
         shown_ = std::move(now);
         known_ = true;
         forced_ = false;
         return rects;
     }
+    /// Whether some slow change noted is not shown yet.
+    bool holding() const { return holding_; }
     /// The next frame is drawn whole whatever it shows (the window was exposed, resized, captured).
     void force() { forced_ = true; }
     /// What shows is unknown (nothing of ours was drawn last).
     void forget() { known_ = false; }
 
 private:
+    static bool meets(const glm::ivec4& r, const glm::vec4& part) {
+        return part.x < static_cast<float>(r.z) && static_cast<float>(r.x) < part.z &&
+               part.y < static_cast<float>(r.w) && static_cast<float>(r.y) < part.w;
+    }
+    bool apart_from_slow_parts(const std::vector<glm::ivec4>& rects, const FrameParts& now) const {
+        for (const glm::ivec4& r : rects)
+            for (const FrameParts* frame : {&shown_, &now})
+                for (const ScreenPart& part : frame->parts)
+                    if (part.slow && meets(r, part.rect)) return false;
+        return true;
+    }
+    /// Whether `now`'s slow parts differ from those shown.
+    bool has_slow_changes(const FrameParts& now) const {
+        std::vector<ScreenPart> a, b;
+        for (const ScreenPart& p : shown_.parts)
+            if (p.slow) a.push_back(p);
+        for (const ScreenPart& p : now.parts)
+            if (p.slow) b.push_back(p);
+        auto order = [](const ScreenPart& x, const ScreenPart& y) {
+            return x.digest != y.digest ? x.digest < y.digest : x.rect.x < y.rect.x;
+        };
+        std::sort(a.begin(), a.end(), order);
+        std::sort(b.begin(), b.end(), order);
+        return !std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ScreenPart& x, const ScreenPart& y) {
+            return x.digest == y.digest && x.rect == y.rect;
+        });
+    }
+    /// `now`'s slow parts give way to those shown, which stay on screen.
+    void keep_slow_parts(FrameParts& now) const {
+        std::erase_if(now.parts, [](const ScreenPart& p) { return p.slow; });
+        for (const ScreenPart& part : shown_.parts)
+            if (part.slow) now.parts.push_back(part);
+    }
+
     FrameParts shown_;
+    std::optional<double> slow_seconds_;  // the scene time of the last frame that drew slow parts
+    bool holding_ = false;                // slow changes wait
     bool known_ = false;
     bool forced_ = false;
 };
@@ -55,6 +118,8 @@ struct FrameMemory {
     bool back_buffer_kept = false;
     /// Every frame that changed is drawn whole.
     bool whole_frames = false;
+    /// The still room may be kept in buffers of its own and copied in (scene_renderer.h).
+    bool keep_room = true;
     /// Pixels drawn so far (a frame drawn only in places counts those), for the measurements.
     double pixels_drawn = 0;
 };

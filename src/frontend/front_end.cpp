@@ -1,5 +1,7 @@
 #include "frontend/front_end.h"
 
+#include <algorithm>
+
 #include "frontend/canvas.h"
 #include "frontend/frame_digest.h"
 #include "frontend/gl/frame_target.h"
@@ -83,18 +85,40 @@ FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shad
         scene_renderer_.add_to(whole, now.parts);
         ui_renderer_.add_to(whole, now.parts);
         now.whole = whole.value();
-        rects = memory->shown.update(std::move(now));
-        if (rects && rects->empty()) return FrameOutcome::unchanged;
+        // Her slow motion (a breath, a glance) is drawn at half rate when nothing else moves.
+        rects = memory->shown.update(std::move(now), engine_.clock().time());
+        if (rects && rects->empty()) {
+            // A frame with nothing to draw makes the kept room's buffers, a costly first time.
+            if (target && memory->keep_room) scene_renderer_.reserve_room(*target);
+            return FrameOutcome::unchanged;
+        }
         // Drawing over part of a frame needs buffers that still hold the rest of it.
         if (memory->whole_frames || (target ? target->is_fresh() : !memory->back_buffer_kept)) rects.reset();
         if (target) target->bind();
     }
 
     glViewport(0, 0, pixels.x, pixels.y);
+    // The still room is kept in buffers of its own and copied where the frame is drawn, rather
+    // than shaded again under what moves. Panels that stand in the view then go down over the
+    // room instead of the clear colour: the same wherever they are opaque (the reading sheet),
+    // and the room shows through where they are not.
+    const gl::FrameTarget* room_into = nullptr;
+    if (target && memory->keep_room) {
+        glm::ivec4 area(0, 0, pixels.x, pixels.y);
+        if (rects) {
+            area = glm::ivec4(pixels.x, pixels.y, 0, 0);
+            for (const glm::ivec4& r : *rects)
+                area = {std::min(area.x, r.x), std::min(area.y, r.y), std::max(area.z, r.z), std::max(area.w, r.w)};
+        }
+        // A frame drawn whole does not paint the room for later (a whole frame's copy is costly
+        // on the main thread, and a frame drawn whole is one where much changed): only frames
+        // drawn in places do.
+        if (scene_renderer_.keep_room(*target, area, rects.has_value())) room_into = target;
+    }
     // Panels that stand in the view go down right after the clear, so the 3D scene skips what
     // they hide and only what comes nearer (the card at the sheet) shows over them.
     auto draw_all = [&](const glm::ivec4* only) {
-        scene_renderer_.submit([&] { ui_renderer_.draw_view_panels(canvas); }, only);
+        scene_renderer_.submit([&] { ui_renderer_.draw_view_panels(canvas); }, only, room_into);
         ui_renderer_.draw(canvas);
     };
     if (!rects) {

@@ -243,6 +243,7 @@ void SceneRenderer::ensure_backdrop(const std::string& name, const rt::Backdrop&
     if (backdrop_ && backdrop_->name == name) return;
     if (backdrop_job_.is_pending()) painted_.merge(backdrop_job_.take());
     backdrop_ = std::make_unique<BackdropGpu>();
+    ++backdrop_serial_;
     backdrop_->name = name;
     backdrop_->shape = &shape;
     backdrop_->vao = gl::VertexArray::make();
@@ -604,9 +605,12 @@ void SceneRenderer::collect_shadows(const rt::Scene& scene) {
         auto pose = model ? pose_of(*animator) : std::nullopt;
         if (!pose) continue;
         const glm::mat4 world = object->transform().local_to_world();
+        // They move with her, as slowly.
+        slow_quads_ = true;
         for (const ShadowBlob& blob : figure_shadow(*model, model->bone_matrices(*pose, world), table))
             push_quad(blob.centre + glm::vec3(0.0f, 0.0004f, 0.0f), blob.half_a, blob.half_b,
                       glm::vec3(0.0f, 1.0f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, blob.alpha));
+        slow_quads_ = false;
     }
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("shadow", paint_shadow, 64, false);
@@ -624,7 +628,7 @@ void SceneRenderer::push_quad(glm::vec3 centre, glm::vec3 half_a, glm::vec3 half
     unsigned i2 = push_vertex(centre + half_a + half_b, normal, {1, 1}, color);
     unsigned i3 = push_vertex(centre - half_a + half_b, normal, {0, 1}, color);
     indices_.insert(indices_.end(), {i0, i1, i2, i0, i2, i3});
-    note_part(i0, quad_part ^ (static_cast<std::uint64_t>(quad_kind_) << 8));
+    note_part(i0, quad_part ^ (static_cast<std::uint64_t>(quad_kind_) << 8), slow_quads_);
 }
 
 void SceneRenderer::collect_effect_glows(const rt::Scene& scene, const ViewCamera& view) {
@@ -668,6 +672,8 @@ void SceneRenderer::collect_particles(const ViewCamera& view) {
         add_billboard(view, centre, {half, half}, color);
     }
     // A flame: a faint glow, the flame itself growing and shrinking with the light, a steady core.
+    // Its flicker reads the same at half the frame rate (the flames are slow parts).
+    slow_quads_ = true;
     for (const Flame& flame : lights_.flames) {
         float f = flame.brightness;
         add_billboard(view, flame.position, glm::vec2(0.05f, 0.05f) * f, {1.0f, 0.55f, 0.22f, 0.22f});
@@ -675,6 +681,7 @@ void SceneRenderer::collect_particles(const ViewCamera& view) {
         add_billboard(view, flame.position - glm::vec3(0, 0.004f, 0), glm::vec2(0.004f, 0.007f),
                       {1.0f, 1.0f, 0.9f, 0.9f});
     }
+    slow_quads_ = false;
     if (indices_.size() > first) {
         const gl::Texture* texture = &painted_texture("spark", paint_spark, 32, false);
         commands_.push_back({texture, glm::vec4(1.0f), Command::Pass::additive, first, indices_.size() - first});
@@ -783,11 +790,19 @@ void SceneRenderer::add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) c
     whole.add(prepared_view_->view_projection());
     whole.add(prepared_view_->position());
     // Which batches there are and how each is drawn; their index ranges follow from the parts.
+    // A batch drawn as the one before it counts as part of that one: both draw as one would,
+    // so a batch that comes and goes behind an equal one (glows, then sparks) is no change of
+    // the whole frame.
+    const Command* last = nullptr;
     for (const Command& command : commands_) {
+        if (last && last->texture == command.texture && last->tint == command.tint && last->pass == command.pass &&
+            last->small == command.small)
+            continue;
         whole.add(command.texture);
         whole.add(command.tint);
         whole.add(command.pass);
         whole.add(command.small);
+        last = &command;
     }
     whole.add(lights_.any);
     whole.add(lights_.point_count);
@@ -817,7 +832,7 @@ glm::vec4 SceneRenderer::screen_rect(const glm::vec3* points, std::size_t count)
     return {lo.x, lo.y, hi.x, hi.y};
 }
 
-void SceneRenderer::note_part(std::size_t first_vertex, std::uint64_t extra) {
+void SceneRenderer::note_part(std::size_t first_vertex, std::uint64_t extra, bool slow) {
     if (!prepared_view_ || first_vertex >= vertices_.size()) return;
     FrameDigest digest;
     digest.add(extra);
@@ -825,7 +840,7 @@ void SceneRenderer::note_part(std::size_t first_vertex, std::uint64_t extra) {
     std::vector<glm::vec3> points;
     points.reserve(vertices_.size() - first_vertex);
     for (std::size_t i = first_vertex; i < vertices_.size(); ++i) points.push_back(vertices_[i].position);
-    parts_.push_back({digest.value(), screen_rect(points.data(), points.size())});
+    parts_.push_back({digest.value(), screen_rect(points.data(), points.size()), slow});
 }
 
 const std::vector<SceneRenderer::SkinGroup>& SceneRenderer::skin_groups(const FigureModel& model) {
@@ -895,7 +910,7 @@ void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
             }
             known = skin_rects_.emplace(key, screen_rect(corners.data(), corners.size())).first;
         }
-        parts_.push_back({key, known->second});
+        parts_.push_back({key, known->second, true});
         next_skin_rects_.emplace(key, known->second);
         glm::vec4& all = skinned_rects_.back();
         all = {std::min(all.x, known->second.x), std::min(all.y, known->second.y), std::max(all.z, known->second.z),
@@ -912,13 +927,94 @@ const SceneRenderer::PassStep SceneRenderer::passes_[] = {
     &SceneRenderer::draw_backdrop,      &SceneRenderer::draw_blended,
 };
 
-void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::ivec4* only) {
-    draw_calls_ = 0;
-    const glm::vec4 clear_color = clear_color_;
-    glClearColor(clear_color.r, clear_color.g, clear_color.b, 1.0f);
+std::uint64_t SceneRenderer::room_key(const gl::FrameTarget& target) const {
+    FrameDigest key;
+    key.add(clear_color_);
+    key.add(prepared_view_->view_projection());
+    key.add(prepared_view_->position());
+    key.add(lights_.any);
+    key.add(lights_.point_count);
+    key.add(lights_.positions);
+    key.add(lights_.colors);
+    key.add(lights_.ranges);
+    key.add(lights_.ambient);
+    key.add(backdrop_serial_);
+    key.add(target.size());
+    key.add(target.samples());
+    key.add(target.color_format());
+    return key.value();
+}
+
+void SceneRenderer::reserve_room(const gl::FrameTarget& target) {
+    if (!prepared_view_ || !draw_backdrop_ || !gl::FrameTarget::can_copy()) return;
+    room_.buffers.ensure(target.size(), target.samples(), target.color_format());
+}
+
+bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area, bool may_paint) {
+    if (!prepared_view_ || !draw_backdrop_ || !gl::FrameTarget::can_copy()) return false;
+    const std::uint64_t key = room_key(target);
+    const bool held_still = key == last_room_key_;
+    last_room_key_ = key;
+    const bool same = room_.valid && room_.key == key;
+    auto holds = [](const glm::ivec4& outer, const glm::ivec4& inner) {
+        return outer.x <= inner.x && outer.y <= inner.y && inner.z <= outer.z && inner.w <= outer.w;
+    };
+    if (same && holds(room_.area, area)) return true;
+    if (!may_paint || !held_still || !ensure_programs()) return false;
+    // A room that must grow (cards flying across the table) is painted whole at once, rather
+    // than again at each step of the way.
+    if (same) area = glm::ivec4(0, 0, target.size().x, target.size().y);
+    room_.valid = false;
+    room_copied_ = false;  // the room is drawn here, not copied
+    // Buffers the drawable's size, painted only over the area: the room is drawn exactly as
+    // it would be in the frame itself, and a software renderer's pages elsewhere stay untouched.
+    const glm::ivec2 drawable = target.size();
+    if (area.z <= area.x || area.w <= area.y ||
+        !room_.buffers.ensure(drawable, target.samples(), target.color_format()))
+        return false;
+    room_.buffers.bind();
+    glViewport(0, 0, drawable.x, drawable.y);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, drawable.y - area.w, area.z - area.x, area.w - area.y);  // GL's rows go up
+    glClearColor(clear_color_.r, clear_color_.g, clear_color_.b, 1.0f);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    set_uniforms(opaque_program_, *prepared_view_);
+    const PassFrame frame{*prepared_view_, &area};
+    draw_backdrop(frame);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    target.bind();
+    room_.area = area;
+    room_.key = key;
+    room_.valid = true;
+    ++room_paints_;
+    return true;
+}
+
+void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::ivec4* only,
+                           const gl::FrameTarget* room_into) {
+    draw_calls_ = 0;
+    room_copied_ = false;
+    if (room_into && room_.valid && prepared_view_) {
+        // The room as kept, depth and all, where the clear would have gone.
+        const glm::ivec2 drawable = room_into->size();
+        const glm::ivec4 rect = only ? *only : glm::ivec4(0, 0, drawable.x, drawable.y);
+        room_.buffers.copy_to(*room_into, rect, glm::ivec2(rect.x, rect.y));
+        room_copied_ = true;
+    } else {
+        const glm::vec4 clear_color = clear_color_;
+        glClearColor(clear_color.r, clear_color.g, clear_color.b, 1.0f);
+        glClearStencil(0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     if (!prepared_view_) return;
     if (after_clear) after_clear();
     if ((vertices_.empty() && !draw_backdrop_ && skinned_.empty()) || !ensure_programs()) return;
@@ -1005,7 +1101,7 @@ void SceneRenderer::draw_skinned_figures(const PassFrame& frame) {
 
 void SceneRenderer::draw_backdrop(const PassFrame& frame) {
     glUniform4f(opaque_program_.uniform("u_tint"), 1, 1, 1, 1);
-    if (!draw_backdrop_) return;
+    if (!draw_backdrop_ || room_copied_) return;
     backdrop_->vao.bind();
     for (const auto& range : backdrop_->ranges) {
         if (!meets(frame, range.rect)) continue;

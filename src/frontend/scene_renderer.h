@@ -24,6 +24,7 @@
 #include "frontend/figure_renderer.h"
 #include "frontend/frame_damage.h"
 #include "frontend/frame_digest.h"
+#include "frontend/gl/frame_target.h"
 #include "frontend/gl/gl_resources.h"
 #include "frontend/gl/shaders.h"
 #include "frontend/image_file.h"
@@ -75,8 +76,21 @@ public:
     /// be left undrawn.
     void prepare(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color, double seconds);
     /// `only`, when set, is the scissor rectangle (pixels, y down): what lies wholly outside it
-    /// may be left out.
-    void submit(const std::function<void()>& after_clear = {}, const glm::ivec4* only = nullptr);
+    /// may be left out. With `room_into` (the buffers bound now, after `keep_room` said yes for
+    /// them), the kept room is copied there in place of the clear and the backdrop's drawing.
+    void submit(const std::function<void()>& after_clear = {}, const glm::ivec4* only = nullptr,
+                const gl::FrameTarget* room_into = nullptr);
+    /// Keeps the room (the backdrop as the prepared view, lights and clear colour show it) in
+    /// multisampled buffers of its own, like `target`'s, over at least `area` (pixels, y down)
+    /// of the drawable, so that a frame redrawn there copies it instead of shading it again. True
+    /// when the kept room covers `area` for this frame. It is painted again (over the area asked
+    /// for) once the view and lights have held still for a frame after changing: a moving camera
+    /// draws the room itself. Without `may_paint` the room kept is used if it covers `area`,
+    /// and is not painted. Call after `prepare`, outside any scissor; leaves `target` bound.
+    bool keep_room(const gl::FrameTarget& target, glm::ivec4 area, bool may_paint = true);
+    /// Makes the kept room's buffers for `target` ahead of their first paint, when a room is
+    /// to be kept: a frame that draws nothing pays for them, not the one that paints it.
+    void reserve_room(const gl::FrameTarget& target);
     void add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) const;
 
     /// The model an animator names (assets/figure/<model>.json), loaded on first need; null when
@@ -87,6 +101,8 @@ public:
 
     /// Draw calls issued by the last `draw`, for the benchmarks and tests.
     int last_draw_calls() const { return draw_calls_; }
+    /// How often the kept room has been painted, for the tests.
+    int room_paints() const { return room_paints_; }
 
 private:
     struct Vertex {
@@ -162,8 +178,8 @@ private:
     /// False when a scissor rectangle is set and `rect` lies wholly outside it.
     static bool meets(const PassFrame& frame, const glm::vec4& rect);
     /// Notes the vertices pushed since `first_vertex` as one part of the frame; `extra` is what
-    /// else its look depends on.
-    void note_part(std::size_t first_vertex, std::uint64_t extra);
+    /// else its look depends on; `slow` marks it as moving slowly (frame_damage.h).
+    void note_part(std::size_t first_vertex, std::uint64_t extra, bool slow = false);
     void note_skinned_part(const FigureRenderer::Figure& figure);
     /// The pixel rectangle (y down) around world points as the prepared view sees them.
     glm::vec4 screen_rect(const glm::vec3* points, std::size_t count) const;
@@ -232,6 +248,7 @@ private:
     std::optional<ViewCamera> prepared_view_;            // what the last `prepare` saw through
     std::vector<ScreenPart> parts_;                      // what the last `prepare` gathered, part by part
     Command::Pass quad_kind_ = Command::Pass::additive;  // what the quads pushed now are drawn as
+    bool slow_quads_ = false;                            // the quads pushed now move slowly
     /// Triangles of a skinned mesh that move with the same bones: their corners and those bones.
     struct SkinGroup {
         std::vector<std::uint32_t> vertices;
@@ -243,6 +260,21 @@ private:
     // frame's, and this frame's as they are found.
     std::map<std::uint64_t, glm::vec4> skin_rects_, next_skin_rects_;
     glm::vec4 clear_color_{0.0f, 0.0f, 0.0f, 1.0f};
+
+    /// What the room's pixels depend on: the view, the lights, the clear colour, the backdrop
+    /// and the buffers' size and samples.
+    std::uint64_t room_key(const gl::FrameTarget& target) const;
+    struct KeptRoom {
+        gl::FrameTarget buffers;  // the drawable's size, holding the room over `area`
+        glm::ivec4 area{0};       // pixels, y down
+        std::uint64_t key = 0;
+        bool valid = false;
+    };
+    KeptRoom room_;
+    std::uint64_t last_room_key_ = 0;  // the room's key in the frame before
+    bool room_copied_ = false;         // this submit copied the room: the backdrop is not drawn
+    int room_paints_ = 0;
+    std::uint64_t backdrop_serial_ = 0;  // counts the backdrops built
 };
 
 }  // namespace fe

@@ -152,6 +152,7 @@ public:
     std::int64_t frames_drawn() const override { return frames_drawn_; }
     double pixels_drawn() const override { return memory_.pixels_drawn; }
     int frame_samples() const override { return memory_.target ? memory_.target->samples() : 0; }
+    bool holding_slow_changes() const override { return memory_.shown.holding(); }
     TextLayoutResult lay_out_text(const rt::Text& text) override {
         return front_->ui_renderer().lay_out(text, Canvas(drawable_));
     }
@@ -297,6 +298,9 @@ bool WindowApp::open_window(std::string& error) {
     // ORVANTHE_PARTIAL_REDRAW=0 draws every changed frame whole (to compare, or to rule it out).
     const char* partial = std::getenv("ORVANTHE_PARTIAL_REDRAW");
     memory_.whole_frames = partial && std::string(partial) == "0";
+    // ORVANTHE_KEEP_ROOM=0 shades the room again wherever a frame is drawn.
+    const char* keep_room = std::getenv("ORVANTHE_KEEP_ROOM");
+    memory_.keep_room = !(keep_room && std::string(keep_room) == "0");
     target_.emplace();
     // Scripted runs (tests, measurements) go as fast as they can; a person gets vsync.
     SDL_GL_SetSwapInterval(scripted_ ? 0 : 1);

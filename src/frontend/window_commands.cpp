@@ -361,7 +361,9 @@ bool frame_time(rt::Engine& engine, WindowSurface& window, const Args& args, std
                           {"main_thread_cpu_ms", thread * 1000.0 / n},
                           {"worst_main_thread_cpu_ms", worst_thread * 1000.0},
                           {"process_cpu_ms", process * 1000.0 / n},
-                          {"draw_calls_3d", window.scene_renderer().last_draw_calls()}};
+                          {"draw_calls_3d", window.scene_renderer().last_draw_calls()},
+                          {"room_paints", window.scene_renderer().room_paints()},
+                          {"holding_slow_changes", window.holding_slow_changes()}};
     if (count_fragments) {
         glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
         GLuint64 fragments = 0;

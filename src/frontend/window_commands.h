@@ -17,7 +17,9 @@
 //   frame_time N         run N frames; print one frame's wall time and CPU time (main thread,
 //                        whole process), how many of them were drawn (an unchanged frame is
 //                        not), the share of their pixels drawn (a frame that changed in places
-//                        is drawn only there) and the samples per pixel frames are drawn with
+//                        is drawn only there), the samples per pixel frames are drawn with
+//                        how often the kept room has been painted in all,
+//                        and whether slow changes wait to be shown
 //   monotonic            the monotonic clock, for start-up measurements
 //   resize W H           make the window W x H pixels (as a user dragging its edge would) and
 //                        run frames until it has that size; print the size it has
@@ -73,6 +75,8 @@ public:
     virtual double pixels_drawn() const = 0;
     /// Samples a pixel the frames are drawn with (0 when they are not multisampled).
     virtual int frame_samples() const = 0;
+    /// Whether what shows still waits for slow changes (frame_memory.h) held back.
+    virtual bool holding_slow_changes() const = 0;
     /// The monotonic clock when the first frame's buffer swap returned (0 before it).
     virtual double first_swap_seconds() const = 0;
     /// A text element laid out as the interface draws it now (drawable pixels).

@@ -1,4 +1,5 @@
 #include "frontend/frame_damage.h"
+#include "frontend/frame_memory.h"
 
 #include <string>
 
@@ -52,6 +53,99 @@ INSTANTIATE_TEST_SUITE_P(All, FrameDamage, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DamageCase>& param) {
                              return "case_" + std::to_string(param.index);
                          });
+
+// Slow parts (her breath, the flames) wait for every other frame at 60 frames a second; what
+// else changes is drawn at once, and with them where it meets them.
+struct HeldBackCase {
+    const char* what;
+    std::vector<ScreenPart> next;                     // the frame after the first one shown
+    std::optional<double> seconds;                    // its scene time (the first's is 0)
+    std::optional<std::vector<glm::ivec4>> expected;  // nothing: the whole frame
+};
+
+const ScreenPart kFlame{1, {100, 100, 120, 130}, true};
+const ScreenPart kFigure{2, {500, 200, 700, 400}, true};
+const ScreenPart kCard{3, {900, 500, 950, 560}};
+
+const HeldBackCase kHeldBackCases[] = {
+    {"only slow parts changed, a frame later: nothing yet",
+     {{11, kFlame.rect, true}, {12, kFigure.rect, true}, kCard},
+     1.0 / 60.0,
+     std::vector<glm::ivec4>{}},
+    {"only slow parts changed, two frames later: drawn",
+     {{11, kFlame.rect, true}, kFigure, kCard},
+     2.0 / 60.0,
+     std::vector<glm::ivec4>{{98, 98, 122, 132}}},
+    {"a slow and a quick change apart: the quick one alone",
+     {{11, kFlame.rect, true}, kFigure, {13, kCard.rect}},
+     1.0 / 60.0,
+     std::vector<glm::ivec4>{{898, 498, 952, 562}}},
+    {"a quick change over a slow part: both drawn",
+     {kFlame, {12, kFigure.rect, true}, kCard, {13, {650, 300, 680, 330}}},
+     1.0 / 60.0,
+     std::vector<glm::ivec4>{{498, 198, 702, 402}}},
+    {"no scene time given: slow changes drawn at once",
+     {{11, kFlame.rect, true}, kFigure, kCard},
+     std::nullopt,
+     std::vector<glm::ivec4>{{98, 98, 122, 132}}},
+    {"the scene time went back (another scene): drawn",
+     {{11, kFlame.rect, true}, kFigure, kCard},
+     -1.0,
+     std::vector<glm::ivec4>{{98, 98, 122, 132}}},
+};
+
+class SlowParts : public testing::TestWithParam<HeldBackCase> {};
+
+TEST_P(SlowParts, WaitForEveryOtherFrameUnlessSomethingMeetsThem) {
+    const HeldBackCase& c = GetParam();
+    ShownFrame shown;
+    ASSERT_FALSE(shown.update(frame({kFlame, kFigure, kCard}), 0.0).has_value()) << "the first frame is drawn whole";
+    auto got = shown.update(frame(c.next), c.seconds);
+    ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
+    if (got) {
+        EXPECT_EQ(*got, *c.expected) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SlowParts, testing::ValuesIn(kHeldBackCases),
+                         [](const testing::TestParamInfo<HeldBackCase>& param) {
+                             return "case_" + std::to_string(param.index);
+                         });
+
+TEST(SlowParts, ChangesHeldBackShowWithTheNextFrameDrawn) {
+    // The flame flickers every frame; the frames drawn compare with what is really on screen,
+    // the flame as it was when last drawn.
+    ShownFrame shown;
+    ASSERT_FALSE(shown.update(frame({kFlame, kCard}), 0.0).has_value());
+    const double frame_seconds = 1.0 / 60.0;
+    int drawn = 0;
+    for (int i = 1; i <= 10; ++i) {
+        auto rects =
+            shown.update(frame({{static_cast<std::uint64_t>(100 + i), kFlame.rect, true}, kCard}), i * frame_seconds);
+        ASSERT_TRUE(rects.has_value());
+        if (!rects->empty()) {
+            ++drawn;
+            EXPECT_EQ(*rects, (std::vector<glm::ivec4>{{98, 98, 122, 132}})) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(drawn, 5);
+    // Held back, then unchanged: the flame of the last frame drawn is still to be drawn.
+    ShownFrame held;
+    ASSERT_FALSE(held.update(frame({kFlame}), 0.0).has_value());
+    ASSERT_TRUE(held.update(frame({{7, kFlame.rect, true}}), frame_seconds)->empty());
+    EXPECT_TRUE(held.holding());
+    auto later = held.update(frame({{7, kFlame.rect, true}}), 3 * frame_seconds);
+    ASSERT_TRUE(later.has_value());
+    EXPECT_EQ(*later, (std::vector<glm::ivec4>{{98, 98, 122, 132}}));
+    EXPECT_FALSE(held.holding());
+    // Held back, then the scene time stands still (a paused run): the next frame draws it.
+    ShownFrame paused;
+    ASSERT_FALSE(paused.update(frame({kFlame}), 0.0).has_value());
+    ASSERT_TRUE(paused.update(frame({{7, kFlame.rect, true}}), frame_seconds)->empty());
+    auto next = paused.update(frame({{7, kFlame.rect, true}}), frame_seconds);
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(*next, (std::vector<glm::ivec4>{{98, 98, 122, 132}}));
+}
 
 }  // namespace
 }  // namespace fe

@@ -49,6 +49,30 @@ bool FrameTarget::ensure(glm::ivec2 size, int samples, GLenum color_format) {
     return true;
 }
 
+bool FrameTarget::can_copy() {
+#ifdef __EMSCRIPTEN__
+    return false;  // WebGL 2 has no copy between renderbuffers
+#else
+    static const bool supported = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+    return supported;
+#endif
+}
+
+void FrameTarget::copy_to(const FrameTarget& into, glm::ivec4 rect, glm::ivec2 to) const {
+#ifndef __EMSCRIPTEN__
+    const int width = rect.z - rect.x, height = rect.w - rect.y;
+    if (width <= 0 || height <= 0) return;
+    // GL counts rows from the bottom.
+    const int from_y = size_.y - rect.w, to_y = into.size_.y - (to.y + height);
+    glCopyImageSubData(color_, GL_RENDERBUFFER, 0, rect.x, from_y, 0, into.color_, GL_RENDERBUFFER, 0, to.x, to_y, 0,
+                       width, height, 1);
+    glCopyImageSubData(depth_, GL_RENDERBUFFER, 0, rect.x, from_y, 0, into.depth_, GL_RENDERBUFFER, 0, to.x, to_y, 0,
+                       width, height, 1);
+#else
+    (void)into, (void)rect, (void)to;
+#endif
+}
+
 void FrameTarget::bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
 
 void FrameTarget::resolve(const std::vector<glm::ivec4>* rects) {

@@ -36,6 +36,15 @@ public:
     /// when null, to the window's framebuffer, and leaves that bound.
     void resolve(const std::vector<glm::ivec4>* rects);
 
+    /// Whether the context copies between buffers without drawing (`copy_to` works).
+    static bool can_copy();
+    /// Copies `rect` of these buffers (their pixels, y down), every sample of colour, depth and
+    /// stencil, to `into`'s buffers with its top left corner at `to`; both must have the same
+    /// samples, and `rect` must lie in both. A plain copy, not a draw: no shading, no scissor.
+    void copy_to(const FrameTarget& into, glm::ivec4 rect, glm::ivec2 to) const;
+    glm::ivec2 size() const { return size_; }
+    GLenum color_format() const { return color_format_; }
+
 private:
     void release();
 
