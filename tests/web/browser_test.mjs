@@ -451,8 +451,10 @@ if (want('touch')) {
         const typed = 'Call Ana on Sunday.\nLa semaine prochaine, peut-être';
         await touch(page, 'ui/home/journal');
         await fingerSized(page, `${where}, journal`);
+        await page.screenshot({path: path.join(opt.out, `${where.replaceAll(' ', '_')}_journal.png`)});
         await touch(page, 'ui/journal/panel/list/row_0');
         await fingerSized(page, `${where}, journal entry`);
+        await page.screenshot({path: path.join(opt.out, `${where.replaceAll(' ', '_')}_journal_entry.png`)});
         await touch(page, 'ui/journal/panel/entry/note_control');
         const box = await page.$('#orvanthe-note');
         check(box && await box.evaluate((t) => t.style.display !== 'none' && document.activeElement === t),
