@@ -430,12 +430,30 @@ void JournalScreen::lay_out_content() {
     glm::vec4 parchment{};
     if (tall) {
         place(entry_heading, {area.x, area.y - 8.0f, area.z, heading_height});
-        slot_area_ = {area.x, area.y + heading_height, area.z, std::min(560.0f, area.w * 0.4f)};
-        const float top = slot_area_.y + slot_area_.w + gap;
+        // The control that filters by the shown card under the cards, in the middle, its touch
+        // area clear of theirs.
+        const float clearance = std::max(12.0f, (reach - control_height) * 0.5f + 1.0f);
+        slot_area_ = {area.x, area.y + heading_height, area.z,
+                      std::min(560.0f, area.w * 0.4f) - control_height - clearance};
+        const float filter_width = std::min(area.z, grown(filter_card_label, 260.0f));
+        const float filter_y = slot_area_.y + slot_area_.w + clearance;
+        if (filter_card_label && filter_card_label->parent())
+            place(filter_card_label->parent(),
+                  {area.x + (area.z - filter_width) * 0.5f, filter_y, filter_width, control_height});
+        const float top = filter_y + control_height + gap;
         parchment = {area.x, top, area.z, bottom - control_height - 12.0f - top};
     } else {
         const float left_width = std::min(560.0f, area.z * 0.45f);
         place(entry_heading, {area.x, area.y - 8.0f, left_width, heading_height});
+        // The filter control where the scene has it (260 x 50 at 150, 650 on the 1280 x 720
+        // canvas, kept about the middle), as wide as its label's type needs and inside the
+        // cards' column; a tall layout before may have moved it.
+        if (filter_card_label && filter_card_label->parent()) {
+            const glm::vec2 offset = (canvas_size() - glm::vec2(1280.0f, 720.0f)) * 0.5f;
+            const float width = std::min(left_width, grown(filter_card_label, 260.0f));
+            const float x = std::clamp(280.0f + offset.x - width * 0.5f, area.x, area.x + left_width - width);
+            place(filter_card_label->parent(), {x, 650.0f + offset.y, width, 50.0f}, 12.0f);
+        }
         slot_area_ = {area.x, area.y + heading_height, left_width, area.w - heading_height};
         const float left = area.x + left_width + gap;
         parchment = {left, area.y - 8.0f, area.x + area.z - left, area.w + 8.0f - control_height - 12.0f};

@@ -677,6 +677,46 @@ TEST_P(BottomControls, AreAsWideForTheirTypeAsOnTheDesktop) {
     for (const char* name : names) EXPECT_GE(rect_of(name).y, lowest) << name;
 }
 
+// The entry's filter control on those screens: inside the canvas, off the parchment, its touch
+// area clear of every other control's, and as wide for its type as on the desktop.
+TEST_P(BottomControls, TheEntrysFilterControlKeepsClearOfTheCardsAndTheTexts) {
+    store.add(day_reading(5));
+    start();
+    until_home();
+    const std::string entry = "ui/journal/panel/entry/";
+    auto button = [&](const std::string& name) { return t.find(entry + name).get_component<rt::Button>(); };
+    auto width_per_type = [&](float min_type) {
+        const auto* label = t.find(entry + "filter_card/label").get_component<rt::Text>();
+        return button("filter_card")->rect.z / std::max(label->size, min_type);
+    };
+    t.engine().set_canvas_size({1280.0f, 720.0f}, 14.0f, 0.0f);
+    t.scene().send(t.find("ui/journal"), "open");
+    t.scene().send(t.find("ui/journal"), "open_entry", 0);
+    t.frames(1);
+    const float desktop_width_per_type = width_per_type(14.0f);
+
+    const TypeShape& c = GetParam();
+    t.engine().set_canvas_size(c.size, c.min_type, c.reach);
+    t.frames(1);
+    const rt::Button* filter = button("filter_card");
+    ASSERT_TRUE(filter->can_press());
+    EXPECT_EQ(filter->anchor, glm::vec2(0.0f));
+    const glm::vec4 r = filter->rect;
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.z <= c.size.x && r.y + r.w <= c.size.y);
+    EXPECT_GE(width_per_type(c.min_type), desktop_width_per_type - 0.01f);
+    auto touch_area = [&](glm::vec4 b) {
+        const glm::vec2 grown = glm::max(glm::vec2(b.z, b.w), glm::vec2(c.reach));
+        return glm::vec4(glm::vec2(b) + glm::vec2(b.z, b.w) * 0.5f - grown * 0.5f, grown);
+    };
+    auto meet = [](glm::vec4 a, glm::vec4 b) {
+        return a.x + a.z > b.x + 0.5f && b.x + b.z > a.x + 0.5f && a.y + a.w > b.y + 0.5f && b.y + b.w > a.y + 0.5f;
+    };
+    const glm::vec4 parchment = t.find(entry + "parchment").get_component<rt::Image>()->rect;
+    EXPECT_FALSE(meet(r, parchment));
+    for (const char* other : {"slot_0", "copy", "note_control", "export", "delete"})
+        EXPECT_FALSE(meet(touch_area(r), touch_area(button(other)->rect))) << other;
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, BottomControls,
                          ::testing::Values(TypeShape{"DesktopUpright", {1000.0f, 1777.8f}, 19.4f, 0.0f},
                                            TypeShape{"PhoneSideways", {1558.2f, 720.0f}, 25.8f, 81.2f},
