@@ -18,6 +18,7 @@ to a temporary name and renamed into place, so an interrupted run leaves no half
 
 import argparse
 import json
+import re
 import os
 import pathlib
 import sys
@@ -57,7 +58,11 @@ def characters_of(assets, code):
     chars = set()
     for path in sorted(code.rglob("*")):
         if path.suffix in CODE_SUFFIXES and path.is_file():
-            chars.update(c for c in path.read_text(encoding="utf-8") if ord(c) > 0x7E)
+            source = path.read_text(encoding="utf-8")
+            chars.update(c for c in source if ord(c) > 0x7E)
+            # Characters the code spells as escapes ("\u2190") are drawn too.
+            chars.update(chr(int(m.group(1) or m.group(2), 16))
+                         for m in re.finditer(r"\\u([0-9a-fA-F]{4})|\\U([0-9a-fA-F]{8})", source))
     for folder in TEXT_FOLDERS:
         for path in sorted((assets / folder).rglob("*")):
             if path.suffix not in TEXT_SUFFIXES or not path.is_file():

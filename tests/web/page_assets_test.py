@@ -42,6 +42,8 @@ class PageAssetsTest(unittest.TestCase):
         wanted = prepare_assets.characters_of(ARGS.assets, ARGS.code)
         # The texts' own letters, and what a note is typed with, are among them.
         self.assertTrue({"ñ", "¿", "é", "ç", "œ", "«", "»", "●", "✕", "▶"} <= wanted)
+        # A character the code spells as an escape: the journal's back arrow ("\u2190").
+        self.assertIn("←", wanted)
         for name in prepare_assets.FONTS:
             with self.subTest(name):
                 full = set(TTFont(ARGS.assets / name).getBestCmap())
