@@ -89,6 +89,20 @@ const foreign = `http://127.0.0.1:${foreignServer.address().port}`;
 
 // --- The browser -----------------------------------------------------------------------------------
 
+// Puppeteer applies network conditions to every target of the page, workers included. The
+// page's graphics warm-up worker ends on its own schedule, and one that closes during the call
+// fails it although the page is still there; so the call is made again.
+async function goOffline(p) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await p.setOfflineMode(true);
+    } catch (e) {
+      if (attempt >= 5 || !/Target closed/.test(e.message)) throw e;
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+  }
+}
+
 async function launch(language) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvanthe-chromium-'));
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
@@ -320,7 +334,7 @@ if (want('desktop')) {
       await p.reload();   // from now on the worker answers the page's requests
       await p.waitForFunction(() => navigator.serviceWorker.controller && window.orvanthe.state === 'running',
         {timeout: 120000});
-      await p.setOfflineMode(true);
+      await goOffline(p);
       await p.reload();
       let offline = false;
       try {
