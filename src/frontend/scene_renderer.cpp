@@ -804,12 +804,7 @@ void SceneRenderer::add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) c
         whole.add(command.small);
         last = &command;
     }
-    whole.add(lights_.any);
-    whole.add(lights_.point_count);
-    whole.add(lights_.positions);
-    whole.add(lights_.colors);
-    whole.add(lights_.ranges);
-    whole.add(lights_.ambient);
+    lights_.add_to(whole);
     whole.add(draw_backdrop_);
     if (draw_backdrop_) whole.add(backdrop_.get());
     parts.insert(parts.end(), parts_.begin(), parts_.end());
@@ -932,12 +927,7 @@ std::uint64_t SceneRenderer::room_key(const gl::FrameTarget& target) const {
     key.add(clear_color_);
     key.add(prepared_view_->view_projection());
     key.add(prepared_view_->position());
-    key.add(lights_.any);
-    key.add(lights_.point_count);
-    key.add(lights_.positions);
-    key.add(lights_.colors);
-    key.add(lights_.ranges);
-    key.add(lights_.ambient);
+    lights_.add_to(key);
     key.add(backdrop_serial_);
     key.add(target.size());
     key.add(target.samples());

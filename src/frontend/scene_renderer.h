@@ -136,6 +136,16 @@ private:
         std::array<float, gl::scene_light_count> ranges{};
         glm::vec3 ambient{0.0f};
         std::vector<Flame> flames;
+
+        /// Adds what the shaders take of the lights (the flames are parts of their own).
+        void add_to(FrameDigest& digest) const {
+            digest.add(any);
+            digest.add(point_count);
+            digest.add(positions);
+            digest.add(colors);
+            digest.add(ranges);
+            digest.add(ambient);
+        }
     };
 
     bool ensure_programs();
