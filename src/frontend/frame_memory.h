@@ -37,6 +37,15 @@ public:
     /// The frame after one that held changes back draws them, even if the scene time stood still.
     std::optional<std::vector<glm::ivec4>> update(FrameParts now, std::optional<double> seconds = std::nullopt) {
         std::optional<std::vector<glm::ivec4>> rects;
+        // A window's buffers may change size a frame after the window does: Mesa's software
+        // renderer under X can make a new, empty back buffer at the swap that follows the first
+        // frame at the new size. The frame after that is drawn whole too.
+        const bool resized = known_ && now.drawable != shown_.drawable;
+        if (resized) settling_ = true;
+        else if (settling_) {
+            settling_ = false;
+            forced_ = true;
+        }
         if (known_ && !forced_) {
             // A little under the period, so that 60 frames a second draw them every other frame.
             if (!holding_ && seconds && slow_seconds_ && *seconds >= *slow_seconds_ &&
@@ -105,6 +114,7 @@ private:
     bool holding_ = false;                // slow changes wait
     bool known_ = false;
     bool forced_ = false;
+    bool settling_ = false;  // the frame before was the first at a new size
 };
 
 /// What a window keeps from frame to frame to draw only what changed.

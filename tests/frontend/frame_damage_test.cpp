@@ -147,5 +147,19 @@ TEST(SlowParts, ChangesHeldBackShowWithTheNextFrameDrawn) {
     EXPECT_EQ(*next, (std::vector<glm::ivec4>{{98, 98, 122, 132}}));
 }
 
+TEST(ShownFrames, TwoWholeFramesFollowAResize) {
+    // The window's back buffer may be made anew at the swap after the first frame at a new size:
+    // the second is drawn whole as well, then frames are drawn in places again.
+    ShownFrame shown;
+    ASSERT_FALSE(shown.update(frame({kCard})).has_value());
+    const glm::ivec2 smaller{1000, 600};
+    EXPECT_FALSE(shown.update(frame({kCard}, 1, smaller)).has_value());
+    EXPECT_FALSE(shown.update(frame({{8, kCard.rect}}, 1, smaller)).has_value());
+    auto third = shown.update(frame({{9, kCard.rect}}, 1, smaller));
+    ASSERT_TRUE(third.has_value());
+    EXPECT_FALSE(third->empty());
+    EXPECT_TRUE(shown.update(frame({{9, kCard.rect}}, 1, smaller))->empty());
+}
+
 }  // namespace
 }  // namespace fe
