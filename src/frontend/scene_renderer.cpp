@@ -845,17 +845,19 @@ const std::vector<SceneRenderer::SkinGroup>& SceneRenderer::skin_groups(const Fi
     // and every bone that moves any of them.
     const FigureSkin& skin = model.skin();
     std::map<int, SkinGroup> by_bone;
-    std::vector<int> last_group(skin.vertices.size(), -1);
+    std::map<int, std::map<std::uint32_t, std::uint32_t>> places;  // a group's vertices by their number
     for (std::size_t t = 0; t + 3 <= skin.indices.size(); t += 3) {
         const SkinVertex& first = skin.vertices[skin.indices[t]];
         int strongest =
             static_cast<int>(std::max_element(first.weights.begin(), first.weights.end()) - first.weights.begin());
         int bone = first.bones[static_cast<std::size_t>(strongest)];
         SkinGroup& group = by_bone[bone];
+        std::map<std::uint32_t, std::uint32_t>& place = places[bone];
         for (std::size_t k = 0; k < 3; ++k) {
             std::uint32_t v = skin.indices[t + k];
-            if (last_group[v] == bone) continue;
-            last_group[v] = bone;
+            auto [at, added] = place.emplace(v, static_cast<std::uint32_t>(group.vertices.size()));
+            group.triangles.push_back(at->second);
+            if (!added) continue;
             group.vertices.push_back(v);
             for (std::size_t w = 0; w < 4; ++w)
                 if (skin.vertices[v].weights[w] > 0) group.bones.push_back(skin.vertices[v].bones[w]);
@@ -874,10 +876,15 @@ void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
     // One part per group of triangles that the same bones move, so that a breath of the chest
     // redraws the chest and arms, not the still skirt under the table. A group's rectangle comes
     // from its corners skinned here as the GPU skins them, and is kept while its bones hold still.
+    // Triangles that the room's solid shapes hide from the eye (her lap under the draped table)
+    // are left out of it: what moves there never shows.
     const std::vector<SkinGroup>& groups = skin_groups(*figure.model);
     skinned_rects_.emplace_back(1e9f, 1e9f, -1e9f, -1e9f);
     const std::vector<SkinVertex>& vertices = figure.model->skin().vertices;
-    std::vector<glm::vec3> corners;
+    const rt::SolidBox* solid = draw_backdrop_ && backdrop_->shape->solid ? &*backdrop_->shape->solid : nullptr;
+    const glm::vec3 eye = prepared_view_->position();
+    std::vector<glm::vec3> corners, shown;
+    std::vector<std::uint8_t> hidden;  // per corner: 1 hidden, 2 a corner of a triangle that shows
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const SkinGroup& group = groups[g];
         FrameDigest digest;
@@ -891,6 +898,8 @@ void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
         // takes them in and a blink redraws the figure.
         digest.add(figure.look);
         digest.add(figure.blink);
+        digest.add(solid != nullptr);
+        if (solid) digest.add(*solid);
         const std::uint64_t key = digest.value();
         auto known = skin_rects_.find(key);
         if (known == skin_rects_.end()) {
@@ -903,7 +912,27 @@ void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
                         skin += figure.skin[vertex.bones[w]] * (static_cast<float>(vertex.weights[w]) / 255.0f);
                 corners.push_back(glm::vec3(skin * glm::vec4(vertex.position, 1.0f)));
             }
-            known = skin_rects_.emplace(key, screen_rect(corners.data(), corners.size())).first;
+            if (solid) {
+                hidden.resize(corners.size());
+                for (std::size_t c = 0; c < corners.size(); ++c) hidden[c] = solid->hides(corners[c], eye) ? 1 : 0;
+                // A triangle shows wholly or in part unless all three corners are hidden: a solid
+                // box hides all of a triangle whose corners it hides (what it hides is convex).
+                // Corners of triangles that show are marked 2 as well.
+                for (std::size_t t = 0; t + 3 <= group.triangles.size(); t += 3) {
+                    const std::uint32_t* c = &group.triangles[t];
+                    if (hidden[c[0]] & hidden[c[1]] & hidden[c[2]] & 1) continue;
+                    for (int k = 0; k < 3; ++k) hidden[c[k]] |= 2;
+                }
+                shown.clear();
+                for (std::size_t c = 0; c < corners.size(); ++c)
+                    if (hidden[c] & 2) shown.push_back(corners[c]);
+                known = skin_rects_
+                            .emplace(key, shown.empty() ? glm::vec4(1e9f, 1e9f, -1e9f, -1e9f)
+                                                        : screen_rect(shown.data(), shown.size()))
+                            .first;
+            } else {
+                known = skin_rects_.emplace(key, screen_rect(corners.data(), corners.size())).first;
+            }
         }
         parts_.push_back({key, known->second, true});
         next_skin_rects_.emplace(key, known->second);

@@ -262,6 +262,7 @@ private:
     /// Triangles of a skinned mesh that move with the same bones: their corners and those bones.
     struct SkinGroup {
         std::vector<std::uint32_t> vertices;
+        std::vector<std::uint32_t> triangles;  // corners, three by three, as places in `vertices`
         std::vector<std::uint8_t> bones;
     };
     const std::vector<SkinGroup>& skin_groups(const FigureModel& model);

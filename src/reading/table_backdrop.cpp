@@ -246,6 +246,9 @@ rt::BackdropTexture texture(const char* name) {
 // Where the two candles stand: at the far corners of the table top.
 std::vector<glm::vec3> candle_bases() { return {{-0.78f, table_top_y, 0.34f}, {0.78f, table_top_y, 0.34f}}; }
 constexpr float candle_flame_height = 0.165f;  // over the candle's base
+// The cloth's sides hang this far below the top, in folds this deep either side of their rail.
+constexpr float cloth_drop = 0.78f;
+constexpr float cloth_fold_depth = 0.025f;
 // The cloth is lit per vertex: cells this small let a candle's pool of light show round.
 constexpr float cloth_cell = 0.06f;
 
@@ -263,6 +266,11 @@ rt::Backdrop build_table_backdrop() {
     rt::Backdrop backdrop;
     backdrop.shadow_area = table_area();
     const rt::ShadowArea& t = *backdrop.shadow_area;
+    // The draped table hides what is under it: the solid box stays inside the cloth, where its
+    // folds come in furthest.
+    const float inset = cloth_fold_depth * 1.6f;
+    backdrop.solid = rt::SolidBox{{t.min_xz.x + inset, t.top_y - cloth_drop + inset, t.min_xz.y + inset},
+                                  {t.max_xz.x - inset, t.top_y - inset, t.max_xz.y - inset}};
     auto add_piece = [&](const char* name) -> rt::BackdropPiece& {
         backdrop.pieces.push_back({texture(name), {}, {}});
         return backdrop.pieces.back();
@@ -284,14 +292,18 @@ rt::Backdrop build_table_backdrop() {
     }
     {  // The cloth's sides, hanging almost to the floor, with a rounded lip at the table's edge.
         PieceBuilder b(add_piece("drape"));
-        const float drop = 0.78f;
+        const float drop = cloth_drop;
         glm::vec4 c(1.0f);
         glm::vec3 a(t.min_xz.x, t.top_y, t.max_xz.y), bb(t.max_xz.x, t.top_y, t.max_xz.y);
         glm::vec3 d(t.min_xz.x, t.top_y, t.min_xz.y), e(t.max_xz.x, t.top_y, t.min_xz.y);
-        b.folded_drape(a + glm::vec3(0, 0, 0.005f), bb + glm::vec3(0, 0, 0.005f), drop, {0, 0, 1}, 0.025f, 4.0f, c);
-        b.folded_drape(bb + glm::vec3(0.005f, 0, 0), e + glm::vec3(0.005f, 0, 0), drop, {1, 0, 0}, 0.025f, 4.0f, c);
-        b.folded_drape(d - glm::vec3(0.005f, 0, 0), a - glm::vec3(0.005f, 0, 0), drop, {-1, 0, 0}, 0.025f, 4.0f, c);
-        b.folded_drape(e - glm::vec3(0, 0, 0.005f), d - glm::vec3(0, 0, 0.005f), drop, {0, 0, -1}, 0.025f, 4.0f, c);
+        b.folded_drape(a + glm::vec3(0, 0, 0.005f), bb + glm::vec3(0, 0, 0.005f), drop, {0, 0, 1}, cloth_fold_depth,
+                       4.0f, c);
+        b.folded_drape(bb + glm::vec3(0.005f, 0, 0), e + glm::vec3(0.005f, 0, 0), drop, {1, 0, 0}, cloth_fold_depth,
+                       4.0f, c);
+        b.folded_drape(d - glm::vec3(0.005f, 0, 0), a - glm::vec3(0.005f, 0, 0), drop, {-1, 0, 0}, cloth_fold_depth,
+                       4.0f, c);
+        b.folded_drape(e - glm::vec3(0, 0, 0.005f), d - glm::vec3(0, 0, 0.005f), drop, {0, 0, -1}, cloth_fold_depth,
+                       4.0f, c);
     }
     {  // Two candles at the far corners of the table, on little brass dishes.
         PieceBuilder b(add_piece("plain"));

@@ -33,6 +33,36 @@ TEST(TableBackdrop, TheTableTopCarriesTheCardsAndEveryPieceIsSound) {
     EXPECT_TRUE(has_cloth);
 }
 
+TEST(TableBackdrop, TheDrapedTableHidesWhatIsUnderItFromAnEyeAbove) {
+    rt::Backdrop room = game::reading::build_table_backdrop();
+    ASSERT_TRUE(room.solid);
+    const rt::SolidBox& box = *room.solid;
+    // No vertex of the room lies inside the box: the cloth is all around it, never within.
+    for (const rt::BackdropPiece& piece : room.pieces)
+        for (const auto& v : piece.vertices) {
+            const glm::vec3 p = v.position;
+            const bool inside = glm::all(glm::greaterThan(p, box.min)) && glm::all(glm::lessThan(p, box.max));
+            ASSERT_FALSE(inside) << piece.texture.name << " at " << p.x << " " << p.y << " " << p.z;
+        }
+    const glm::vec3 camera(0.0f, 1.55f, 1.85f);  // the main scene's
+    struct Case {
+        const char* what;
+        glm::vec3 point, eye;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"under the middle of the top", {0, 0.6f, 0.8f}, camera, true},
+        {"her lap, behind the table and below its top", {0, 0.7f, 0.05f}, camera, true},
+        {"a card on the top", {0, 0.93f, 0.8f}, camera, false},
+        {"her head, behind the table and above it", {0, 1.4f, 0.0f}, camera, false},
+        {"her hands just over the back edge", {0.1f, 0.95f, 0.25f}, camera, false},
+        {"before the table, near the floor", {0, 0.1f, 1.7f}, camera, false},
+        {"beside the table, below its top", {1.6f, 0.6f, 0.8f}, camera, false},
+        {"under the top, seen from below it", {0, 0.6f, 0.8f}, {0, 0.5f, 3.0f}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(box.hides(c.point, c.eye), c.hidden) << c.what;
+}
+
 TEST(TableBackdrop, TexturesArePaintedTheSameEveryTime) {
     int painted = 0;
     for (const rt::BackdropPiece& piece : game::reading::build_table_backdrop().pieces) {

@@ -1,9 +1,31 @@
 #include "runtime/builtin/backdrop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
+#include <utility>
 
 namespace rt {
+
+bool SolidBox::hides(glm::vec3 p, glm::vec3 eye) const {
+    // An eye beside or below the box could look in through its open bottom.
+    if (eye.y <= max.y) return false;
+    // The part of the line of sight within each pair of faces, narrowed to the whole box.
+    const glm::vec3 d = eye - p;
+    float enter = 0.0f, leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(d[axis]) < 1e-9f) {
+            if (p[axis] < min[axis] || p[axis] > max[axis]) return false;
+            continue;
+        }
+        float a = (min[axis] - p[axis]) / d[axis], b = (max[axis] - p[axis]) / d[axis];
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+        if (enter > leave) return false;
+    }
+    return true;
+}
 
 std::vector<std::uint8_t> paint_texture(const BackdropTexture& texture, int size) {
     size = std::max(1, size);

@@ -49,11 +49,23 @@ struct ShadowArea {
     }
 };
 
+/// A box that the pieces close on every side but the bottom, as a cloth draped over a table
+/// does: to an eye above its top, whatever lies inside it or behind it is hidden. It is drawn
+/// no larger than the cloth it stands for, so that it hides nothing the cloth lets show.
+struct SolidBox {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    /// Whether the box hides `p` from `eye`: the eye is above the box and the line of sight
+    /// between them goes through it.
+    bool hides(glm::vec3 p, glm::vec3 eye) const;
+};
+
 struct Backdrop {
     /// Drawn in this order: list the nearest pieces first, so the depth test spares the
     /// shading of what they hide.
     std::vector<BackdropPiece> pieces;
     std::optional<ShadowArea> shadow_area;
+    std::optional<SolidBox> solid;
 };
 
 /// Paints `texture` at `size` x `size` pixels (at least 1): RGBA, rows top to bottom, opaque.

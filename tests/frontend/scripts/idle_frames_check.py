@@ -117,9 +117,10 @@ def main():
         check(code == 0, f"main: orvanthe exited with {code}")
 
         # The kept room against the room shaded every frame: the same frames, on the still table,
-        # after a resize (painted again, once the size holds) and as the view moves to the piles.
-        # The first frames after the undrawn wait: one drawn whole (all moved since), then in places,
-        # which keep the room, grown until it takes in all that moves; then it stays.
+        # after a resize (painted again, once the size holds), as the cards gather into piles and
+        # at the reading sheet. The first frames after the undrawn wait: one drawn whole (all moved
+        # since), then in places, which keep the room, grown until it takes in all that moves; then
+        # it stays.
         lines = ["wait 7", "frame_time 10", "frame_time 10", f"screenshot {{}}/still.png shown", "resize 1000 600", "frame_time 10",
                  f"screenshot {{}}/resized.png shown", "press ui/home/cross", "frame_time 40",
                  f"screenshot {{}}/piles.png shown", "wait 6", "tap piles/pile_1", "wait 10", "frame_time 2",
@@ -142,7 +143,6 @@ def main():
         check(len(kept) == 5 and kept[0] >= 1, f"the table never kept its room: {kept}")
         check(len(kept) == 5 and kept[1] == kept[0], f"the still table painted its kept room again: {kept}")
         check(len(kept) == 5 and kept[2] > kept[1], f"the resized window did not paint its kept room again: {kept}")
-        check(len(kept) == 5 and kept[3] > kept[2], f"the view of the piles did not paint the kept room again: {kept}")
         check(all(a["room_paints"] == 0 for a in answers["0"]), "a room shaded every frame was kept")
         for name in ("still", "resized", "piles", "sheet"):
             check(same_files(os.path.join(workdir, "keep_1", f"{name}.png"), os.path.join(workdir, "keep_0", f"{name}.png")),
