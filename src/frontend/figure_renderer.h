@@ -45,14 +45,16 @@ private:
         gl::VertexArray vao;
         gl::Buffer vertices{GL_ARRAY_BUFFER};
         gl::Buffer indices{GL_ELEMENT_ARRAY_BUFFER};
-        std::size_t index_count = 0;
+        std::size_t face_indices = 0;  // the face's triangles come first
+        std::size_t body_indices = 0;  // then the rest of her
         gl::Texture face;
     };
     bool ensure_program();
     Gpu& upload(const FigureModel& model);
 
     std::string assets_dir_;
-    gl::Program program_;
+    gl::Program program_;       // the face
+    gl::Program body_program_;  // the rest
     bool program_tried_ = false;
     gl::Texture white_;
     std::map<const FigureModel*, Gpu> uploaded_;

@@ -31,7 +31,8 @@ TEST_F(ShaderBuild, ShadersBuildInBothDialects) {
         const char* name = dialect == ShaderDialect::desktop_330 ? "desktop" : "ES 3.00";
         expect_links(fe::gl::scene_vertex_shader(dialect), fe::gl::scene_fragment_shader(dialect, true), name);
         expect_links(fe::gl::scene_vertex_shader(dialect), fe::gl::scene_fragment_shader(dialect, false), name);
-        expect_links(fe::gl::figure_vertex_shader(dialect), fe::gl::figure_fragment_shader(dialect), name);
+        for (auto part : {fe::gl::FigurePart::face, fe::gl::FigurePart::body})
+            expect_links(fe::gl::figure_vertex_shader(dialect), fe::gl::figure_fragment_shader(dialect, part), name);
         expect_links(fe::gl::ui_vertex_shader(dialect), fe::gl::ui_fragment_shader(dialect), name);
     }
 }

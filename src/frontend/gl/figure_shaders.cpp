@@ -60,6 +60,7 @@ uniform float u_blink;         // 0 open, 1 shut
 
 layout(location = 0) out vec4 o_color;
 
+#if FIGURE_FACE
 vec3 eye_over(vec3 face, vec2 uv, vec2 centre) {
     float w = u_eye_size.x;
     vec2 q = (uv - centre) / w;
@@ -85,18 +86,21 @@ vec3 eye_over(vec3 face, vec2 uv, vec2 centre) {
     eyeball *= mix(0.5, 1.0, smoothstep(0.0, aspect * 0.8, lid - q.y));  // the upper lid's shadow
     return mix(c, eyeball, open);
 }
+#endif
 
 void main() {
     vec3 n = normalize(v_normal);
     vec3 to_eye = normalize(u_eye - v_world);
     float skin = v_material.x, painted = v_material.y, shine = v_material.z, sheen = v_material.w;
     vec3 base = v_color.rgb;
+#if FIGURE_FACE
     if (painted > 0.004) {
         vec3 face = texture(u_face, v_uv).rgb;
         face = eye_over(face, v_uv, u_eye_centres.xy);
         face = eye_over(face, v_uv, u_eye_centres.zw);
         base = mix(base, face, painted);
     }
+#endif
     float ndv = max(dot(n, to_eye), 0.0);
     // Soft light from the room, a little more from above than from below.
     vec3 diffuse = u_ambient * (0.75 + 0.25 * n.y);
@@ -144,8 +148,9 @@ std::string figure_vertex_shader(ShaderDialect dialect) {
     return glsl_preamble(dialect, ShaderStage::vertex) + figure_vertex_body;
 }
 // Her lighting and her face are worked out per fragment, at full precision on ES as well.
-std::string figure_fragment_shader(ShaderDialect dialect) {
-    return glsl_preamble(dialect, ShaderStage::fragment, FloatPrecision::high) + scene_lights_glsl +
+std::string figure_fragment_shader(ShaderDialect dialect, FigurePart part) {
+    return glsl_preamble(dialect, ShaderStage::fragment, FloatPrecision::high) +
+           (part == FigurePart::face ? "#define FIGURE_FACE 1\n" : "#define FIGURE_FACE 0\n") + scene_lights_glsl +
            figure_fragment_body;
 }
 

@@ -41,7 +41,10 @@ std::string ui_fragment_shader(ShaderDialect dialect);
 inline constexpr int scene_light_count = 3;
 
 std::string figure_vertex_shader(ShaderDialect dialect);
-std::string figure_fragment_shader(ShaderDialect dialect);
+/// The face's triangles have the face texture painted over them, and the eyes; the rest of her
+/// has neither, and its shader leaves them out (a software renderer runs both sides of a branch).
+enum class FigurePart { face, body };
+std::string figure_fragment_shader(ShaderDialect dialect, FigurePart part);
 
 /// How many bones the figure shader takes.
 inline constexpr int figure_bone_count = 40;
