@@ -726,6 +726,7 @@ void SceneRenderer::prepare(const rt::Scene& scene, const std::optional<ViewCame
     next_skin_rects_.clear();
     vertices_.clear();
     indices_.clear();
+    dynamic_uploaded_ = false;
     commands_.clear();
     skinned_.clear();
     skinned_rects_.clear();
@@ -1017,15 +1018,22 @@ bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area, bo
     return true;
 }
 
-void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::ivec4* only,
-                           const gl::FrameTarget* room_into) {
+bool SceneRenderer::place_room(const gl::FrameTarget& into, const std::vector<glm::ivec4>* rects) {
+    if (!room_.valid || !prepared_view_) return false;
+    // The room as kept, depth and all, where the clear would have gone.
+    const glm::ivec2 drawable = into.size();
+    if (!rects) {
+        room_.buffers.copy_to(into, {0, 0, drawable.x, drawable.y}, {0, 0});
+        return true;
+    }
+    for (const glm::ivec4& rect : *rects) room_.buffers.copy_to(into, rect, glm::ivec2(rect.x, rect.y));
+    return true;
+}
+
+void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::ivec4* only, bool room_placed) {
     draw_calls_ = 0;
     room_copied_ = false;
-    if (room_into && room_.valid && prepared_view_) {
-        // The room as kept, depth and all, where the clear would have gone.
-        const glm::ivec2 drawable = room_into->size();
-        const glm::ivec4 rect = only ? *only : glm::ivec4(0, 0, drawable.x, drawable.y);
-        room_.buffers.copy_to(*room_into, rect, glm::ivec2(rect.x, rect.y));
+    if (room_placed && room_.valid && prepared_view_) {
         room_copied_ = true;
     } else {
         const glm::vec4 clear_color = clear_color_;
@@ -1044,8 +1052,13 @@ void SceneRenderer::submit(const std::function<void()>& after_clear, const glm::
     glDisable(GL_STENCIL_TEST);
     if (!vertices_.empty()) {
         dynamic_vao_.bind();
-        dynamic_vertices_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex), GL_STREAM_DRAW);
-        dynamic_indices_.upload(indices_.data(), indices_.size() * sizeof(unsigned), GL_STREAM_DRAW);
+        // Once a frame, however many places it is drawn in: a software renderer waits for the
+        // draws before it writes into a buffer they read.
+        if (!dynamic_uploaded_) {
+            dynamic_vertices_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex), GL_STREAM_DRAW);
+            dynamic_indices_.upload(indices_.data(), indices_.size() * sizeof(unsigned), GL_STREAM_DRAW);
+            dynamic_uploaded_ = true;
+        }
     }
     set_uniforms(opaque_program_, *prepared_view_);
     const PassFrame frame{*prepared_view_, only};

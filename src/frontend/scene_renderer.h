@@ -76,10 +76,15 @@ public:
     /// be left undrawn.
     void prepare(const rt::Scene& scene, const std::optional<ViewCamera>& view, glm::vec4 clear_color, double seconds);
     /// `only`, when set, is the scissor rectangle (pixels, y down): what lies wholly outside it
-    /// may be left out. With `room_into` (the buffers bound now, after `keep_room` said yes for
-    /// them), the kept room is copied there in place of the clear and the backdrop's drawing.
+    /// may be left out. With `room_placed` (`place_room` put it in the buffers bound now), the
+    /// kept room stands in place of the clear and the backdrop's drawing.
     void submit(const std::function<void()>& after_clear = {}, const glm::ivec4* only = nullptr,
-                const gl::FrameTarget* room_into = nullptr);
+                bool room_placed = false);
+    /// Copies the kept room into `into` (after `keep_room` said yes for it) over each of `rects`,
+    /// or over all of it, before anything of the frame is drawn there: a software renderer
+    /// waits for the draws still to be done before it copies into buffers they write. False
+    /// when no room is kept.
+    bool place_room(const gl::FrameTarget& into, const std::vector<glm::ivec4>* rects);
     /// Keeps the room (the backdrop as the prepared view, lights and clear colour show it) in
     /// multisampled buffers of its own, like `target`'s, over at least `area` (pixels, y down)
     /// of the drawable, so that a frame redrawn there copies it instead of shading it again. True
@@ -203,6 +208,7 @@ private:
     gl::VertexArray dynamic_vao_;
     gl::Buffer dynamic_vertices_;
     gl::Buffer dynamic_indices_;
+    bool dynamic_uploaded_ = false;  // this frame's vertices and indices are in the buffers
 
     struct BackdropGpu {
         gl::VertexArray vao;

@@ -114,17 +114,19 @@ bool UiRenderer::init(std::string& error) {
         font_failed_ = true;
         return false;
     }
-    vao_ = gl::VertexArray::make();
-    vertex_buffer_ = gl::Buffer(GL_ARRAY_BUFFER);
-    index_buffer_ = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);
-    vao_.bind();
-    vertex_buffer_.bind();
-    index_buffer_.bind();
-    gl::VertexArray::attribute(0, 2, sizeof(Vertex), offsetof(Vertex, position));
-    gl::VertexArray::attribute(1, 2, sizeof(Vertex), offsetof(Vertex, uv));
-    gl::VertexArray::attribute(2, 4, sizeof(Vertex), offsetof(Vertex, color), true);
-    gl::VertexArray::attribute(3, 4, sizeof(Vertex), offsetof(Vertex, shape));
-    gl::VertexArray::attribute(4, 4, sizeof(Vertex), offsetof(Vertex, params));
+    for (LayerBuffers* buffers : {&panel_buffers_, &interface_buffers_}) {
+        buffers->vao = gl::VertexArray::make();
+        buffers->vertices = gl::Buffer(GL_ARRAY_BUFFER);
+        buffers->indices = gl::Buffer(GL_ELEMENT_ARRAY_BUFFER);
+        buffers->vao.bind();
+        buffers->vertices.bind();
+        buffers->indices.bind();
+        gl::VertexArray::attribute(0, 2, sizeof(Vertex), offsetof(Vertex, position));
+        gl::VertexArray::attribute(1, 2, sizeof(Vertex), offsetof(Vertex, uv));
+        gl::VertexArray::attribute(2, 4, sizeof(Vertex), offsetof(Vertex, color), true);
+        gl::VertexArray::attribute(3, 4, sizeof(Vertex), offsetof(Vertex, shape));
+        gl::VertexArray::attribute(4, 4, sizeof(Vertex), offsetof(Vertex, params));
+    }
     glBindVertexArray(0);
     return true;
 }
@@ -428,7 +430,7 @@ void UiRenderer::draw_view_panels(const Canvas& canvas) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     glDepthMask(GL_TRUE);
-    flush(panels_, canvas.pixels());
+    flush(panels_, panel_buffers_, canvas.pixels());
     glDisable(GL_DEPTH_TEST);
 }
 
@@ -449,7 +451,7 @@ void UiRenderer::add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) cons
 
 void UiRenderer::draw(const Canvas& canvas) {
     glDisable(GL_DEPTH_TEST);
-    flush(interface_, canvas.pixels());
+    flush(interface_, interface_buffers_, canvas.pixels());
 }
 
 void UiRenderer::prepare(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
@@ -511,7 +513,7 @@ void UiRenderer::prepare(const rt::Scene& scene, const Canvas& canvas, const std
     interface_ = take_layer();
 }
 
-void UiRenderer::flush(const Layer& layer, glm::ivec2 pixels) {
+void UiRenderer::flush(Layer& layer, LayerBuffers& buffers, glm::ivec2 pixels) {
     if (layer.batches.empty()) return;
     program_.use();
     glUniform2f(program_.uniform("u_screen"), static_cast<float>(pixels.x), static_cast<float>(pixels.y));
@@ -519,9 +521,12 @@ void UiRenderer::flush(const Layer& layer, glm::ivec2 pixels) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    vao_.bind();
-    vertex_buffer_.upload(layer.vertices.data(), layer.vertices.size() * sizeof(Vertex), GL_STREAM_DRAW);
-    index_buffer_.upload(layer.indices.data(), layer.indices.size() * sizeof(unsigned), GL_STREAM_DRAW);
+    buffers.vao.bind();
+    if (!layer.uploaded) {
+        buffers.vertices.upload(layer.vertices.data(), layer.vertices.size() * sizeof(Vertex), GL_STREAM_DRAW);
+        buffers.indices.upload(layer.indices.data(), layer.indices.size() * sizeof(unsigned), GL_STREAM_DRAW);
+        layer.uploaded = true;
+    }
     for (const Batch& batch : layer.batches) {
         batch.texture->bind(0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.index_count), GL_UNSIGNED_INT,

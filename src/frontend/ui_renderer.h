@@ -205,8 +205,17 @@ private:
         std::vector<unsigned> indices;
         std::vector<Batch> batches;
         std::vector<ScreenPart> parts;
+        bool uploaded = false;  // in its buffers: a frame drawn in several places uploads it once
     };
-    void flush(const Layer& layer, glm::ivec2 pixels);
+    /// Each layer has buffers of its own. A software renderer waits for every draw still to be
+    /// done before it writes into a buffer that one of them reads, even with the old contents
+    /// given up: uploading a layer again for each place a frame is drawn in costs a wait each.
+    struct LayerBuffers {  // made by `init`
+        gl::VertexArray vao;
+        gl::Buffer vertices;
+        gl::Buffer indices;
+    };
+    void flush(Layer& layer, LayerBuffers& buffers, glm::ivec2 pixels);
     void clear_batches();
     /// Moves what is queued now into a layer of its own and starts an empty queue.
     Layer take_layer();
@@ -215,9 +224,7 @@ private:
     TextureCache& textures_;
     FontAtlas fonts_;
     gl::Program program_;
-    gl::VertexArray vao_;
-    gl::Buffer vertex_buffer_;
-    gl::Buffer index_buffer_;
+    LayerBuffers panel_buffers_, interface_buffers_;
     std::vector<Vertex> vertices_;
     std::vector<unsigned> indices_;
     std::vector<Batch> batches_;
