@@ -110,10 +110,12 @@ FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shad
             for (const glm::ivec4& r : *rects)
                 area = {std::min(area.x, r.x), std::min(area.y, r.y), std::max(area.z, r.z), std::max(area.w, r.w)};
         }
-        // A frame drawn whole does not paint the room for later (a whole frame's copy is costly
-        // on the main thread, and a frame drawn whole is one where much changed): only frames
-        // drawn in places do.
-        if (scene_renderer_.keep_room(*target, area, rects.has_value())) room_into = target;
+        // A frame drawn whole neither paints the room for later nor copies it in: a whole
+        // frame's copy is a single-threaded pass over every sample on the main thread, where
+        // shading the room is shared among the renderer's threads (and a frame drawn whole is
+        // one where much changed). Only frames drawn in places use it; the whole one still
+        // notes the view, so that the room is painted once it holds still.
+        if (scene_renderer_.keep_room(*target, area, rects.has_value()) && rects) room_into = target;
     }
     // Panels that stand in the view go down right after the clear, so the 3D scene skips what
     // they hide and only what comes nearer (the card at the sheet) shows over them.
