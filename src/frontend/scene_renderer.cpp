@@ -906,12 +906,20 @@ void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
         if (known == skin_rects_.end()) {
             corners.clear();
             for (std::uint32_t v : group.vertices) {
+                // The corner moved by each of its bones, weighed: the same as moving it by the
+                // weighed bones, as the GPU does, at a third of the work (most corners have one
+                // or two bones, and the matrices are affine).
                 const SkinVertex& vertex = vertices[v];
-                glm::mat4 skin(0.0f);
-                for (std::size_t w = 0; w < 4; ++w)
-                    if (vertex.weights[w] > 0 && vertex.bones[w] < figure.skin.size())
-                        skin += figure.skin[vertex.bones[w]] * (static_cast<float>(vertex.weights[w]) / 255.0f);
-                corners.push_back(glm::vec3(skin * glm::vec4(vertex.position, 1.0f)));
+                const glm::vec3& at = vertex.position;
+                glm::vec3 moved(0.0f);
+                for (std::size_t w = 0; w < 4; ++w) {
+                    if (vertex.weights[w] == 0 || vertex.bones[w] >= figure.skin.size()) continue;
+                    const glm::mat4& bone = figure.skin[vertex.bones[w]];
+                    const glm::vec3 by = glm::vec3(bone[0]) * at.x + glm::vec3(bone[1]) * at.y +
+                                         glm::vec3(bone[2]) * at.z + glm::vec3(bone[3]);
+                    moved += by * (static_cast<float>(vertex.weights[w]) / 255.0f);
+                }
+                corners.push_back(moved);
             }
             if (solid) {
                 hidden.resize(corners.size());
