@@ -25,17 +25,20 @@ class FrameTarget;
 /// differs in a few places can be drawn only there.
 class ShownFrame {
 public:
-    /// Slow parts are drawn again at most this often (scene seconds) while nothing else changes.
+    /// Slow parts are drawn again at most this often (scene seconds) while nothing else changes;
+    /// behind a veil over the whole window (UiRenderer::veiled), at most this often.
     static constexpr double slow_parts_period = 1.0 / 30.0;
+    static constexpr double veiled_slow_parts_period = 1.0 / 10.0;
 
     /// Notes `now` as the frame about to be drawn and says where it differs from the one shown:
     /// nowhere (empty), in these rectangles, or everywhere (none). A forgotten or forced frame
-    /// differs everywhere. Given the scene time `seconds`, within `slow_parts_period` of the last
-    /// frame that drew slow parts, their changes wait one frame at most: the frame is drawn only
+    /// differs everywhere. Given the scene time `seconds`, within `period` of the last
+    /// frame that drew slow parts, their changes wait: the frame is drawn only
     /// where other parts changed, as long as none of those places meets a slow part (so no place
     /// shows a slow part half old, half new), and the slow parts shown stay noted as they were.
-    /// The frame after one that held changes back draws them, even if the scene time stood still.
-    std::optional<std::vector<glm::ivec4>> update(FrameParts now, std::optional<double> seconds = std::nullopt) {
+    /// A frame at the scene time of one that held changes back draws them (a paused clock).
+    std::optional<std::vector<glm::ivec4>> update(FrameParts now, std::optional<double> seconds = std::nullopt,
+                                                  double period = slow_parts_period) {
         std::optional<std::vector<glm::ivec4>> rects;
         // A window's buffers may change size a frame after the window does: Mesa's software
         // renderer under X can make a new, empty back buffer at the swap that follows the first
@@ -48,11 +51,13 @@ public:
         }
         if (known_ && !forced_) {
             // A little under the period, so that 60 frames a second draw them every other frame.
-            if (!holding_ && seconds && slow_seconds_ && *seconds >= *slow_seconds_ &&
-                *seconds - *slow_seconds_ < slow_parts_period * 0.9) {
+            // Held changes wait only while the scene time moves on: a paused clock draws them.
+            if (seconds && slow_seconds_ && *seconds >= *slow_seconds_ && *seconds - *slow_seconds_ < period * 0.9 &&
+                !(holding_ && *seconds <= held_seconds_)) {
                 rects = damage_between(shown_, now, 2, 0.6f, true);
                 if (rects && apart_from_slow_parts(*rects, now)) {
                     holding_ = holding_ || has_slow_changes(now);
+                    held_seconds_ = *seconds;
                     keep_slow_parts(now);
                     shown_ = std::move(now);
                     return rects;
@@ -112,6 +117,7 @@ private:
     FrameParts shown_;
     std::optional<double> slow_seconds_;  // the scene time of the last frame that drew slow parts
     bool holding_ = false;                // slow changes wait
+    double held_seconds_ = 0;             // the scene time of the last frame that held them
     bool known_ = false;
     bool forced_ = false;
     bool settling_ = false;  // the frame before was the first at a new size

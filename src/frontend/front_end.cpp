@@ -85,8 +85,11 @@ FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shad
         scene_renderer_.add_to(whole, now.parts);
         ui_renderer_.add_to(whole, now.parts);
         now.whole = whole.value();
-        // Her slow motion (a breath, a glance) is drawn at half rate when nothing else moves.
-        rects = memory->shown.update(std::move(now), engine_.clock().time());
+        // Her slow motion (a breath, a glance) is drawn at half rate when nothing else moves,
+        // and at a sixth behind a veil.
+        rects = memory->shown.update(
+            std::move(now), engine_.clock().time(),
+            ui_renderer_.veiled() ? ShownFrame::veiled_slow_parts_period : ShownFrame::slow_parts_period);
         if (rects && rects->empty()) {
             // A frame with nothing to draw makes the kept room's buffers, a costly first time.
             if (target && memory->keep_room) scene_renderer_.reserve_room(*target);

@@ -459,6 +459,7 @@ void UiRenderer::prepare(const rt::Scene& scene, const Canvas& canvas, const std
                          const UiOverlays& overlays) {
     fonts_.begin_frame();
     clear_batches();
+    veiled_ = false;
 
     const rt::SceneObject* tooltip_for = nullptr;
     for (rt::SceneObject* object : scene.all_objects()) {
@@ -478,8 +479,13 @@ void UiRenderer::prepare(const rt::Scene& scene, const Canvas& canvas, const std
                 glm::vec4 color = button ? button_tint(image->color, button) : image->color;
                 const std::string& shown = image->shown_texture();
                 const gl::Texture* texture = shown.empty() ? nullptr : &textures_.get(shown);
+                const glm::vec4 pixels = canvas.rect_to_pixels(image->rect, image->anchor);
+                const glm::vec2 size(canvas.pixels());
+                veiled_ =
+                    veiled_ || (!clip_ && !texture && color.a >= veil_opacity && pixels.x <= 0.0f && pixels.y <= 0.0f &&
+                                pixels.x + pixels.z >= size.x && pixels.y + pixels.w >= size.y);
                 // The region's v runs up from the image's bottom; the quad's corners go top first.
-                quad(canvas.rect_to_pixels(image->rect, image->anchor),
+                quad(pixels,
                      Fill::of(color)
                          .textured(texture, {image->region.x, image->region.w}, {image->region.z, image->region.y})
                          .rounded(image->corner_radius * canvas.scale()));

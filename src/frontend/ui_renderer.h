@@ -71,6 +71,11 @@ public:
     void prepare(const rt::Scene& scene, const Canvas& canvas, const std::optional<ViewCamera>& view,
                  const rt::SceneObject* focused, const platform::AdDisplay::View* ads, const UiOverlays& overlays = {});
     void draw(const Canvas& canvas);
+    /// Whether the interface last prepared lays a veil over the whole window (a plain image at
+    /// least this opaque, as the deck's and the journal's screens do): what moves behind it
+    /// shows at a fraction of its contrast.
+    static constexpr float veil_opacity = 0.85f;
+    bool veiled() const { return veiled_; }
 
     /// Gathers the images that stand in the view, with their depth; `draw_view_panels` draws
     /// them so that the 3D scene drawn next skips what they cover and shows only what lies
@@ -225,6 +230,7 @@ private:
     FontAtlas fonts_;
     gl::Program program_;
     LayerBuffers panel_buffers_, interface_buffers_;
+    bool veiled_ = false;
     std::vector<Vertex> vertices_;
     std::vector<unsigned> indices_;
     std::vector<Batch> batches_;

@@ -129,6 +129,17 @@ TEST(SlowParts, ChangesHeldBackShowWithTheNextFrameDrawn) {
         }
     }
     EXPECT_EQ(drawn, 5);
+    // Behind a veil they wait for a tenth of a second: one frame in six draws them.
+    ShownFrame veiled;
+    ASSERT_FALSE(veiled.update(frame({kFlame, kCard}), 0.0).has_value());
+    std::vector<int> drawn_at;
+    for (int i = 1; i <= 12; ++i) {
+        auto rects = veiled.update(frame({{static_cast<std::uint64_t>(100 + i), kFlame.rect, true}, kCard}),
+                                   i * frame_seconds, ShownFrame::veiled_slow_parts_period);
+        ASSERT_TRUE(rects.has_value());
+        if (!rects->empty()) drawn_at.push_back(i);
+    }
+    EXPECT_EQ(drawn_at, (std::vector<int>{6, 12}));
     // Held back, then unchanged: the flame of the last frame drawn is still to be drawn.
     ShownFrame held;
     ASSERT_FALSE(held.update(frame({kFlame}), 0.0).has_value());
