@@ -101,7 +101,8 @@ def main():
             still = say("frame_time 10")
             check(still["drawn_frames"] == 5,
                   f"the laid-out table, where only she and the flames move, drew {still['drawn_frames']} of 10 frames")
-            check(still["drawn_pixel_share"] < 0.5,
+            # Her breath redraws her, not her lap under the table nor the ring of cards before it.
+            check(still["drawn_pixel_share"] < 0.1,
                   f"the laid-out table drew {still['drawn_pixel_share']:.2f} of its pixels a frame")
             compare_after_a_drawn_frame("laid_out")
             # The shuffle: the ring's cards gather while sparks and glows come and go.
