@@ -122,7 +122,7 @@ FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shad
     }
     // Panels that stand in the view go down right after the clear, so the 3D scene skips what
     // they hide and only what comes nearer (the card at the sheet) shows over them.
-    const bool room_placed = room_into && scene_renderer_.place_room(*room_into, rects ? &*rects : nullptr);
+    const bool room_placed = room_into && rects && scene_renderer_.place_room(*room_into, *rects);
     auto draw_all = [&](const glm::ivec4* only) {
         scene_renderer_.submit([&] { ui_renderer_.draw_view_panels(canvas); }, only, room_placed);
         ui_renderer_.draw(canvas);

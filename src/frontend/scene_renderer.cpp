@@ -1026,15 +1026,10 @@ bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area, bo
     return true;
 }
 
-bool SceneRenderer::place_room(const gl::FrameTarget& into, const std::vector<glm::ivec4>* rects) {
+bool SceneRenderer::place_room(const gl::FrameTarget& into, const std::vector<glm::ivec4>& rects) {
     if (!room_.valid || !prepared_view_) return false;
     // The room as kept, depth and all, where the clear would have gone.
-    const glm::ivec2 drawable = into.size();
-    if (!rects) {
-        room_.buffers.copy_to(into, {0, 0, drawable.x, drawable.y}, {0, 0});
-        return true;
-    }
-    for (const glm::ivec4& rect : *rects) room_.buffers.copy_to(into, rect, glm::ivec2(rect.x, rect.y));
+    for (const glm::ivec4& rect : rects) room_.buffers.copy_to(into, rect, glm::ivec2(rect.x, rect.y));
     return true;
 }
 

@@ -81,10 +81,9 @@ public:
     void submit(const std::function<void()>& after_clear = {}, const glm::ivec4* only = nullptr,
                 bool room_placed = false);
     /// Copies the kept room into `into` (after `keep_room` said yes for it) over each of `rects`,
-    /// or over all of it, before anything of the frame is drawn there: a software renderer
-    /// waits for the draws still to be done before it copies into buffers they write. False
-    /// when no room is kept.
-    bool place_room(const gl::FrameTarget& into, const std::vector<glm::ivec4>* rects);
+    /// before anything of the frame is drawn there: a software renderer waits for the draws
+    /// still to be done before it copies into buffers they write. False when no room is kept.
+    bool place_room(const gl::FrameTarget& into, const std::vector<glm::ivec4>& rects);
     /// Keeps the room (the backdrop as the prepared view, lights and clear colour show it) in
     /// multisampled buffers of its own, like `target`'s, over at least `area` (pixels, y down)
     /// of the drawable, so that a frame redrawn there copies it instead of shading it again. True
