@@ -11,7 +11,7 @@ the median of --runs runs:
                 it). Orvanthe opens at build index 0, as a user's start does (the launch scene),
                 and the main scene is opened directly too (the table).
   peak memory   "Maximum resident set size" from /usr/bin/time -v, for the runs above, and for a
-                table run of several seconds (every texture loaded, the music playing).
+                table run of 8 seconds of drawn frames (every texture loaded, the music playing).
   one frame     the cost of one frame at 1280 x 720 on the table with its fan laid out, over
                 --frames frames: wall clock, the main thread's CPU time, and the whole process's
                 CPU time (Mesa's software renderer draws on its own threads); the same with the
@@ -119,7 +119,9 @@ def main():
             shader_start.append(launch_and_time([args.minimal, "first_frame", "shader"], "", env))
             app_start.append(launch_and_time(app, first, env))
             main_start.append(launch_and_time(app + ["--scene", "main"], first, env))
-            table_8s.append(launch_and_time(app + ["--scene", "main"], "wait 8\nmonotonic\n", env))
+            # Eight seconds of frames, each drawn as a window shows it (a `wait` would skip the
+            # drawing, and with it the buffers a drawn frame keeps).
+            table_8s.append(launch_and_time(app + ["--scene", "main"], "frames 480\nmonotonic\n", env))
 
         def frames_of(extra, script):
             _, peak, answers = launch_and_time(app + extra, script, env)
