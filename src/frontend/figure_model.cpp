@@ -303,6 +303,13 @@ std::optional<FigureModel> FigureModel::parse(std::string_view json_text, std::s
         }
 
         model.mesh_file_ = root.value("mesh", std::string());
+        if (root.contains("mesh_far")) {
+            const json& far = root.at("mesh_far");
+            model.far_mesh_file_ = far.at("file").get<std::string>();
+            model.far_below_ = far.at("below_pixels_per_metre").get<float>();
+            if (model.far_mesh_file_.empty() || !(model.far_below_ > 0))
+                throw std::runtime_error("\"mesh_far\" needs a file and a threshold above 0");
+        }
         if (root.contains("face")) {
             const json& f = root.at("face");
             model.face_.texture = f.value("texture", std::string());
@@ -416,11 +423,16 @@ std::string FigureSkin::serialize() const {
     return out;
 }
 
-bool FigureModel::set_skin_bytes(const std::string& bytes, std::string& error) {
+bool FigureModel::set_skin_bytes(const std::string& bytes, std::string& error, bool far) {
     auto skin = FigureSkin::parse(bytes, bones_.size(), error);
     if (!skin) return false;
-    skin_ = std::move(*skin);
+    (far ? far_skin_ : skin_) = std::move(*skin);
     return true;
+}
+
+bool FigureModel::far_at(float pixels_per_metre, bool far_before) const {
+    if (far_skin_.indices.empty() || !(pixels_per_metre > 0)) return false;
+    return pixels_per_metre < far_below_ * (far_before ? 1.05f : 0.95f);
 }
 
 std::optional<FigureModel> FigureModel::load_file(const std::string& path, std::string& error) {
@@ -434,10 +446,12 @@ std::optional<FigureModel> FigureModel::load_file(const std::string& path, std::
         error = path + ": " + error;
         return model;
     }
-    if (!model->mesh_file_.empty()) {
-        std::string mesh_path = path.substr(0, path.find_last_of('/') + 1) + model->mesh_file_;
+    for (const bool far : {false, true}) {
+        const std::string& file = far ? model->far_mesh_file_ : model->mesh_file_;
+        if (file.empty()) continue;
+        std::string mesh_path = path.substr(0, path.find_last_of('/') + 1) + file;
         std::optional<std::string> bytes = rt::read_whole_file(mesh_path);
-        if (!bytes || !model->set_skin_bytes(*bytes, error)) {
+        if (!bytes || !model->set_skin_bytes(*bytes, error, far)) {
             error = mesh_path + ": " + (bytes ? error : "cannot be read");
             return std::nullopt;
         }

@@ -20,6 +20,8 @@
 //                 "size": [...], "position": [x,y,z], "rotation": [x,y,z,w], "color": "#rrggbb",
 //                 "segments": 8, ...modelling fields the tool reads} ]
 //     "mesh": "figure_mesh.bin"                       (optional: the skinned mesh, beside the file)
+//     "mesh_far": {"file": "figure_mesh_far.bin", "below_pixels_per_metre": 600}
+//                                                  (optional: a coarser mesh for when she is small)
 //     "face": {"texture": "figure/face.png", "eyes": [[u, v], [u, v]], "eye_size": [w, h],
 //              "eyeball": [u, v, w, h]}             (optional: where the painted face has its eyes)
 //     "clips": { "idle": {"seconds": 4, "loop": true,
@@ -147,8 +149,18 @@ public:
     /// The mesh file the figure names ("" for none), relative to the figure's own file.
     const std::string& mesh_file() const { return mesh_file_; }
     /// Attaches a skinned mesh (checked against the bones), as `load_file` does from the file
-    /// the figure names.
-    bool set_skin_bytes(const std::string& bytes, std::string& error);
+    /// the figure names; `far` attaches the coarser one.
+    bool set_skin_bytes(const std::string& bytes, std::string& error, bool far = false);
+    /// The coarser mesh and its file ("" and empty for none).
+    const FigureSkin& far_skin() const { return far_skin_; }
+    const std::string& far_mesh_file() const { return far_mesh_file_; }
+    /// Whether the coarser mesh is the one to draw when a metre at her is `pixels_per_metre`
+    /// pixels on screen, given the one drawn before (`far_before`): it is, below the figure's
+    /// threshold, and the choice holds within 5 % of it either way, so that she does not switch
+    /// meshes back and forth as she leans.
+    bool far_at(float pixels_per_metre, bool far_before) const;
+    /// The mesh to draw: the coarser one when `far` and there is one.
+    const FigureSkin& skin_for(bool far) const { return far && !far_skin_.indices.empty() ? far_skin_ : skin_; }
 
     FigurePose rest_pose() const;
     FigurePose sample(const FigureClip& clip, double seconds) const;
@@ -166,8 +178,11 @@ private:
     std::vector<FigurePart> parts_;
     std::vector<glm::mat4> inverse_rest_;  // undoes each bone's rest placement
     FigureSkin skin_;
+    FigureSkin far_skin_;
     FigureFace face_;
     std::string mesh_file_;
+    std::string far_mesh_file_;
+    float far_below_ = 0;  // pixels a metre
 };
 
 }  // namespace fe

@@ -35,11 +35,10 @@ bool FigureRenderer::ensure_program() {
     return program_.is_valid();
 }
 
-FigureRenderer::Gpu& FigureRenderer::upload(const FigureModel& model) {
-    auto found = uploaded_.find(&model);
+FigureRenderer::Gpu& FigureRenderer::upload(const FigureSkin& skin) {
+    auto found = uploaded_.find(&skin);
     if (found != uploaded_.end()) return found->second;
-    Gpu& gpu = uploaded_[&model];
-    const FigureSkin& skin = model.skin();
+    Gpu& gpu = uploaded_[&skin];
     gpu.vao = gl::VertexArray::make();
     gpu.vao.bind();
     gpu.vertices = gl::Buffer(GL_ARRAY_BUFFER);
@@ -70,15 +69,20 @@ FigureRenderer::Gpu& FigureRenderer::upload(const FigureModel& model) {
     gl::VertexArray::attribute(5, 4, stride, offsetof(SkinVertex, bones), true);
     gl::VertexArray::attribute(6, 4, stride, offsetof(SkinVertex, weights), true);
     glBindVertexArray(0);
+    return gpu;
+}
+
+const gl::Texture& FigureRenderer::face_of(const FigureModel& model) {
+    auto found = faces_.find(&model);
+    if (found != faces_.end()) return found->second.is_valid() ? found->second : white_;
+    gl::Texture& face = faces_[&model];
     if (!model.face().texture.empty()) {
         std::string error;
         RgbaImage image = read_image(assets_dir_ + "/" + model.face().texture, error);
         if (image.empty()) rt::log_warning("the fortune-teller's face: " + error);
-        else
-            gpu.face =
-                gl::Texture::rgba(image.width, image.height, image.pixels.data(), true, gl::Texture::Wrap::clamp);
+        else face = gl::Texture::rgba(image.width, image.height, image.pixels.data(), true, gl::Texture::Wrap::clamp);
     }
-    return gpu;
+    return face.is_valid() ? face : white_;
 }
 
 int FigureRenderer::draw(const std::vector<Figure>& figures, const glm::mat4& view_projection, glm::vec3 eye,
@@ -102,9 +106,11 @@ int FigureRenderer::draw(const std::vector<Figure>& figures, const glm::mat4& vi
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     for (const Figure& figure : figures) {
-        if (!figure.model || figure.model->skin().indices.empty() || figure.skin.empty()) continue;
+        if (!figure.model || figure.skin.empty()) continue;
+        const FigureSkin& mesh = figure.mesh ? *figure.mesh : figure.model->skin();
+        if (mesh.indices.empty()) continue;
         if (figure.model->bones().size() > static_cast<std::size_t>(gl::figure_bone_count)) continue;
-        Gpu& gpu = upload(*figure.model);
+        Gpu& gpu = upload(mesh);
         const FigureFace& face = figure.model->face();
         const auto bone_count = static_cast<GLsizei>(std::min<std::size_t>(figure.skin.size(), gl::figure_bone_count));
         gpu.vao.bind();
@@ -121,7 +127,7 @@ int FigureRenderer::draw(const std::vector<Figure>& figures, const glm::mat4& vi
                 glUniform4fv(program->uniform("u_eyeball"), 1, glm::value_ptr(face.eyeball));
                 glUniform2fv(program->uniform("u_look"), 1, glm::value_ptr(figure.look));
                 glUniform1f(program->uniform("u_blink"), figure.blink);
-                (gpu.face.is_valid() ? gpu.face : white_).bind(0);
+                face_of(*figure.model).bind(0);
             }
             glUniformMatrix4fv(program->uniform("u_bones"), bone_count, GL_FALSE, glm::value_ptr(figure.skin[0]));
             const std::size_t first = face_part ? 0 : gpu.face_indices;

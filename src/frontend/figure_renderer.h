@@ -32,6 +32,7 @@ public:
     /// One figure to draw: `skin` from `FigureModel::skin_matrices`, the face's state.
     struct Figure {
         const FigureModel* model = nullptr;
+        const FigureSkin* mesh = nullptr;  // one of the model's meshes; none: its main one
         std::vector<glm::mat4> skin;
         glm::vec2 look{0.0f};
         float blink = 0.0f;
@@ -47,17 +48,18 @@ private:
         gl::Buffer indices{GL_ELEMENT_ARRAY_BUFFER};
         std::size_t face_indices = 0;  // the face's triangles come first
         std::size_t body_indices = 0;  // then the rest of her
-        gl::Texture face;
     };
     bool ensure_program();
-    Gpu& upload(const FigureModel& model);
+    Gpu& upload(const FigureSkin& mesh);
+    const gl::Texture& face_of(const FigureModel& model);
 
     std::string assets_dir_;
     gl::Program program_;       // the face
     gl::Program body_program_;  // the rest
     bool program_tried_ = false;
     gl::Texture white_;
-    std::map<const FigureModel*, Gpu> uploaded_;
+    std::map<const FigureSkin*, Gpu> uploaded_;
+    std::map<const FigureModel*, gl::Texture> faces_;  // invalid: none, or it cannot be read
 };
 
 }  // namespace fe

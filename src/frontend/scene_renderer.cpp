@@ -524,11 +524,16 @@ void SceneRenderer::collect_figures(const rt::Scene& scene, const ViewCamera& vi
             glm::vec3 target = face.gaze == FaceState::Gaze::user ? view.position() : table;
             glm::vec2 look(0.0f);
             int head = model->bone_index("head");
+            // Small on screen, she is drawn with her coarser mesh: measured a metre at her head.
+            bool& far = far_meshes_[model];
+            glm::vec3 at = glm::vec3(world[3]);
             if (head >= 0) {
                 glm::mat4 head_world = model->bone_matrices(*pose, world)[static_cast<std::size_t>(head)];
                 look = iris_offset(glm::vec3(glm::inverse(head_world) * glm::vec4(target, 1.0f)));
+                at = glm::vec3(head_world[3]);
             }
-            skinned_.push_back({model, model->skin_matrices(*pose, world), look, face.blink});
+            far = model->far_at(pixels_per_metre(view, at), far);
+            skinned_.push_back({model, &model->skin_for(far), model->skin_matrices(*pose, world), look, face.blink});
             note_skinned_part(skinned_.back());
             continue;
         }
@@ -811,6 +816,15 @@ void SceneRenderer::add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) c
     parts.insert(parts.end(), parts_.begin(), parts_.end());
 }
 
+float SceneRenderer::pixels_per_metre(const ViewCamera& view, glm::vec3 at) {
+    // How far apart on screen two points a tenth of a metre apart, across the view, fall.
+    const glm::mat4 view_projection = view.view_projection();
+    glm::vec4 a = view_projection * glm::vec4(at, 1.0f), b = view_projection * glm::vec4(at + view.up() * 0.1f, 1.0f);
+    if (a.w < 1e-4f || b.w < 1e-4f) return 0.0f;
+    const float ndc = std::abs(b.y / b.w - a.y / a.w);
+    return ndc * 0.5f * static_cast<float>(view.pixels().y) * 10.0f;
+}
+
 glm::vec4 SceneRenderer::screen_rect(const glm::vec3* points, std::size_t count) const {
     const ViewCamera& view = *prepared_view_;
     const glm::mat4 view_projection = view.view_projection();
@@ -839,12 +853,11 @@ void SceneRenderer::note_part(std::size_t first_vertex, std::uint64_t extra, boo
     parts_.push_back({digest.value(), screen_rect(points.data(), points.size()), slow});
 }
 
-const std::vector<SceneRenderer::SkinGroup>& SceneRenderer::skin_groups(const FigureModel& model) {
-    auto it = skin_groups_.find(&model);
+const std::vector<SceneRenderer::SkinGroup>& SceneRenderer::skin_groups(const FigureSkin& skin) {
+    auto it = skin_groups_.find(&skin);
     if (it != skin_groups_.end()) return it->second;
     // Triangles go to the group of their first corner's strongest bone; a group knows its corners
     // and every bone that moves any of them.
-    const FigureSkin& skin = model.skin();
     std::map<int, SkinGroup> by_bone;
     std::map<int, std::map<std::uint32_t, std::uint32_t>> places;  // a group's vertices by their number
     for (std::size_t t = 0; t + 3 <= skin.indices.size(); t += 3) {
@@ -870,7 +883,7 @@ const std::vector<SceneRenderer::SkinGroup>& SceneRenderer::skin_groups(const Fi
         group.bones.erase(std::unique(group.bones.begin(), group.bones.end()), group.bones.end());
         groups.push_back(std::move(group));
     }
-    return skin_groups_.emplace(&model, std::move(groups)).first->second;
+    return skin_groups_.emplace(&skin, std::move(groups)).first->second;
 }
 
 void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
@@ -879,9 +892,9 @@ void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
     // from its corners skinned here as the GPU skins them, and is kept while its bones hold still.
     // Triangles that the room's solid shapes hide from the eye (her lap under the draped table)
     // are left out of it: what moves there never shows.
-    const std::vector<SkinGroup>& groups = skin_groups(*figure.model);
+    const std::vector<SkinGroup>& groups = skin_groups(*figure.mesh);
     skinned_rects_.emplace_back(1e9f, 1e9f, -1e9f, -1e9f);
-    const std::vector<SkinVertex>& vertices = figure.model->skin().vertices;
+    const std::vector<SkinVertex>& vertices = figure.mesh->vertices;
     const rt::SolidBox* solid = draw_backdrop_ && backdrop_->shape->solid ? &*backdrop_->shape->solid : nullptr;
     const glm::vec3 eye = prepared_view_->position();
     std::vector<glm::vec3> corners, shown;
@@ -890,7 +903,7 @@ void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
         const SkinGroup& group = groups[g];
         FrameDigest digest;
         digest.add(skinned_part);
-        digest.add(figure.model);
+        digest.add(figure.mesh);
         digest.add(g);
         digest.add(prepared_view_->view_projection());  // the rectangle is the view's
         for (std::uint8_t bone : group.bones)

@@ -270,8 +270,11 @@ private:
         std::vector<std::uint32_t> triangles;  // corners, three by three, as places in `vertices`
         std::vector<std::uint8_t> bones;
     };
-    const std::vector<SkinGroup>& skin_groups(const FigureModel& model);
-    std::map<const FigureModel*, std::vector<SkinGroup>> skin_groups_;
+    const std::vector<SkinGroup>& skin_groups(const FigureSkin& skin);
+    std::map<const FigureSkin*, std::vector<SkinGroup>> skin_groups_;
+    std::map<const FigureModel*, bool> far_meshes_;  // each figure's coarser mesh is drawn
+    /// How many pixels a metre across the view at `at` comes to on screen (0 behind the eye).
+    static float pixels_per_metre(const ViewCamera& view, glm::vec3 at);
     // Screen rectangles of skinned groups by their part's digest (bones, view and all): the last
     // frame's, and this frame's as they are found.
     std::map<std::uint64_t, glm::vec4> skin_rects_, next_skin_rects_;

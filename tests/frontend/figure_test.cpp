@@ -81,14 +81,15 @@ TEST(FigureModel, LoopedClipsEndWhereTheyStart) {
     }
 }
 
-std::vector<glm::vec3> skinned_mesh(const fe::FigurePose& pose);
+std::vector<glm::vec3> skinned_mesh(const fe::FigurePose& pose, const fe::FigureSkin& skin);
+const fe::FigureSkin& main_mesh() { return figure().skin(); }
 
 TEST(FigureClips, RestingAtTheTableKeepsBothHandsOnTheCloth) {
     const fe::FigureClip* clip = figure().clip("idle_mesa");
     for (double t : {0.0, 1.3, 2.6}) {
         fe::FigurePose pose = figure().sample(*clip, t);
         Frame f{figure().bone_matrices(pose, placement)};
-        std::vector<glm::vec3> mesh = skinned_mesh(pose);
+        std::vector<glm::vec3> mesh = skinned_mesh(pose, main_mesh());
         for (const char* hand : {"hand_l", "hand_r"}) {
             EXPECT_GT(f.at(hand).z, 0.3f) << hand;  // out over the table, whose back edge is at z = 0.18
             // The lowest point of the hand (its fingers) lies on the cloth, not above it.
@@ -270,11 +271,11 @@ struct TableVolume {
 };
 
 // The rest-pose mesh skinned as the GPU does it, in the world, for one pose.
-std::vector<glm::vec3> skinned_mesh(const fe::FigurePose& pose) {
+std::vector<glm::vec3> skinned_mesh(const fe::FigurePose& pose, const fe::FigureSkin& mesh) {
     std::vector<glm::mat4> skin = figure().skin_matrices(pose, placement);
     std::vector<glm::vec3> out;
-    out.reserve(figure().skin().vertices.size());
-    for (const fe::SkinVertex& v : figure().skin().vertices) {
+    out.reserve(mesh.vertices.size());
+    for (const fe::SkinVertex& v : mesh.vertices) {
         glm::mat4 m(0.0f);
         for (int i = 0; i < 4; ++i) m += skin[v.bones[i]] * (static_cast<float>(v.weights[i]) / 255.0f);
         out.push_back(glm::vec3(m * glm::vec4(v.position, 1.0f)));
@@ -298,37 +299,59 @@ TEST(FigureClips, NothingOfHerPassesIntoTheTable) {
                 if (table.holds(p) && std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
             }
             EXPECT_TRUE(parts.empty()) << name << " at " << t << " s: " << testing::PrintToString(parts);
-            int sunk = 0;
-            for (const glm::vec3& p : skinned_mesh(pose)) sunk += table.holds(p);
-            EXPECT_EQ(sunk, 0) << name << " at " << t << " s: mesh vertices in the table";
+            for (const fe::FigureSkin* mesh : {&figure().skin(), &figure().far_skin()}) {
+                int sunk = 0;
+                for (const glm::vec3& p : skinned_mesh(pose, *mesh)) sunk += table.holds(p);
+                EXPECT_EQ(sunk, 0) << name << " at " << t << " s: vertices of the "
+                                   << (mesh == &figure().skin() ? "mesh" : "coarser mesh") << " in the table";
+            }
         }
     }
 }
 
-TEST(FigureModel, MeshIsSkinnedToTheBonesItCovers) {
-    const fe::FigureSkin& skin = figure().skin();
-    ASSERT_GT(skin.indices.size(), 3000u);
-    EXPECT_LT(skin.indices.size() / 3, 40000u);  // modest for a software renderer
-    // Each hand's vertices follow that hand through a clip: in the gathering sweep, whose hands
-    // travel half a metre, every vertex weighted mostly to a hand stays within a hand's length
-    // of its wrist.
-    const fe::FigureClip* clip = figure().clip("2manos");
-    for (double t : {0.0, 0.9, 1.2}) {
-        fe::FigurePose pose = figure().sample(*clip, t);
-        std::vector<glm::vec3> mesh = skinned_mesh(pose);
-        Frame f{figure().bone_matrices(pose, placement)};
-        for (const char* hand : {"hand_l", "hand_r"}) {
-            int bone = figure().bone_index(hand);
-            int counted = 0;
-            for (std::size_t i = 0; i < mesh.size(); ++i) {
-                const fe::SkinVertex& v = skin.vertices[i];
-                if (v.bones[0] != bone || v.weights[0] < 200) continue;
-                ++counted;
-                ASSERT_LT(glm::distance(mesh[i], f.at(hand)), 0.2f) << hand << " at " << t;
+TEST(FigureModel, BothMeshesAreSkinnedToTheBonesTheyCover) {
+    for (const fe::FigureSkin* mesh : {&figure().skin(), &figure().far_skin()}) {
+        const fe::FigureSkin& skin = *mesh;
+        ASSERT_GT(skin.indices.size(), 3000u);
+        EXPECT_LT(skin.indices.size() / 3, 40000u);  // modest for a software renderer
+        // Each hand's vertices follow that hand through a clip: in the gathering sweep, whose hands
+        // travel half a metre, every vertex weighted mostly to a hand stays within a hand's length
+        // of its wrist.
+        const fe::FigureClip* clip = figure().clip("2manos");
+        for (double t : {0.0, 0.9, 1.2}) {
+            fe::FigurePose pose = figure().sample(*clip, t);
+            std::vector<glm::vec3> moved = skinned_mesh(pose, skin);
+            Frame f{figure().bone_matrices(pose, placement)};
+            for (const char* hand : {"hand_l", "hand_r"}) {
+                int bone = figure().bone_index(hand);
+                int counted = 0;
+                for (std::size_t i = 0; i < moved.size(); ++i) {
+                    const fe::SkinVertex& v = skin.vertices[i];
+                    if (v.bones[0] != bone || v.weights[0] < 200) continue;
+                    ++counted;
+                    ASSERT_LT(glm::distance(moved[i], f.at(hand)), 0.2f) << hand << " at " << t;
+                }
+                EXPECT_GT(counted, 50) << hand;
             }
-            EXPECT_GT(counted, 50) << hand;
         }
     }
+    // The coarser mesh has about half the triangles, for a figure small on screen.
+    EXPECT_LT(figure().far_skin().indices.size() * 10, figure().skin().indices.size() * 7);
+}
+
+TEST(FigureModel, TheCoarserMeshIsDrawnWhenSheIsSmallOnScreen) {
+    // The figure's threshold is 600 pixels a metre; the choice holds within 5 % either way.
+    struct Case {
+        float pixels_per_metre;
+        bool far_before, far;
+    };
+    for (const Case& c : {Case{415, false, true}, Case{830, true, false}, Case{590, false, false},
+                          Case{590, true, true}, Case{620, true, true}, Case{640, true, false}, Case{0, true, false}})
+        EXPECT_EQ(figure().far_at(c.pixels_per_metre, c.far_before), c.far)
+            << c.pixels_per_metre << " pixels a metre, coarser before: " << c.far_before;
+    fe::FigureModel without_far;  // a figure with no coarser mesh always draws its own
+    EXPECT_FALSE(without_far.far_at(100, true));
+    EXPECT_EQ(&without_far.skin_for(true), &without_far.skin());
 }
 
 TEST(FigureClips, FingersPoseWithTheClips) {
@@ -527,6 +550,9 @@ const BadModel kBadModels[] = {
     {"zero_rotation", R"({"bones": [{"name": "a"}], "parts": [], "clips": {"c": {"seconds": 1, "tracks": [
         {"bone": "a", "times": [0], "rotations": [[0, 0, 0, 0]]}]}}})"},
     {"zero_length", R"({"bones": [{"name": "a"}], "parts": [], "clips": {"c": {"seconds": 0, "tracks": []}}})"},
+    {"far_mesh_without_threshold",
+     R"({"bones": [{"name": "a"}], "parts": [], "mesh_far": {"file": "far.bin", "below_pixels_per_metre": 0},
+         "clips": {}})"},
 };
 
 class FigureModelBadFile : public testing::TestWithParam<BadModel> {};

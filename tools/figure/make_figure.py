@@ -168,16 +168,23 @@ HAIR = "#24150e"
 SKIRT = "#2b1d4f"
 
 # The mesh groups: each is meshed on its own grid (cell, metres), its bones' weights blending
-# over `softness` metres; see tools/figure/make_figure_mesh.cpp.
+# over `softness` metres; see tools/figure/make_figure_mesh.cpp. `far_cell` is the grid of the
+# mesh drawn when she is small on screen (MESH_FAR): the head, the body and the hands, whose
+# finest cells come to under two pixels there. The arms keep theirs: a coarser grid loses the
+# ruffles of the gold cuffs.
 MESH_GROUPS = {
     "lower": {"cell": 0.08, "softness": 0.04},
-    "torso": {"cell": 0.02, "softness": 0.03, "color_softness": 0.008},
-    "head": {"cell": 0.0095, "softness": 0.02, "color_softness": 0.0025},
+    "torso": {"cell": 0.02, "far_cell": 0.028, "softness": 0.03, "color_softness": 0.008},
+    "head": {"cell": 0.0095, "far_cell": 0.0133, "softness": 0.02, "color_softness": 0.0025},
     "arm_l": {"cell": 0.021, "softness": 0.035},
     "arm_r": {"cell": 0.021, "softness": 0.035},
-    "hand_l": {"cell": 0.0058, "softness": 0.005, "color_softness": 0.004},
-    "hand_r": {"cell": 0.0058, "softness": 0.005, "color_softness": 0.004},
+    "hand_l": {"cell": 0.0058, "far_cell": 0.0081, "softness": 0.005, "color_softness": 0.004},
+    "hand_r": {"cell": 0.0058, "far_cell": 0.0081, "softness": 0.005, "color_softness": 0.004},
 }
+
+# The coarser mesh, drawn while a metre at her head is fewer pixels than this on screen (a
+# 1280 x 720 window has about 415, a 2560 x 1440 one about 830).
+MESH_FAR = {"file": "figure_mesh_far.bin", "below_pixels_per_metre": 600}
 
 # The painted face: head-bone space (x, y) within HALF of CENTRE maps onto the texture.
 FACE_CENTRE = (0.0, 0.085)
@@ -675,6 +682,7 @@ def main():
         "bones": [{"name": n, "parent": p or "", "position": [round(c, 5) for c in o]} for n, p, o in BONES],
         "parts": build_parts(),
         "mesh": "figure_mesh.bin",
+        "mesh_far": MESH_FAR,
         "mesh_groups": MESH_GROUPS,
         "face": FACE,
         "clips": {name: build_clip(name, make) for name, make in CLIPS.items()},

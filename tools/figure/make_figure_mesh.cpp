@@ -11,8 +11,9 @@
 // elbow bends smoothly across the sleeve. Groups are meshed apart, so a hand never melts into
 // the thigh it hangs beside at rest.
 //
-// Writes the mesh file and the face texture the figure names, next to the figure's file and
-// under the assets folder. Deterministic: the same input gives the same bytes.
+// Writes the mesh files (the figure's mesh, and its coarser one for a figure small on screen) and
+// the face texture the figure names, next to the figure's file and under the assets folder.
+// Deterministic: the same input gives the same bytes.
 
 #include <algorithm>
 #include <array>
@@ -523,18 +524,27 @@ int main(int argc, char** argv) {
     face.centre = {fj.at("centre").at(0).get<float>(), fj.at("centre").at(1).get<float>()};
     face.half = fj.at("half_size").get<float>();
 
-    fe::FigureSkin skin;
-    for (const auto& [name, group] : groups) {
-        std::size_t before = skin.indices.size();
-        mesh_group(group, face, model->bones().size(), skin);
-        std::cout << name << ": " << (skin.indices.size() - before) / 3 << " triangles\n";
-    }
     std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    std::string mesh_path = folder + root.at("mesh").get<std::string>();
-    std::ofstream(mesh_path, std::ios::binary) << skin.serialize();
+    auto write_mesh = [&](const std::string& file) {
+        fe::FigureSkin skin;
+        for (const auto& [name, group] : groups) {
+            std::size_t before = skin.indices.size();
+            mesh_group(group, face, model->bones().size(), skin);
+            std::cout << name << ": " << (skin.indices.size() - before) / 3 << " triangles\n";
+        }
+        std::string mesh_path = folder + file;
+        std::ofstream(mesh_path, std::ios::binary) << skin.serialize();
+        std::cout << "wrote " << mesh_path << ": " << skin.vertices.size() << " vertices, " << skin.indices.size() / 3
+                  << " triangles\n";
+    };
+    write_mesh(root.at("mesh").get<std::string>());
+    // The coarser mesh for a figure small on screen: the groups that name a `far_cell` use it.
+    if (root.contains("mesh_far")) {
+        for (const auto& [name, g] : root.at("mesh_groups").items())
+            groups[name].cell = g.value("far_cell", groups[name].cell);
+        write_mesh(root.at("mesh_far").at("file").get<std::string>());
+    }
     std::string assets = folder + "../";
     paint_face(fj, skin_hex, assets + fj.at("texture").get<std::string>());
-    std::cout << "wrote " << mesh_path << ": " << skin.vertices.size() << " vertices, " << skin.indices.size() / 3
-              << " triangles\n";
     return 0;
 }
