@@ -15,7 +15,8 @@ again gives the same file.
 
 The parts are the shapes her body is modelled from, in mesh groups. make_figure_mesh (C++, in
 this folder) blends each group's parts into one smooth surface, meshes it with bone weights into
-assets/figure/figure_mesh.bin and paints her face into assets/figure/face.png:
+assets/figure/figure_mesh.bin (and, on coarser grids, into assets/figure/figure_mesh_far.bin, for
+when she is small on screen) and paints her face into assets/figure/face.png:
 
     tools/figure/make_figure.py
     cmake --build build/default --target make_figure_mesh
