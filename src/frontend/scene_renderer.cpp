@@ -817,7 +817,7 @@ void SceneRenderer::add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) c
 }
 
 float SceneRenderer::pixels_per_metre(const ViewCamera& view, glm::vec3 at) {
-    // How far apart on screen two points a tenth of a metre apart, across the view, fall.
+    // How far apart on screen two points fall that are a tenth of a metre apart up the view.
     const glm::mat4 view_projection = view.view_projection();
     glm::vec4 a = view_projection * glm::vec4(at, 1.0f), b = view_projection * glm::vec4(at + view.up() * 0.1f, 1.0f);
     if (a.w < 1e-4f || b.w < 1e-4f) return 0.0f;
