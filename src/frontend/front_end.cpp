@@ -97,6 +97,10 @@ FrameOutcome FrontEnd::draw(glm::ivec2 pixels, float particle_seconds, bool shad
         }
         // Drawing over part of a frame needs buffers that still hold the rest of it.
         if (memory->whole_frames || (target ? target->is_fresh() : !memory->back_buffer_kept)) rects.reset();
+        // New frame buffers come with the scene's first frame, or a new window size, which is
+        // drawn whole: the kept room's are made with them there (the renderer clears every
+        // byte of both), rather than in a frame of the animation that follows.
+        if (target && target->is_fresh() && memory->keep_room) scene_renderer_.reserve_room(*target);
         if (target) target->bind();
     }
 
