@@ -1008,7 +1008,7 @@ bool SceneRenderer::keep_room(const gl::FrameTarget& target, glm::ivec4 area, bo
     room_.valid = false;
     room_copied_ = false;  // the room is drawn here, not copied
     // Buffers the drawable's size, painted only over the area: the room is drawn exactly as
-    // it would be in the frame itself, and a software renderer's pages elsewhere stay untouched.
+    // it would be in the frame itself.
     const glm::ivec2 drawable = target.size();
     if (area.z <= area.x || area.w <= area.y ||
         !room_.buffers.ensure(drawable, target.samples(), target.color_format()))

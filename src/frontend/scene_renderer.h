@@ -93,7 +93,8 @@ public:
     /// and is not painted. Call after `prepare`, outside any scissor; leaves `target` bound.
     bool keep_room(const gl::FrameTarget& target, glm::ivec4 area, bool may_paint = true);
     /// Makes the kept room's buffers for `target` ahead of their first paint, when a room is
-    /// to be kept: a frame that draws nothing pays for them, not the one that paints it.
+    /// to be kept: the frame that makes `target`'s, or one that draws nothing, pays for them,
+    /// not the one that paints the room.
     void reserve_room(const gl::FrameTarget& target);
     void add_to(FrameDigest& whole, std::vector<ScreenPart>& parts) const;
 
