@@ -53,7 +53,8 @@ FigureRenderer::Gpu& FigureRenderer::upload(const FigureSkin& skin) {
         const bool painted = std::any_of(corner, corner + 3, [&](std::uint32_t v) {
             return v < skin.vertices.size() && skin.vertices[v].material[1] > 1;
         });
-        (painted ? face : body).insert((painted ? face : body).end(), corner, corner + 3);
+        std::vector<std::uint32_t>& part = painted ? face : body;
+        part.insert(part.end(), corner, corner + 3);
     }
     gpu.face_indices = face.size();
     gpu.body_indices = body.size();

@@ -858,24 +858,31 @@ const std::vector<SceneRenderer::SkinGroup>& SceneRenderer::skin_groups(const Fi
     if (it != skin_groups_.end()) return it->second;
     // Triangles go to the group of their first corner's strongest bone; a group knows its corners
     // and every bone that moves any of them.
-    std::map<int, SkinGroup> by_bone;
-    std::map<int, std::map<std::uint32_t, std::uint32_t>> places;  // a group's vertices by their number
+    std::map<int, std::vector<std::size_t>> triangles_by_bone;  // first index of each triangle
     for (std::size_t t = 0; t + 3 <= skin.indices.size(); t += 3) {
         const SkinVertex& first = skin.vertices[skin.indices[t]];
         int strongest =
             static_cast<int>(std::max_element(first.weights.begin(), first.weights.end()) - first.weights.begin());
-        int bone = first.bones[static_cast<std::size_t>(strongest)];
+        triangles_by_bone[first.bones[static_cast<std::size_t>(strongest)]].push_back(t);
+    }
+    // A corner's place among its group's corners, valid while `group_of` names that group.
+    std::vector<int> group_of(skin.vertices.size(), -1);
+    std::vector<std::uint32_t> place(skin.vertices.size(), 0);
+    std::map<int, SkinGroup> by_bone;
+    for (const auto& [bone, triangles] : triangles_by_bone) {
         SkinGroup& group = by_bone[bone];
-        std::map<std::uint32_t, std::uint32_t>& place = places[bone];
-        for (std::size_t k = 0; k < 3; ++k) {
-            std::uint32_t v = skin.indices[t + k];
-            auto [at, added] = place.emplace(v, static_cast<std::uint32_t>(group.vertices.size()));
-            group.triangles.push_back(at->second);
-            if (!added) continue;
-            group.vertices.push_back(v);
-            for (std::size_t w = 0; w < 4; ++w)
-                if (skin.vertices[v].weights[w] > 0) group.bones.push_back(skin.vertices[v].bones[w]);
-        }
+        for (std::size_t t : triangles)
+            for (std::size_t k = 0; k < 3; ++k) {
+                std::uint32_t v = skin.indices[t + k];
+                if (group_of[v] != bone) {
+                    group_of[v] = bone;
+                    place[v] = static_cast<std::uint32_t>(group.vertices.size());
+                    group.vertices.push_back(v);
+                    for (std::size_t w = 0; w < 4; ++w)
+                        if (skin.vertices[v].weights[w] > 0) group.bones.push_back(skin.vertices[v].bones[w]);
+                }
+                group.triangles.push_back(place[v]);
+            }
     }
     std::vector<SkinGroup> groups;
     for (auto& [bone, group] : by_bone) {
@@ -948,13 +955,12 @@ void SceneRenderer::note_skinned_part(const FigureRenderer::Figure& figure) {
                 shown.clear();
                 for (std::size_t c = 0; c < corners.size(); ++c)
                     if (hidden[c] & 2) shown.push_back(corners[c]);
-                known = skin_rects_
-                            .emplace(key, shown.empty() ? glm::vec4(1e9f, 1e9f, -1e9f, -1e9f)
-                                                        : screen_rect(shown.data(), shown.size()))
-                            .first;
-            } else {
-                known = skin_rects_.emplace(key, screen_rect(corners.data(), corners.size())).first;
             }
+            const std::vector<glm::vec3>& points = solid ? shown : corners;
+            known = skin_rects_
+                        .emplace(key, points.empty() ? glm::vec4(1e9f, 1e9f, -1e9f, -1e9f)
+                                                     : screen_rect(points.data(), points.size()))
+                        .first;
         }
         parts_.push_back({key, known->second, true});
         next_skin_rects_.emplace(key, known->second);

@@ -101,11 +101,7 @@ void TextureCache::collect_uploads(const std::string* wait_for) {
             continue;
         }
         Loading& loading = it->second;
-        loading.texture = gl::Texture::adopt(up.id, up.width, up.height);
-        // Only "it worked" is left of the levels; a failure keeps its reason.
-        loading.decoded.levels.resize(loading.texture.is_valid() ? 1 : 0);
-        loading.decoded.has_alpha = up.has_alpha;
-        loading.decoded.error = up.error;
+        take(loading, std::move(up));
         finish(path, loading);
     }
 }
@@ -146,6 +142,14 @@ TextureCache::Decoded TextureCache::decode(const std::string& assets_dir, const 
     decoded.has_alpha = image.has_alpha;
     decoded.levels = mip_chain(std::move(image));
     return decoded;
+}
+
+void TextureCache::take(Loading& loading, Uploaded up) {
+    loading.texture = gl::Texture::adopt(up.id, up.width, up.height);
+    // Only "it worked" is left of the levels; a failure keeps its reason.
+    loading.decoded.levels.resize(loading.texture.is_valid() ? 1 : 0);
+    loading.decoded.has_alpha = up.has_alpha;
+    loading.decoded.error = std::move(up.error);
 }
 
 TextureCache::Uploaded TextureCache::stream(const std::string& assets_dir, const std::string& path) {
@@ -254,12 +258,8 @@ const gl::Texture& TextureCache::get(const std::string& path) {
     auto it = loading_.find(path);
     if (it == loading_.end()) {
         // Needed now and never asked for before: straight from the file into the GL.
-        Uploaded up = stream(assets_dir_, path);
         Loading loading;
-        loading.texture = gl::Texture::adopt(up.id, up.width, up.height);
-        loading.decoded.levels.resize(loading.texture.is_valid() ? 1 : 0);
-        loading.decoded.has_alpha = up.has_alpha;
-        loading.decoded.error = up.error;
+        take(loading, stream(assets_dir_, path));
         it = loading_.emplace(path, std::move(loading)).first;
         return finish(path, it->second);
     }

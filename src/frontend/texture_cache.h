@@ -121,6 +121,8 @@ private:
     /// Reads the file at `path` into a new texture with its mip chain, a band of rows at a time
     /// (GL context current); no texture, with the reason, when it cannot be read.
     static Uploaded stream(const std::string& assets_dir, const std::string& path);
+    /// Makes `loading` hold the texture (or the failure) an upload gave.
+    static void take(Loading& loading, Uploaded up);
     /// Uploads up to `byte_budget` bytes of `loading`; true once all of it is up.
     static bool upload(Loading& loading, std::size_t byte_budget);
     /// Moves a finished (or failed) load into the textures.

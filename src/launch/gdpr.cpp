@@ -93,16 +93,23 @@ namespace {
 // The body's type in the scene, which the other pieces' sizes are reckoned against.
 constexpr float body_type = 19.0f;
 
-// Sets every rect (image, button, text) of `o` and of its direct children, anchored top left.
+// Calls `f(rect, anchor)` for the image, the button and the text of `o` and of its direct
+// children, those it has.
+template <class F>
+void each_rect(rt::SceneObject& o, F f) {
+    auto visit = [&](rt::SceneObject& x) {
+        if (auto* image = x.get_component<rt::Image>()) f(image->rect, image->anchor);
+        if (auto* button = x.get_component<rt::Button>()) f(button->rect, button->anchor);
+        if (auto* text = x.get_component<rt::Text>()) f(text->rect, text->anchor);
+    };
+    visit(o);
+    for (const auto& child : o.children()) visit(*child);
+}
+
+// Sets every rect of `o` and of its direct children, anchored top left.
 void put(rt::SceneObject* o, glm::vec4 rect) {
     if (!o) return;
-    auto set = [&](rt::SceneObject& x) {
-        if (auto* image = x.get_component<rt::Image>()) image->rect = rect, image->anchor = {0.0f, 0.0f};
-        if (auto* button = x.get_component<rt::Button>()) button->rect = rect, button->anchor = {0.0f, 0.0f};
-        if (auto* text = x.get_component<rt::Text>()) text->rect = rect, text->anchor = {0.0f, 0.0f};
-    };
-    set(*o);
-    for (const auto& child : o->children()) set(*child);
+    each_rect(*o, [&](glm::vec4& r, glm::vec2& anchor) { r = rect, anchor = {0.0f, 0.0f}; });
 }
 
 glm::vec4 rect_of(rt::SceneObject* o) {
@@ -121,17 +128,11 @@ void GDPR::lay_out() {
     rt::SceneObject* close = object().find_child("close");
     rt::SceneObject* pieces[] = {mainPanel, titulo, emblem, mainText, mainText2, yesPanel, noPanel, link, close};
     if (placed_.empty()) {
-        auto keep = [&](glm::vec4& rect, glm::vec2& anchor) { placed_.push_back({&rect, &anchor, rect, anchor}); };
-        auto keep_all = [&](rt::SceneObject& x) {
-            if (auto* image = x.get_component<rt::Image>()) keep(image->rect, image->anchor);
-            if (auto* button = x.get_component<rt::Button>()) keep(button->rect, button->anchor);
-            if (auto* text = x.get_component<rt::Text>()) keep(text->rect, text->anchor);
-        };
-        for (rt::SceneObject* o : pieces) {
-            if (!o) continue;
-            keep_all(*o);
-            for (const auto& child : o->children()) keep_all(*child);
-        }
+        for (rt::SceneObject* o : pieces)
+            if (o)
+                each_rect(*o, [&](glm::vec4& rect, glm::vec2& anchor) {
+                    placed_.push_back({&rect, &anchor, rect, anchor});
+                });
     }
     for (const Placed& p : placed_) *p.rect = p.scene_rect, *p.anchor = p.scene_anchor;
 
